@@ -1,0 +1,117 @@
+#include "core/SysUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <vector>
+
+namespace {
+std::vector<std::string>& Args() {
+    static std::vector<std::string> A;
+    return A;
+}
+
+int HexDigit(char C) {
+    if (C >= '0' && C <= '9') return C - '0';
+    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+    return -1;
+}
+
+std::optional<int32_t> ParseHex(const std::string& S, size_t Pos) {
+    if (Pos >= S.size()) return std::nullopt;
+    uint64_t V = 0;
+    for (; Pos < S.size(); ++Pos) {
+        const int D = HexDigit(S[Pos]);
+        if (D < 0) return std::nullopt;
+        V = V * 16 + static_cast<uint64_t>(D);
+        if (V > 0xFFFFFFFFull) return std::nullopt;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(V));
+}
+} // namespace
+
+bool SameText(const std::string& A, const std::string& B) {
+    if (A.size() != B.size()) return false;
+    for (size_t I = 0; I < A.size(); ++I)
+        if (std::toupper(static_cast<unsigned char>(A[I])) !=
+            std::toupper(static_cast<unsigned char>(B[I])))
+            return false;
+    return true;
+}
+
+std::string UpperCase(const std::string& S) {
+    std::string R = S;
+    for (char& C : R)
+        if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+    return R;
+}
+
+std::string Trim(const std::string& S) {
+    size_t B = 0, E = S.size();
+    while (B < E && static_cast<unsigned char>(S[B]) <= ' ') ++B;
+    while (E > B && static_cast<unsigned char>(S[E - 1]) <= ' ') --E;
+    return S.substr(B, E - B);
+}
+
+std::string IntToStr(int64_t Value) { return std::to_string(Value); }
+
+std::optional<int32_t> TryStrToInt(const std::string& S) {
+    if (S.size() > 2 && S[0] == '0' && (S[1] == 'x' || S[1] == 'X')) return ParseHex(S, 2);
+    size_t Pos = 0;
+    while (Pos < S.size() && S[Pos] == ' ') ++Pos;
+    if (Pos < S.size() && S[Pos] == '$') return ParseHex(S, Pos + 1);
+    bool Negative = false;
+    if (Pos < S.size() && (S[Pos] == '+' || S[Pos] == '-')) Negative = S[Pos++] == '-';
+    if (Pos >= S.size()) return std::nullopt;
+    int64_t V = 0;
+    for (; Pos < S.size(); ++Pos) {
+        if (S[Pos] < '0' || S[Pos] > '9') return std::nullopt;
+        V = V * 10 + (S[Pos] - '0');
+        if (V > static_cast<int64_t>(INT32_MAX) + 1) return std::nullopt;
+    }
+    if (Negative) V = -V;
+    if (V < INT32_MIN || V > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(V);
+}
+
+int32_t StrToIntDef(const std::string& S, int32_t Default) {
+    const auto V = TryStrToInt(S);
+    return V ? *V : Default;
+}
+
+std::string NativePath(const std::string& Path) {
+    std::string R = Path;
+    for (char& C : R)
+        if (C == '\\') C = '/';
+    return R;
+}
+
+bool FileExists(const std::string& Path) {
+    struct stat St {};
+    return ::stat(NativePath(Path).c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+std::string ExtractFilePath(const std::string& Path) {
+    const size_t P = Path.find_last_of("/\\");
+    return P == std::string::npos ? std::string() : Path.substr(0, P + 1);
+}
+
+void SetCommandLine(int Argc, char** Argv) {
+    Args().assign(Argv, Argv + Argc);
+    char Buf[4096];
+    const ssize_t N = ::readlink("/proc/self/exe", Buf, sizeof Buf - 1);
+    if (N > 0) {
+        if (Args().empty()) Args().emplace_back();
+        Args()[0].assign(Buf, static_cast<size_t>(N));
+    }
+}
+
+std::string ParamStr(int Index) {
+    if (Args().empty()) SetCommandLine(0, nullptr);
+    return Index >= 0 && static_cast<size_t>(Index) < Args().size() ? Args()[Index] : std::string();
+}
+
+int ParamCount() { return Args().empty() ? 0 : static_cast<int>(Args().size()) - 1; }

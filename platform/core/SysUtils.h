@@ -1,0 +1,29 @@
+#pragma once
+// String, number and path helpers.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+bool SameText(const std::string& A, const std::string& B); // ASCII letters compared without case
+std::string UpperCase(const std::string& S);                // ASCII letters only
+std::string Trim(const std::string& S);
+std::string IntToStr(int64_t Value);
+
+// Text to int32 by the profile-file rules: "0x"/"0X" followed by hex digits (a text longer than
+// two characters), or leading spaces, then an optional sign and decimal digits, or "$" and hex
+// digits. Hex may use all 32 bits ("0xFFFFFFFF" is -1); decimal must fit int32. Anything else,
+// including an empty text, gives no value.
+std::optional<int32_t> TryStrToInt(const std::string& S);
+int32_t StrToIntDef(const std::string& S, int32_t Default);
+
+// Paths. Skin paths are joined by plain concatenation with names that start with a backslash,
+// the separator of the format's home platform; NativePath maps every backslash to '/'.
+std::string NativePath(const std::string& Path);
+bool FileExists(const std::string& Path);
+// The directory part of Path including its trailing separator; "" when there is none.
+std::string ExtractFilePath(const std::string& Path);
+// ParamStr(0) is the full path of the running executable; higher indexes the arguments.
+std::string ParamStr(int Index);
+int ParamCount();
+// Called once by the process entry so that ParamStr can answer.
+void SetCommandLine(int Argc, char** Argv);

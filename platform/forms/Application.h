@@ -1,0 +1,70 @@
+#pragma once
+// TApplication and TScreen, and the global objects Application and Screen, which exist before
+// the process entry runs.
+#include <string>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Exception.h"
+#include "forms/Form.h"
+
+class TApplication : public TComponent {
+    KORVEL_CLASS_INFO
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    // Starts the window system: SDL when a display is reachable, otherwise the headless backend.
+    void Initialize();
+    // Creates a form owned by the application; the first one becomes the main form.
+    template <class T>
+    void CreateForm(T** Reference) {
+        T* Form = new T(this);
+        *Reference = Form;
+        if (FMainForm == nullptr) FMainForm = Form;
+    }
+    // Shows the main form and handles events until Terminate; then the application frees its
+    // forms.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    // Minimizes every form of the application.
+    void Minimize();
+    // Handles all queued events and returns.
+    void ProcessMessages();
+    // Waits for one event and handles it; false when the application has terminated.
+    bool HandleMessage();
+    // Shows the message in a message box, or on stderr where there is no display.
+    void ShowException(const Exception* E);
+
+    TCustomForm* MainForm() const { return FMainForm; }
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& Value) { FTitle = Value; }
+
+private:
+    void Dispatch();
+    TCustomForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    std::string FTitle = "Korvel";
+};
+
+class TScreen : public TComponent {
+    KORVEL_CLASS_INFO
+public:
+    explicit TScreen(TComponent* AOwner);
+    int Width() const;
+    int Height() const;
+    // The part of the primary screen that docks and panels leave free.
+    TRect WorkAreaRect() const;
+    int WorkAreaLeft() const { return WorkAreaRect().Left; }
+    int WorkAreaTop() const { return WorkAreaRect().Top; }
+    int WorkAreaWidth() const { return WorkAreaRect().Width(); }
+    int WorkAreaHeight() const { return WorkAreaRect().Height(); }
+    TRect DesktopRect() const;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// The height of a caption-bar button, as the window system reports it.
+int CaptionButtonHeight();

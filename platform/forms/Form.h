@@ -1,0 +1,135 @@
+#pragma once
+// TCustomForm and TForm: top-level windows. A form owns a back buffer of its client size in the
+// window surface's format; its controls paint into it, and after each event the window shows
+// the rectangles that changed. A form with TransparentColor set leaves its pixels of exactly the
+// key colour unshown (a shaped window).
+#include <memory>
+#include <vector>
+
+#include "controls/WinControl.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+
+class INativeWindow;
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+                 poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TSizeConstraints : public TPersistent {
+    KORVEL_CLASS_INFO
+public:
+    void Assign(TPersistent* Source) override;
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    int MaxWidth() const { return FMaxWidth; }   // 0: no limit
+    int MaxHeight() const { return FMaxHeight; } // 0: no limit
+    void SetMinWidth(int Value);
+    void SetMinHeight(int Value);
+    void SetMaxWidth(int Value);
+    void SetMaxHeight(int Value);
+    std::function<void()> OnChange;
+
+private:
+    int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+};
+
+class TCustomForm : public TWinControl {
+    KORVEL_CLASS_INFO
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState Value);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value);
+
+    int ClientWidth() const { return Width(); }
+    int ClientHeight() const { return Height(); }
+    void SetClientWidth(int Value);
+    void SetClientHeight(int Value);
+    TSizeConstraints* Constraints() const { return FConstraints.get(); }
+
+    bool TransparentColor() const { return FTransparentColor; }
+    void SetTransparentColor(bool Value);
+    TColor TransparentColorValue() const { return FTransparentColorValue; }
+    void SetTransparentColorValue(TColor Value);
+
+    void Show();
+    void Hide();
+    void Close(); // OnClose decides; closing the main form ends the application
+    bool Showing() const { return FShowing; }
+
+    // The native window behind the form (null until it is shown).
+    INativeWindow* Handle() const { return FWindow.get(); }
+    // The back buffer (client size, 32-bit XRGB) and a canvas on the whole of it.
+    SDL_Surface* Buffer() const { return FBuffer.get(); }
+    TCanvas* Canvas();
+
+    // Paint cycle: fills the invalid region with Color, paints every visible control that meets
+    // it in z-order, and shows the result.
+    void InvalidateRect(const TRect& R);
+    void Invalidate() override;
+    void Repaint() override;
+    void Update();        // runs a due paint cycle now
+    void MarkDrawn(const TRect& R); // drawn outside a paint cycle: show it after the event
+    void FlushPresent();  // shows what was drawn since the last present
+
+    // Hands a window move to the window system: the pointer grab ends, and the window follows the
+    // pointer until the button is released.
+    void BeginWindowMove();
+
+    // Events from the window system, already in client coordinates.
+    void DispatchMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double);
+    void DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void DispatchMouseMove(TShiftState Shift, int X, int Y);
+    void DispatchMouseLeave();
+    void WindowResized(int ClientW, int ClientH);
+    void WindowMoved(int X, int Y);
+    void WindowStateChanged(TWindowState State);
+
+    TNotifyEvent OnShow, OnCreate, OnDestroy, OnResize, OnPaint;
+    std::function<void(TObject* Sender, TCloseAction& Action)> OnClose;
+
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+protected:
+    void BoundsChanged() override;
+    // Reads the class's stored description, when it has one (see TForm).
+    virtual void DoShow();
+
+private:
+    void EnsureBuffer();
+    void CreateNativeWindow();
+    void UpdateShape();
+
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TWindowState FWindowState = wsNormal;
+    TPosition FPosition = poDesigned;
+    std::unique_ptr<TSizeConstraints> FConstraints;
+    bool FTransparentColor = false;
+    TColor FTransparentColorValue = clBlack;
+    bool FShowing = false;
+    std::unique_ptr<INativeWindow> FWindow;
+    SurfacePtr FBuffer;
+    std::unique_ptr<TCanvas> FCanvas;
+    TRect FInvalid, FDrawn;
+    TControl* FCaptureControl = nullptr;
+    TControl* FHoverControl = nullptr;
+    TRect FRestoreBounds;
+};
+
+// TForm: a form whose contents may come from a stored description. A derived form class that
+// has one passes it to the constructor, which reads it (form values first, then each component
+// in stream order).
+class TForm : public TCustomForm {
+    KORVEL_CLASS_INFO
+public:
+    explicit TForm(TComponent* AOwner);
+    TForm(TComponent* AOwner, const char* Description, size_t Size);
+};

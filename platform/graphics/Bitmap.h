@@ -1,0 +1,74 @@
+#pragma once
+// TBitmap: a raster image. The pixels live in a 32-bit XRGB SDL surface (none while the bitmap is
+// empty), the format every canvas draws with; PixelFormat records the format the image stands
+// for (the file's bit depth, or the one set), which SaveToStream writes back.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/Canvas.h"
+#include "graphics/Color.h"
+#include "graphics/Graphic.h"
+
+struct SDL_Surface;
+
+enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TTransparentMode { tmAuto, tmFixed };
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* S) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+// A new 32-bit XRGB surface; null for an empty size. Raises EOutOfResources on failure.
+SurfacePtr CreateSurface(int Width, int Height);
+
+class TBitmap : public TGraphic {
+    KORVEL_CLASS_INFO
+public:
+    TBitmap();
+    ~TBitmap() override;
+
+    // Copies another bitmap (pixels, pixel format, palette and transparency settings), or the
+    // bitmap of a TPicture; nullptr empties this one.
+    void Assign(TPersistent* Source) override;
+
+    int Width() const override;
+    int Height() const override;
+    void SetWidth(int Value);
+    void SetHeight(int Value);
+    // Keeps the pixels that still fit; new pixels are white.
+    void SetSize(int AWidth, int AHeight);
+
+    TPixelFormat PixelFormat() const { return FPixelFormat; }
+    // Converts the image to the format. 24 and 32 bits keep every colour; 15 and 16 bits drop
+    // low bits; 1, 4 and 8 bits map each colour to the nearest entry of a standard palette.
+    // Setting the format the image already has costs nothing.
+    void SetPixelFormat(TPixelFormat Value);
+
+    // Colour key. With tmAuto the key is the bottom-left pixel; setting TransparentColor makes
+    // the mode tmFixed.
+    TColor TransparentColor() const;
+    void SetTransparentColor(TColor Value);
+    TTransparentMode TransparentMode() const { return FTransparentMode; }
+    void SetTransparentMode(TTransparentMode Value);
+
+    TCanvas* Canvas();                              // bound to the pixels, created on first use
+    SDL_Surface* Surface() const { return FSurface.get(); } // null while empty
+    const std::vector<uint32_t>& Palette() const { return FPalette; } // 0x00RRGGBB, indexed formats
+
+    void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+    void LoadFromStream(const std::vector<uint8_t>& Data) override;
+    void SaveToStream(std::vector<uint8_t>& Data) const override;
+
+    // Takes over a decoded image (the BMP codec and tests use it).
+    void SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint32_t> Palette = {});
+
+private:
+    void Changed();
+    SurfacePtr FSurface;
+    TPixelFormat FPixelFormat = pfDevice;
+    std::vector<uint32_t> FPalette;
+    TColor FTransparentColor = clDefault;
+    TTransparentMode FTransparentMode = tmAuto;
+    std::unique_ptr<TCanvas> FCanvas;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The BMP file format. Every file is checked before it is decoded: header sizes, the pixel-data
+// offset, dimensions (at most BmpMaxPixels pixels, no zero or absurd sizes), the row bytes against
+// the file size, palette sizes and palette indexes. A file that fails any check is refused with
+// EInvalidGraphic and nothing large is ever allocated for it.
+#include <cstdint>
+#include <vector>
+
+#include "graphics/Bitmap.h"
+
+constexpr int64_t BmpMaxPixels = 64ll * 1024 * 1024;
+
+struct TBmpImage {
+    SurfacePtr Pixels;             // 32-bit XRGB
+    TPixelFormat Format = pfDevice;// the file's bit depth
+    std::vector<uint32_t> Palette; // 0x00RRGGBB, for 1, 4 and 8 bits
+};
+
+// Decodes a whole BMP file: 1, 4, 8, 16, 24 and 32 bits, RLE4, RLE8, bit fields, top-down rows,
+// OS/2 and Windows V3/V4/V5 headers. Raises EInvalidGraphic.
+TBmpImage DecodeBmp(const uint8_t* Data, size_t Size);
+// Decodes a DIB (header and pixels without the file header), as icons hold them; Height is the
+// image's own height (an icon's DIB stores twice that).
+TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib);
+// Writes a BMP file of the bitmap in its pixel format (8 bits and below with a palette).
+std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap);

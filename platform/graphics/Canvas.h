@@ -1,0 +1,73 @@
+#pragma once
+// TCanvas: drawing onto a target surface. The canvas has an origin (where its (0, 0) lies on the
+// surface) and a clip rectangle in canvas coordinates; nothing is ever drawn outside the clip or
+// the surface. All surfaces are 32-bit XRGB (SDL_PIXELFORMAT_RGB888).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Object.h"
+#include "graphics/Brush.h"
+#include "graphics/Font.h"
+#include "graphics/Rect.h"
+
+struct SDL_Surface;
+class TGraphic;
+
+class TCanvas : public TPersistent {
+    KORVEL_CLASS_INFO
+public:
+    TCanvas();
+    ~TCanvas() override;
+
+    // Binds the canvas to Target (not owned). Clip is in canvas coordinates.
+    void Bind(SDL_Surface* Target, TPoint Origin, const TRect& Clip);
+    void Unbind();
+    SDL_Surface* Target() const { return FTarget; }
+    TPoint Origin() const { return FOrigin; }
+    TRect ClipRect() const { return FClip; }
+    // Narrows the clip to its intersection with R (canvas coordinates); the clip never widens
+    // except through Bind.
+    void IntersectClip(const TRect& R);
+
+    TFont* Font() const { return FFont.get(); }
+    TBrush* Brush() const { return FBrush.get(); }
+
+    // Unscaled draw with the graphic's top-left corner at (X, Y); a transparent bitmap leaves its
+    // key-coloured pixels undrawn, an icon its masked ones.
+    void Draw(int X, int Y, TGraphic* Graphic);
+    // Scaled draw into Rect (nearest neighbour), honouring the colour key like Draw. A rectangle
+    // whose right edge lies left of its left edge (or bottom above top) draws nothing.
+    void StretchDraw(const TRect& Rect, TGraphic* Graphic);
+    // Plain copy of Src of Source into Dest of this canvas, scaled when the sizes differ.
+    void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& Src);
+    // Fills with the brush: pattern when it has a (non-empty) bitmap, nothing when it is clear,
+    // otherwise solid.
+    void FillRect(const TRect& Rect);
+    // A one-pixel outline in the brush colour.
+    void FrameRect(const TRect& Rect);
+    // Text with its top-left corner at (X, Y), clipped to Rect; the brush fills Rect first
+    // unless it is clear.
+    void TextRect(const TRect& Rect, int X, int Y, const std::string& Text);
+    void TextOut(int X, int Y, const std::string& Text);
+    int TextWidth(const std::string& Text);
+    int TextHeight(const std::string& Text);
+
+    // One pixel; reading outside the surface gives clNone.
+    TColor Pixel(int X, int Y) const;
+    void SetPixel(int X, int Y, TColor Color);
+
+    // Called with the surface rectangle (surface coordinates) that each drawing operation may
+    // have changed, already clipped. Forms use it to present only what changed.
+    std::function<void(const TRect&)> OnDrawn;
+
+private:
+    TRect SurfaceClip() const; // the clip in surface coordinates, inside the surface
+    void Drawn(const TRect& SurfaceRect);
+
+    SDL_Surface* FTarget = nullptr;
+    TPoint FOrigin;
+    TRect FClip;
+    std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TBrush> FBrush;
+};

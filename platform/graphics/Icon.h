@@ -1,0 +1,29 @@
+#pragma once
+// TIcon: a small image with a mask; masked pixels are left undrawn. Stored as an ICO file.
+#include <vector>
+
+#include "graphics/Bitmap.h"
+
+class TIcon : public TGraphic {
+    KORVEL_CLASS_INFO
+public:
+    TIcon();
+    ~TIcon() override;
+    // Copies another icon; nullptr empties this one.
+    void Assign(TPersistent* Source) override;
+
+    int Width() const override;
+    int Height() const override;
+    // The colour image and the mask (one byte a pixel, non-zero where the pixel is not drawn).
+    TBitmap* Image() const { return FImage.get(); }
+    const std::vector<uint8_t>& Mask() const { return FMask; }
+    void SetImage(const TBitmap& Image, std::vector<uint8_t> Mask = {});
+
+    void Draw(TCanvas* Canvas, const TRect& Rect) override;
+    void LoadFromStream(const std::vector<uint8_t>& Data) override;
+    void SaveToStream(std::vector<uint8_t>& Data) const override;
+
+private:
+    std::unique_ptr<TBitmap> FImage;
+    std::vector<uint8_t> FMask;
+};
