@@ -1,0 +1,684 @@
+#include "Korvel.h"
+
+#include "core/Exception.h"
+#include "core/IniFile.h"
+#include "core/PropInfo.h"
+#include "core/Registration.h"
+#include "core/SysUtils.h"
+#include "forms/Application.h"
+#include "forms/Form.h"
+
+const std::array<const char*, SkinPieceCount> SkinPieceNames = {
+    "LeftTop",   "CenterTop",  "RightTop",   "CenterLeft", "CenterRight", "LeftDown",
+    "CenterDown", "RightDown", "Background", "Minimize",   "Maximize",    "Close"};
+
+namespace {
+// One flag for every instance: a press in any component's grip starts a resize that any
+// component's release ends.
+bool GResizing = false;
+
+// A point is on a button when it lies inside its hit rectangle or on any of its four edges.
+bool InHitRect(const TRect& R, int X, int Y) {
+    return R.Left <= X && X <= R.Right && R.Top <= Y && Y <= R.Bottom;
+}
+
+const std::vector<std::string> TypeSkinNames = {"tsFile", "tsPicture", "tsNone"};
+const std::vector<std::string> BackgroundStyleNames = {"bsFill", "bsGradient", "bsDraw"};
+
+enum TOwnPosition { opImgMinimize, opImgClose, opImgMaximize, opPicMinimize, opPicClose, opPicMaximize };
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TButtonPosition
+
+const TClassInfo& TButtonPosition::StaticClassInfo() {
+    static const TClassInfo Info{
+        "TButtonPosition",
+        &TPersistent::StaticClassInfo(),
+        {OrdProp<TButtonPosition>("Right", TPropKind::Integer,
+                                  [](TButtonPosition* P) { return P->Right(); },
+                                  [](TButtonPosition* P, int64_t V) { P->SetRight(static_cast<int32_t>(V)); }),
+         OrdProp<TButtonPosition>("Top", TPropKind::Integer,
+                                  [](TButtonPosition* P) { return P->Top(); },
+                                  [](TButtonPosition* P, int64_t V) { P->SetTop(static_cast<int32_t>(V)); })}};
+    return Info;
+}
+
+TButtonPosition::TButtonPosition(TKorvel* AComponent) : FComponent(AComponent) {}
+
+TButtonPosition::~TButtonPosition() = default;
+
+void TButtonPosition::SetRight(int32_t Value) {
+    FRight = Value;
+    if (FComponent != nullptr) FComponent->Invalidate();
+}
+
+void TButtonPosition::SetTop(int32_t Value) {
+    FTop = Value;
+    if (FComponent != nullptr) FComponent->Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPictures
+
+const TClassInfo& TPictures::StaticClassInfo() {
+    static const TClassInfo Info = [] {
+        TClassInfo I{"TPictures", &TPersistent::StaticClassInfo()};
+        for (int Index = 0; Index < SkinPieceCount; ++Index)
+            I.Props.push_back(ClassProp<TPictures>(SkinPieceNames[static_cast<size_t>(Index)],
+                                                   [Index](TPictures* P) { return P->Picture(Index); }));
+        return I;
+    }();
+    return Info;
+}
+
+TPictures::TPictures(TKorvel* AComponent) : FComponent(AComponent) {
+    for (auto& P : FPictures) P = std::make_unique<TPicture>();
+}
+
+TPictures::~TPictures() = default;
+
+void TPictures::Assign(TPersistent* Source) {
+    if (auto* Other = dynamic_cast<TPictures*>(Source)) {
+        for (int Index = 0; Index < SkinPieceCount; ++Index) SetPicture(Index, Other->Picture(Index));
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+void TPictures::SetPicture(int Index, TPicture* Value) {
+    FPictures[static_cast<size_t>(Index)]->Assign(Value);
+    if (FComponent != nullptr) FComponent->Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKorvel: class information and construction
+
+const TClassInfo& TKorvel::StaticClassInfo() {
+    static const TClassInfo Info = [] {
+        using K = TKorvel;
+        TClassInfo I{"TKorvel", &TPaintBox::StaticClassInfo()};
+        auto IntProp = [](const char* Name, auto Get, auto Set) {
+            return OrdProp<K>(Name, TPropKind::Integer, Get, Set);
+        };
+        I.Props = {
+            StrProp<K>("DirImage", [](K* C) { return C->DirImage(); },
+                       [](K* C, const std::string& V) { C->SetBitmapDir(V); }),
+            IntProp("Caption_Height", [](K* C) { return C->Caption_Height(); },
+                    [](K* C, int64_t V) { C->SetAC(static_cast<int>(V)); }),
+            OrdProp<K>("TransparentColorValue", TPropKind::Color,
+                       [](K* C) { return C->TransparentColorValue(); },
+                       [](K* C, int64_t V) { C->SetATranspColor(static_cast<TColor>(V)); }),
+            OrdProp<K>("TransparentColor", TPropKind::Bool, [](K* C) { return C->TransparentColor(); },
+                       [](K* C, int64_t V) { C->SetATC(V != 0); }),
+            StrProp<K>("Caption", [](K* C) { return C->Caption(); },
+                       [](K* C, const std::string& V) { C->SetACaption(V); }),
+            IntProp("Caption_Hpos", [](K* C) { return C->Caption_Hpos(); },
+                    [](K* C, int64_t V) { C->SetATp(static_cast<int>(V)); }),
+            IntProp("Caption_Vpos", [](K* C) { return C->Caption_Vpos(); },
+                    [](K* C, int64_t V) { C->SetATv(static_cast<int>(V)); }),
+            OrdProp<K>("TypeSkin", TPropKind::Enum, [](K* C) { return C->TypeSkin(); },
+                       [](K* C, int64_t V) { C->SetATypeSkin(static_cast<TTypeSkin>(V)); }, 0,
+                       &TypeSkinNames),
+            OrdProp<K>("BackgroundStyle", TPropKind::Enum, [](K* C) { return C->BackgroundStyle(); },
+                       [](K* C, int64_t V) { C->SetABackStyle(static_cast<TBackgroundStyle>(V)); }, 0,
+                       &BackgroundStyleNames),
+            OrdProp<K>("Gradient", TPropKind::Color, [](K* C) { return C->Gradient(); },
+                       [](K* C, int64_t V) { C->SetAGradient(static_cast<TColor>(V)); }),
+            ClassProp<K>("ImgMinimizePos", [](K* C) { return C->ImgMinimizePos(); }),
+            ClassProp<K>("ImgClosePos", [](K* C) { return C->ImgClosePos(); }),
+            ClassProp<K>("ImgMaximizePos", [](K* C) { return C->ImgMaximizePos(); }),
+            ClassProp<K>("PicMinimizePos", [](K* C) { return C->PicMinimizePos(); }),
+            ClassProp<K>("PicClosePos", [](K* C) { return C->PicClosePos(); }),
+            ClassProp<K>("PicMaximizePos", [](K* C) { return C->PicMaximizePos(); }),
+            ClassProp<K>("PictImage", [](K* C) { return C->PictImage(); }),
+            OrdProp<K>("LockSizes", TPropKind::Bool, [](K* C) { return C->LockSizes(); },
+                       [](K* C, int64_t V) { C->SetALockSize(V != 0); }),
+            IntProp("StableWidth", [](K* C) { return C->StableWidth(); },
+                    [](K* C, int64_t V) { C->SetAStableWidth(static_cast<int>(V)); }),
+            IntProp("StableHeight", [](K* C) { return C->StableHeight(); },
+                    [](K* C, int64_t V) { C->SetAStableHeight(static_cast<int>(V)); }),
+            ClassProp<K>("Icon", [](K* C) { return C->Icon(); }),
+            IntProp("IconLeft", [](K* C) { return C->IconLeft(); },
+                    [](K* C, int64_t V) { C->SetAIconLeft(static_cast<int>(V)); }),
+            IntProp("IconTop", [](K* C) { return C->IconTop(); },
+                    [](K* C, int64_t V) { C->SetAIconTop(static_cast<int>(V)); }),
+        };
+        I.Create = [](TComponent* Owner) -> TComponent* { return new TKorvel(Owner); };
+        return I;
+    }();
+    return Info;
+}
+
+static TClassRegistrar KorvelRegistrar(TKorvel::StaticClassInfo());
+
+TKorvel::TKorvel(TComponent* AOwner) : TPaintBox(AOwner) {
+    if (auto* Win = dynamic_cast<TWinControl*>(AOwner)) SetParent(Win);
+    if (TCustomForm* Form = OwnerForm()) {
+        Form->Constraints()->SetMaxHeight(Screen->WorkAreaHeight());
+        Form->SetBorderStyle(::bsNone);
+        Form->SetDoubleBuffered(true);
+    }
+    SetAlign(alClient);
+    if (TCustomForm* Form = OwnerForm()) FCaption = Form->GetText();
+    FTransparentColor = true;
+    FCaption_Height = CaptionButtonHeight();
+    FCaption_Hpos = 20;
+    FCaption_Vpos = -2;
+    for (auto& B : FSkinBitmaps) B = std::make_unique<TBitmap>();
+    FPictImage = std::make_unique<TPictures>(this);
+    FIcon = std::make_unique<TIcon>();
+    const int32_t Defaults[6][2] = {{53, 8}, {23, 8}, {38, 8}, {53, 8}, {23, 8}, {38, 8}};
+    for (size_t I = 0; I < FOwnPositions.size(); ++I) {
+        FOwnPositions[I] = std::make_unique<TButtonPosition>(this);
+        FOwnPositions[I]->SetRight(Defaults[I][0]);
+        FOwnPositions[I]->SetTop(Defaults[I][1]);
+    }
+    FImgMinimizePos = FOwnPositions[opImgMinimize].get();
+    FImgClosePos = FOwnPositions[opImgClose].get();
+    FImgMaximizePos = FOwnPositions[opImgMaximize].get();
+    FPicMinimizePos = FOwnPositions[opPicMinimize].get();
+    FPicClosePos = FOwnPositions[opPicClose].get();
+    FPicMaximizePos = FOwnPositions[opPicMaximize].get();
+    FAutoAnchor = false;
+}
+
+TKorvel::~TKorvel() = default;
+
+TCustomForm* TKorvel::OwnerForm() const { return dynamic_cast<TCustomForm*>(Owner()); }
+
+bool TKorvel::Resizing() { return GResizing; }
+
+// ---------------------------------------------------------------------------------------------
+// Property writes. None of them compares with the old value: a write repeats its whole effect.
+
+void TKorvel::SetBitmapDir(const std::string& Value) {
+    FDirImage = Value;
+    SkinRepaint();
+}
+
+void TKorvel::SetAC(int Value) {
+    FCaption_Height = Value;
+    SkinRepaint();
+}
+
+void TKorvel::SetATranspColor(TColor Value) {
+    FTransparentColorValue = Value;
+    SkinRepaint();
+}
+
+void TKorvel::SetATC(bool Value) {
+    FTransparentColor = Value;
+    SkinRepaint();
+}
+
+void TKorvel::SetACaption(const std::string& Value) {
+    FCaption = Value;
+    SkinRepaint();
+}
+
+void TKorvel::SetATp(int Value) {
+    FCaption_Hpos = Value;
+    SkinRepaint();
+}
+
+void TKorvel::SetATv(int Value) {
+    FCaption_Vpos = Value;
+    SkinRepaint();
+}
+
+void TKorvel::SetATypeSkin(TTypeSkin Value) {
+    FTypeSkin = Value;
+    SetImageForSkin(Value);
+    Invalidate();
+}
+
+void TKorvel::SetABackStyle(TBackgroundStyle Value) {
+    FBackgroundStyle = Value;
+    SkinRepaint();
+}
+
+void TKorvel::SetAGradient(TColor Value) {
+    FGradient = Value;
+    SkinRepaint();
+}
+
+void TKorvel::InstallPosition(TButtonPosition*& Field, int OwnIndex, TButtonPosition* Value) {
+    Field = Value != nullptr ? Value : FOwnPositions[static_cast<size_t>(OwnIndex)].get();
+    SkinRepaint();
+}
+
+void TKorvel::SetAMini(TButtonPosition* Value) { InstallPosition(FImgMinimizePos, opImgMinimize, Value); }
+void TKorvel::SetAClose(TButtonPosition* Value) { InstallPosition(FImgClosePos, opImgClose, Value); }
+void TKorvel::SetAMaxi(TButtonPosition* Value) { InstallPosition(FImgMaximizePos, opImgMaximize, Value); }
+void TKorvel::SetAPMini(TButtonPosition* Value) { InstallPosition(FPicMinimizePos, opPicMinimize, Value); }
+void TKorvel::SetAPClose(TButtonPosition* Value) { InstallPosition(FPicClosePos, opPicClose, Value); }
+void TKorvel::SetAPMaxi(TButtonPosition* Value) { InstallPosition(FPicMaximizePos, opPicMaximize, Value); }
+
+void TKorvel::SetPictures(TPictures* Value) { FPictImage->Assign(Value); }
+
+void TKorvel::SetALockSize(bool Value) { FLockSizes = Value; }
+void TKorvel::SetAStableWidth(int Value) { FStableWidth = Value; }
+void TKorvel::SetAStableHeight(int Value) { FStableHeight = Value; }
+
+void TKorvel::SetAIcon(TIcon* Value) {
+    FIcon->Assign(Value);
+    DrawIcon(FIconLeft, FIconTop);
+}
+
+void TKorvel::SetAIconLeft(int Value) {
+    FIconLeft = Value;
+    DrawIcon(FIconLeft, FIconTop);
+}
+
+void TKorvel::SetAIconTop(int Value) {
+    FIconTop = Value;
+    DrawIcon(FIconLeft, FIconTop);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skin sources
+
+void TKorvel::ClearBitmap() {
+    TBitmap Empty;
+    for (auto& B : FSkinBitmaps) B->Assign(&Empty);
+}
+
+void TKorvel::SetImageForSkin(TTypeSkin Skin) {
+    ClearBitmap();
+    if (Skin != tsFile) return;
+    const std::string Dir = FDirImage;
+    for (size_t I = 0; I < FSkinBitmaps.size(); ++I) {
+        // Each piece on its own: a file that is missing or broken leaves just that piece empty.
+        try {
+            FSkinBitmaps[I]->LoadFromFile(Dir + "\\" + SkinPieceNames[I] + ".bmp");
+        } catch (...) {
+        }
+    }
+}
+
+void TKorvel::LoadPositionFromIni() {
+    const std::string Path = FDirImage + "\\skin.ini";
+    if (!FileExists(Path)) return;
+    TIniFile Ini(Path);
+    const std::string S = "SKIN";
+    SetAC(Ini.ReadInteger(S, "CAPTION_HEIGHT", 0));
+    SetATp(Ini.ReadInteger(S, "CAPTION_HPOS", 0));
+    SetATv(Ini.ReadInteger(S, "CAPTION_VPOS", 0));
+    SetAStableHeight(Ini.ReadInteger(S, "STABLEHEIGHT", 600));
+    SetAStableWidth(Ini.ReadInteger(S, "STABLEWIDTH", 800));
+    SetAIconLeft(Ini.ReadInteger(S, "ICONLEFT", 600));
+    SetAIconTop(Ini.ReadInteger(S, "ICONTOP", 600));
+    SetALockSize(Ini.ReadBool(S, "LOCKSIZE", false));
+    FImgClosePos->SetRight(Ini.ReadInteger(S, "IMGCLOSEPOS_RIGHT", 0));
+    FImgClosePos->SetTop(Ini.ReadInteger(S, "IMGCLOSEPOS_TOP", 0));
+    FImgMaximizePos->SetRight(Ini.ReadInteger(S, "IMGMAXIMIZEPOS_RIGHT", 0));
+    FImgMaximizePos->SetTop(Ini.ReadInteger(S, "IMGMAXIMIZEPOS_TOP", 0));
+    FImgMinimizePos->SetRight(Ini.ReadInteger(S, "IMGMINIMIZEPOS_RIGHT", 0));
+    FImgMinimizePos->SetTop(Ini.ReadInteger(S, "IMGMINIMIZEPOS_TOP", 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void TKorvel::SkinRepaint() {
+    SetImageForSkin(FTypeSkin);
+    Paint();
+    Invalidate();
+    SendToBack();
+}
+
+void TKorvel::Paint() {
+    // The hold on the owner form, asserted again on every pass.
+    if (TCustomForm* Form = OwnerForm()) {
+        const int WorkHeight = Screen->WorkAreaHeight();
+        if (Form->Constraints()->MaxHeight() != WorkHeight) Form->Constraints()->SetMaxHeight(WorkHeight);
+        if (Form->BorderStyle() != ::bsNone) Form->SetBorderStyle(::bsNone);
+    }
+    if (Align() != alClient) SetAlign(alClient);
+    TPaintBox::Paint();
+    DrawImage();
+    DrawTextA(FCaption);
+}
+
+void TKorvel::DrawImage() {
+    if (FTypeSkin == tsPicture) {
+        DrawPicture();
+        return;
+    }
+    DrawSkin(FileSource(), false);
+}
+
+void TKorvel::DrawPicture() { DrawSkin(PictureSource(), true); }
+
+TKorvel::TSkinSource TKorvel::FileSource() const {
+    TSkinSource S{};
+    for (int I = 0; I < SkinPieceCount; ++I) S.Pieces[static_cast<size_t>(I)] = SkinBitmaps(I);
+    S.MinimizePos = FImgMinimizePos;
+    S.ClosePos = FImgClosePos;
+    S.MaximizePos = FImgMaximizePos;
+    return S;
+}
+
+TKorvel::TSkinSource TKorvel::PictureSource() {
+    TSkinSource S{};
+    // Taking a picture as a bitmap is lasting: a picture without a bitmap gets an empty one.
+    for (int I = 0; I < SkinPieceCount; ++I) S.Pieces[static_cast<size_t>(I)] = FPictImage->Picture(I)->Bitmap();
+    S.MinimizePos = FPicMinimizePos;
+    S.ClosePos = FPicClosePos;
+    S.MaximizePos = FPicMaximizePos;
+    return S;
+}
+
+void TKorvel::DrawSkin(const TSkinSource& Source, bool Picture) {
+    TCanvas* C = Canvas();
+    const int W = Width(), H = Height();
+    auto Piece = [&](TSkinPiece P) { return Source.Pieces[static_cast<size_t>(P)]; };
+
+    C->Brush()->SetStyle(bsClear);
+    for (TBitmap* B : Source.Pieces) {
+        B->SetTransparent(FTransparentColor);
+        B->SetTransparentColor(FTransparentColorValue);
+    }
+
+    TBitmap* Background = Piece(spBackground);
+    switch (FBackgroundStyle) {
+    case bsFill:
+        C->Brush()->SetBitmap(Background);
+        C->FillRect(Rect(0, 0, W, H));
+        C->Brush()->SetBitmap(nullptr);
+        break;
+    case bsGradient:
+        DrawGradient(C);
+        break;
+    case bsDraw:
+        C->Draw(0, 0, Background);
+        break;
+    }
+
+    TBitmap* LT = Piece(spLeftTop);
+    TBitmap* CT = Piece(spCenterTop);
+    TBitmap* RT = Piece(spRightTop);
+    TBitmap* CL = Piece(spCenterLeft);
+    TBitmap* CR = Piece(spCenterRight);
+    TBitmap* LD = Piece(spLeftDown);
+    TBitmap* CD = Piece(spCenterDown);
+    TBitmap* RD = Piece(spRightDown);
+    auto Stretch = [C](TBitmap* B, const TRect& R) {
+        B->SetPixelFormat(pf24bit);
+        C->StretchDraw(R, B);
+    };
+    C->Draw(0, 0, LT);
+    C->Draw(W - RT->Width(), 0, RT);
+    Stretch(CT, Rect(LT->Width(), 0, W - RT->Width(), CT->Height()));
+    C->Draw(0, H - LD->Height(), LD);
+    C->Draw(W - RD->Width(), H - RD->Height(), RD);
+    Stretch(CD, Rect(LD->Width(), H - CD->Height(), W - RD->Width(), H));
+    Stretch(CL, Rect(0, LT->Height(), CL->Width(), H - LD->Height()));
+    Stretch(CR, Rect(W - CR->Width(), RT->Height(), W, H - RD->Height()));
+
+    if (Picture) {
+        DrawMinimizePic(FMinimizeState);
+        DrawClosePic(FCloseState);
+        if (!FLockSizes)
+            DrawMaximizePic(FMaximizeState);
+        else
+            FMaximizeRect = ButtonRect(Piece(spMaximize), 6, Source.MaximizePos, W);
+    } else {
+        DrawMinimize(FMinimizeState);
+        DrawClose(FCloseState);
+        if (!FLockSizes)
+            DrawMaximize(FMaximizeState);
+        else
+            FMaximizeRect = ButtonRect(Piece(spMaximize), 6, Source.MaximizePos, W);
+    }
+    DrawIcon(FIconLeft, FIconTop);
+}
+
+void TKorvel::DrawGradient(TCanvas* C) {
+    const TColor RGBValue = ColorToRGB(FGradient);
+    const int R = GetRValue(RGBValue), G = GetGValue(RGBValue), B = GetBValue(RGBValue);
+    const int N = B == 0 ? 127 : B;
+    const int W = Width(), H = Height();
+    const int BandHeight = (H + N) / (N + 1);
+    for (int I = 0; I <= N; ++I) {
+        // Giving the brush a colour makes it solid again.
+        C->Brush()->SetColor(R + 256 * G + 65536 * (N - I));
+        C->FillRect(Rect(0, I * BandHeight, W, (I + 1) * BandHeight));
+    }
+}
+
+void TKorvel::DrawTextA(const std::string& Text) {
+    TCanvas* C = Canvas();
+    C->Brush()->SetStyle(bsClear);
+    // Points against pixels, as the title bar has always been measured: a font taller than the
+    // bar less two is lowered for good.
+    if (Font()->Size() > FCaption_Height - 2) {
+        C->Font()->SetSize(FCaption_Height - 2);
+        Font()->SetSize(FCaption_Height - 2);
+    } else {
+        C->Font()->SetSize(Font()->Size());
+    }
+    C->TextRect(Rect(0, 0, Width(), FCaption_Height), FCaption_Hpos, FCaption_Vpos, Text);
+}
+
+void TKorvel::DrawIcon(int X, int Y) { Canvas()->Draw(X, Y, FIcon.get()); }
+
+// ---------------------------------------------------------------------------------------------
+// Caption buttons
+
+TRect TKorvel::ButtonRect(TBitmap* Strip, int Frames, const TButtonPosition* Pos, int Width) {
+    const int FrameWidth = Strip->Width() / Frames;
+    const int Left = Width - Pos->Right();
+    return Rect(Left, Pos->Top(), Left + FrameWidth, Pos->Top() + Strip->Height());
+}
+
+void TKorvel::DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect, int State) {
+    HitRect = ButtonRect(Strip, Frames, Pos, Width());
+    const int FrameWidth = HitRect.Width(), StripHeight = Strip->Height();
+    TBitmap Frame;
+    Frame.SetSize(FrameWidth, StripHeight);
+    if (State >= 0 && State < Frames && !Frame.Empty()) {
+        Frame.Canvas()->CopyRect(Rect(0, 0, FrameWidth, StripHeight), Strip->Canvas(),
+                                 Rect(State * FrameWidth, 0, (State + 1) * FrameWidth, StripHeight));
+        Frame.SetTransparent(FTransparentColor);
+        Frame.SetTransparentColor(FTransparentColorValue);
+        Canvas()->Draw(HitRect.Left, HitRect.Top, &Frame);
+    }
+}
+
+void TKorvel::DrawMinimize(int State) {
+    DrawButton(SkinBitmaps(spMinimize), 3, FImgMinimizePos, FMinimizeRect, State);
+}
+void TKorvel::DrawMaximize(int State) {
+    DrawButton(SkinBitmaps(spMaximize), 6, FImgMaximizePos, FMaximizeRect, State);
+}
+void TKorvel::DrawClose(int State) { DrawButton(SkinBitmaps(spClose), 3, FImgClosePos, FCloseRect, State); }
+void TKorvel::DrawMinimizePic(int State) {
+    DrawButton(FPictImage->Minimize()->Bitmap(), 3, FPicMinimizePos, FMinimizeRect, State);
+}
+void TKorvel::DrawMaximizePic(int State) {
+    DrawButton(FPictImage->Maximize()->Bitmap(), 6, FPicMaximizePos, FMaximizeRect, State);
+}
+void TKorvel::DrawClosePic(int State) {
+    DrawButton(FPictImage->Close()->Bitmap(), 3, FPicClosePos, FCloseRect, State);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse handling and window control
+//
+// Event table (X, Y in component coordinates; rectangles tested inclusively, in the order
+// minimize, close, maximize; m = 1 while the owner is maximized):
+//   move  on minimize/close        -> that button 1 (hot); the others keep their state
+//   move  on maximize              -> maximize 2 + m
+//   move  elsewhere                -> minimize 0, close 0, maximize m
+//   press on minimize/close        -> 2 (pressed);  press on maximize -> 4 + m
+//   press in the caption area      -> window move (left button only)
+//   press in the resize grip       -> resizing, whatever else the press did
+//   release on minimize            -> 1, the application minimizes
+//   release on close               -> 1, the application ends
+//   release on maximize            -> 2 or 3, the owner restores or maximizes (unless LockSizes)
+//   release anywhere               -> resizing ends
+// LockSizes hides the maximize button and stops every size change; under tsNone the states
+// change but nothing is drawn.
+
+bool TKorvel::OwnerMaximized() const {
+    const TCustomForm* Form = OwnerForm();
+    return Form != nullptr && Form->WindowState() == wsMaximized;
+}
+
+void TKorvel::ShowMinimize(int State) {
+    FMinimizeState = State;
+    if (FTypeSkin == tsFile)
+        DrawMinimize(FMinimizeState);
+    else if (FTypeSkin == tsPicture)
+        DrawMinimizePic(FMinimizeState);
+}
+
+void TKorvel::ShowClose(int State) {
+    FCloseState = State;
+    if (FTypeSkin == tsFile)
+        DrawClose(FCloseState);
+    else if (FTypeSkin == tsPicture)
+        DrawClosePic(FCloseState);
+}
+
+void TKorvel::ShowMaximize(int State) {
+    FMaximizeState = State;
+    if (FLockSizes) return;
+    if (FTypeSkin == tsFile)
+        DrawMaximize(FMaximizeState);
+    else if (FTypeSkin == tsPicture)
+        DrawMaximizePic(FMaximizeState);
+}
+
+void TKorvel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TPaintBox::MouseDown(Button, Shift, X, Y);
+    const int M = OwnerMaximized() ? 1 : 0;
+    if (InHitRect(FMinimizeRect, X, Y))
+        ShowMinimize(2);
+    else if (InHitRect(FCloseRect, X, Y))
+        ShowClose(2);
+    else if (InHitRect(FMaximizeRect, X, Y))
+        ShowMaximize(4 + M);
+    else if (Y <= FCaption_Height)
+        Przesun(Button);
+    if (X > Width() - 10 && Y > Height() - 10) GResizing = true;
+}
+
+void TKorvel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TPaintBox::MouseUp(Button, Shift, X, Y);
+    if (InHitRect(FMinimizeRect, X, Y)) {
+        ShowMinimize(1);
+        Application->Minimize();
+    } else if (InHitRect(FCloseRect, X, Y)) {
+        ShowClose(1);
+        Application->Terminate();
+    } else if (InHitRect(FMaximizeRect, X, Y)) {
+        TCustomForm* Form = OwnerForm();
+        int State;
+        if (OwnerMaximized()) {
+            if (!FLockSizes && Form != nullptr) Form->SetWindowState(wsNormal);
+            State = 2;
+        } else {
+            if (!FLockSizes && Form != nullptr) Form->SetWindowState(wsMaximized);
+            State = 3;
+        }
+        ShowMaximize(State);
+    } else if (Y <= FCaption_Height) {
+        Przesun(Button);
+    }
+    GResizing = false;
+}
+
+void TKorvel::MouseMove(TShiftState Shift, int X, int Y) {
+    TPaintBox::MouseMove(Shift, X, Y);
+    const bool Maximized = OwnerMaximized();
+    const int M = Maximized ? 1 : 0;
+    if (InHitRect(FMinimizeRect, X, Y)) {
+        ShowMinimize(1);
+    } else if (InHitRect(FCloseRect, X, Y)) {
+        ShowClose(1);
+    } else if (InHitRect(FMaximizeRect, X, Y)) {
+        ShowMaximize(2 + M);
+    } else {
+        ShowMinimize(0);
+        ShowClose(0);
+        ShowMaximize(M);
+    }
+    SetCursor(crDefault);
+    if (!Maximized && X > Width() - 10 && Y > Height() - 10 && !FLockSizes) SetCursor(crSizeNWSE);
+    if (GResizing && !FLockSizes) {
+        if (TCustomForm* Form = OwnerForm()) {
+            Form->SetWidth(X);
+            Form->SetHeight(Y);
+            Invalidate();
+            Form->Repaint();
+        }
+    }
+}
+
+void TKorvel::Click() { TPaintBox::Click(); }
+
+void TKorvel::DblClick() { TPaintBox::DblClick(); }
+
+void TKorvel::Przesun(TMouseButton Button) {
+    if (Button != mbLeft) return;
+    // The window system takes the move over from here; the pointer grab ends without a release
+    // being sent through this component, so nothing re-enters MouseUp.
+    if (TCustomForm* Form = OwnerForm()) Form->BeginWindowMove();
+}
+
+void TKorvel::StableSize() {
+    TCustomForm* Form = OwnerForm();
+    if (Form != nullptr) {
+        if (FStableWidth > 0) Form->SetClientWidth(FStableWidth);
+        if (FStableHeight > 0) Form->SetClientHeight(FStableHeight);
+        if (Form->WindowState() == wsMaximized) Form->SetWindowState(wsNormal);
+    }
+    ShowMaximize(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Anchoring of sibling controls
+
+void TKorvel::SetACAS(bool Value) {
+    FAutoAnchor = Value;
+    ComponentAutoSize(FAutoAnchor);
+}
+
+void TKorvel::ComponentAutoSize(bool) {
+    static const char* const Excluded[] = {"TEdit",         "TPicture",  "TPictures", "TButton",
+                                           "TForm",         "TCheckBox", "TRadioButton",
+                                           "TBitBtn",       "TSpeedButton", "TMaskEdit"};
+    TComponent* Form = Owner();
+    if (Form == nullptr) return;
+    for (int I = Form->ComponentCount() - 1; I >= 0; --I) {
+        TComponent* C = Form->Components(I);
+        TAnchors Anchors = akLeft | akTop;
+        if (FAutoAnchor) Anchors |= akRight | akBottom;
+        bool Skip = false;
+        for (const char* Name : Excluded)
+            if (C->ClassNameIs(Name)) Skip = true;
+        if (Skip) continue;
+        if (auto* Control = dynamic_cast<TControl*>(C); Control != nullptr && Control->Align() == alCustom)
+            Control->SetAnchors(Anchors);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Design-time registration
+
+extern "C" const unsigned char KorvelPaletteBitmap[];
+extern "C" const unsigned char KorvelPaletteBitmapEnd[];
+
+namespace {
+struct TPaletteResource {
+    TPaletteResource() {
+        RegisterResource("TKORVEL", KorvelPaletteBitmap,
+                         static_cast<size_t>(KorvelPaletteBitmapEnd - KorvelPaletteBitmap));
+    }
+} PaletteResource;
+} // namespace
+
+void Register() { RegisterComponents("Osmira", {&TKorvel::StaticClassInfo()}); }

@@ -1,0 +1,258 @@
+#pragma once
+// TKorvel: a window-skinning component. Placed on a form, it makes the form borderless, fills its
+// client area and paints the whole window from a skin: a background, an eight-piece frame, three
+// caption buttons, an icon and the caption text. It moves, resizes, maximizes, restores,
+// minimizes and closes the window through its painted chrome.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controls/GraphicControl.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Icon.h"
+#include "graphics/Picture.h"
+
+class TKorvel;
+class TCustomForm;
+
+enum TTypeSkin : uint8_t { tsFile, tsPicture, tsNone };
+enum TBackgroundStyle : uint8_t { bsFill, bsGradient, bsDraw };
+
+// The skin pieces, in the fixed order shared by the skin files, TPictures and SkinBitmaps.
+enum TSkinPiece {
+    spLeftTop, spCenterTop, spRightTop, spCenterLeft, spCenterRight, spLeftDown, spCenterDown,
+    spRightDown, spBackground, spMinimize, spMaximize, spClose
+};
+constexpr int SkinPieceCount = 12;
+// The names of the pieces: "LeftTop" ... "Close".
+extern const std::array<const char*, SkinPieceCount> SkinPieceNames;
+
+// Where a caption button goes: Right is the distance from the component's right edge to the
+// button's left edge, Top the distance from its top edge.
+class TButtonPosition : public TPersistent {
+    KORVEL_CLASS_INFO
+public:
+    explicit TButtonPosition(TKorvel* AComponent);
+    ~TButtonPosition() override;
+
+    int32_t Right() const { return FRight; }
+    int32_t Top() const { return FTop; }
+    // Each write stores the value and invalidates the component; nothing is reloaded.
+    void SetRight(int32_t Value);
+    void SetTop(int32_t Value);
+
+private:
+    TKorvel* FComponent; // not owned
+    int32_t FRight = 0;
+    int32_t FTop = 0;
+};
+
+// The twelve pictures of a picture skin.
+class TPictures : public TPersistent {
+    KORVEL_CLASS_INFO
+public:
+    explicit TPictures(TKorvel* AComponent);
+    ~TPictures() override;
+    // Copies the twelve pictures of another TPictures, each as its own property write does.
+    void Assign(TPersistent* Source) override;
+
+    TPicture* Picture(int Index) const { return FPictures[static_cast<size_t>(Index)].get(); }
+    // Copies Value into the held picture (which is never replaced), then invalidates the component.
+    void SetPicture(int Index, TPicture* Value);
+
+    TPicture* LeftTop() const { return Picture(spLeftTop); }
+    TPicture* CenterTop() const { return Picture(spCenterTop); }
+    TPicture* RightTop() const { return Picture(spRightTop); }
+    TPicture* CenterLeft() const { return Picture(spCenterLeft); }
+    TPicture* CenterRight() const { return Picture(spCenterRight); }
+    TPicture* LeftDown() const { return Picture(spLeftDown); }
+    TPicture* CenterDown() const { return Picture(spCenterDown); }
+    TPicture* RightDown() const { return Picture(spRightDown); }
+    TPicture* Background() const { return Picture(spBackground); }
+    TPicture* Minimize() const { return Picture(spMinimize); }
+    TPicture* Maximize() const { return Picture(spMaximize); }
+    TPicture* Close() const { return Picture(spClose); }
+    void SetLeftTop(TPicture* Value) { SetPicture(spLeftTop, Value); }
+    void SetCenterTop(TPicture* Value) { SetPicture(spCenterTop, Value); }
+    void SetRightTop(TPicture* Value) { SetPicture(spRightTop, Value); }
+    void SetCenterLeft(TPicture* Value) { SetPicture(spCenterLeft, Value); }
+    void SetCenterRight(TPicture* Value) { SetPicture(spCenterRight, Value); }
+    void SetLeftDown(TPicture* Value) { SetPicture(spLeftDown, Value); }
+    void SetCenterDown(TPicture* Value) { SetPicture(spCenterDown, Value); }
+    void SetRightDown(TPicture* Value) { SetPicture(spRightDown, Value); }
+    void SetBackground(TPicture* Value) { SetPicture(spBackground, Value); }
+    void SetMinimize(TPicture* Value) { SetPicture(spMinimize, Value); }
+    void SetMaximize(TPicture* Value) { SetPicture(spMaximize, Value); }
+    void SetClose(TPicture* Value) { SetPicture(spClose, Value); }
+
+private:
+    TKorvel* FComponent; // not owned
+    std::array<std::unique_ptr<TPicture>, SkinPieceCount> FPictures;
+};
+
+class TKorvel : public TPaintBox {
+    KORVEL_CLASS_INFO
+public:
+    explicit TKorvel(TComponent* AOwner);
+    ~TKorvel() override;
+
+    // Published properties.
+    const std::string& DirImage() const { return FDirImage; }
+    void SetBitmapDir(const std::string& Value);
+    int Caption_Height() const { return FCaption_Height; }
+    void SetAC(int Value);
+    TColor TransparentColorValue() const { return FTransparentColorValue; }
+    void SetATranspColor(TColor Value);
+    bool TransparentColor() const { return FTransparentColor; }
+    void SetATC(bool Value);
+    const std::string& Caption() const { return FCaption; }
+    void SetACaption(const std::string& Value);
+    int Caption_Hpos() const { return FCaption_Hpos; }
+    void SetATp(int Value);
+    int Caption_Vpos() const { return FCaption_Vpos; }
+    void SetATv(int Value);
+    TTypeSkin TypeSkin() const { return FTypeSkin; }
+    void SetATypeSkin(TTypeSkin Value);
+    TBackgroundStyle BackgroundStyle() const { return FBackgroundStyle; }
+    void SetABackStyle(TBackgroundStyle Value);
+    TColor Gradient() const { return FGradient; }
+    void SetAGradient(TColor Value);
+    TButtonPosition* ImgMinimizePos() const { return FImgMinimizePos; }
+    TButtonPosition* ImgClosePos() const { return FImgClosePos; }
+    TButtonPosition* ImgMaximizePos() const { return FImgMaximizePos; }
+    TButtonPosition* PicMinimizePos() const { return FPicMinimizePos; }
+    TButtonPosition* PicClosePos() const { return FPicClosePos; }
+    TButtonPosition* PicMaximizePos() const { return FPicMaximizePos; }
+    // The position setters install the given object itself (a null one puts back the position
+    // the component created), then repaint. The component frees only the positions it created.
+    void SetAMini(TButtonPosition* Value);
+    void SetAClose(TButtonPosition* Value);
+    void SetAMaxi(TButtonPosition* Value);
+    void SetAPMini(TButtonPosition* Value);
+    void SetAPClose(TButtonPosition* Value);
+    void SetAPMaxi(TButtonPosition* Value);
+    TPictures* PictImage() const { return FPictImage.get(); }
+    void SetPictures(TPictures* Value);
+    bool LockSizes() const { return FLockSizes; }
+    void SetALockSize(bool Value);
+    int StableWidth() const { return FStableWidth; }
+    void SetAStableWidth(int Value);
+    int StableHeight() const { return FStableHeight; }
+    void SetAStableHeight(int Value);
+    TIcon* Icon() const { return FIcon.get(); }
+    void SetAIcon(TIcon* Value);
+    int IconLeft() const { return FIconLeft; }
+    void SetAIconLeft(int Value);
+    int IconTop() const { return FIconTop; }
+    void SetAIconTop(int Value);
+
+    // Run-time state.
+    bool AutoAnchor() const { return FAutoAnchor; }
+    const TRect& MinimizeRect() const { return FMinimizeRect; }
+    const TRect& CloseRect() const { return FCloseRect; }
+    const TRect& MaximizeRect() const { return FMaximizeRect; }
+    int MinimizeState() const { return FMinimizeState; }
+    int CloseState() const { return FCloseState; }
+    int MaximizeState() const { return FMaximizeState; }
+    TBitmap* SkinBitmaps(int Index) const { return FSkinBitmaps[static_cast<size_t>(Index)].get(); }
+    // Whether any component's press landed in its resize grip and no release followed yet.
+    static bool Resizing();
+
+    // Skin sources.
+    void SetImageForSkin(TTypeSkin Skin);
+    void ClearBitmap();
+    // The skin settings file of the skin directory.
+    void LoadPositionFromIni();
+
+    // Painting.
+    void SkinRepaint();
+    void Paint() override;
+    void DrawImage();
+    void DrawPicture();
+    void DrawTextA(const std::string& Text);
+    void DrawIcon(int X, int Y);
+
+    // Caption buttons: each draws frame State of its strip at its position and records its hit
+    // rectangle.
+    void DrawMinimize(int State);
+    void DrawMaximize(int State);
+    void DrawClose(int State);
+    void DrawMinimizePic(int State);
+    void DrawMaximizePic(int State);
+    void DrawClosePic(int State);
+
+    // Mouse handling and window control.
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void Click() override;
+    void DblClick() override;
+    void Przesun(TMouseButton Button);
+    void StableSize();
+
+    // Anchoring of the owner's custom-aligned controls.
+    void SetACAS(bool Value);
+    void ComponentAutoSize(bool Value);
+
+private:
+    TCustomForm* OwnerForm() const;
+    // The pieces of the current source, in the fixed order, with their button positions.
+    struct TSkinSource {
+        std::array<TBitmap*, SkinPieceCount> Pieces;
+        TButtonPosition* MinimizePos;
+        TButtonPosition* ClosePos;
+        TButtonPosition* MaximizePos;
+    };
+    TSkinSource FileSource() const;
+    TSkinSource PictureSource();
+    void DrawSkin(const TSkinSource& Source, bool Picture);
+    void DrawGradient(TCanvas* C);
+    void DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect, int State);
+    static TRect ButtonRect(TBitmap* Strip, int Frames, const TButtonPosition* Pos, int Width);
+    // Stores the state and draws the button of the current skin source.
+    void ShowMinimize(int State);
+    void ShowClose(int State);
+    void ShowMaximize(int State);
+    bool OwnerMaximized() const;
+    void InstallPosition(TButtonPosition*& Field, int OwnIndex, TButtonPosition* Value);
+
+    std::unique_ptr<TPictures> FPictImage;
+    bool FAutoAnchor = false;
+    TButtonPosition* FImgMinimizePos = nullptr;
+    TButtonPosition* FImgMaximizePos = nullptr;
+    TButtonPosition* FImgClosePos = nullptr;
+    TButtonPosition* FPicMinimizePos = nullptr;
+    TButtonPosition* FPicMaximizePos = nullptr;
+    TButtonPosition* FPicClosePos = nullptr;
+    std::string FDirImage;
+    std::string FCaption;
+    int32_t FCaption_Height = 0;
+    TColor FTransparentColorValue = 0;
+    bool FTransparentColor = false;
+    TTypeSkin FTypeSkin = tsFile;
+    TBackgroundStyle FBackgroundStyle = bsFill;
+    TColor FGradient = 0;
+    bool FLockSizes = false;
+    int32_t FCaption_Hpos = 0;
+    int32_t FCaption_Vpos = 0;
+    int32_t FStableWidth = 0;
+    int32_t FStableHeight = 0;
+    std::unique_ptr<TIcon> FIcon;
+    int32_t FIconLeft = 0;
+    int32_t FIconTop = 0;
+    TRect FMinimizeRect;
+    int32_t FMinimizeState = 0;
+    TRect FCloseRect;
+    int32_t FCloseState = 0;
+    TRect FMaximizeRect;
+    int32_t FMaximizeState = 0;
+    std::array<std::unique_ptr<TBitmap>, SkinPieceCount> FSkinBitmaps;
+    // The six positions the component created, in the order ImgMinimize, ImgClose, ImgMaximize,
+    // PicMinimize, PicClose, PicMaximize; they live as long as the component whatever is installed.
+    std::array<std::unique_ptr<TButtonPosition>, 6> FOwnPositions;
+};
+
+// Registers TKorvel on the design palette page "Osmira". Outside a design environment the
+// registration is refused with EComponentError.
+void Register();

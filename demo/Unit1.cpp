@@ -1,0 +1,60 @@
+#include "Unit1.h"
+
+#include "core/PropInfo.h"
+#include "core/SysUtils.h"
+
+extern "C" const char Unit1FormDescription[];
+extern "C" const char Unit1FormDescriptionEnd[];
+
+TForm1* Form1 = nullptr;
+
+std::string Unit1Description() {
+    return std::string(Unit1FormDescription, Unit1FormDescriptionEnd);
+}
+
+const TClassInfo& TForm1::StaticClassInfo() {
+    static const TClassInfo Info = [] {
+        TClassInfo I{"TForm1", &TForm::StaticClassInfo()};
+        I.Fields = {
+            {"Korvel1", &TKorvel::StaticClassInfo(),
+             [](TObject* Self, TComponent* V) { static_cast<TForm1*>(Self)->Korvel1 = static_cast<TKorvel*>(V); }},
+            {"ChangeSkin", &TSpeedButton::StaticClassInfo(),
+             [](TObject* Self, TComponent* V) {
+                 static_cast<TForm1*>(Self)->ChangeSkin = static_cast<TSpeedButton*>(V);
+             }},
+        };
+        I.Methods = {
+            {"FormShow", [](TObject* Self, TObject* Sender) { static_cast<TForm1*>(Self)->FormShow(Sender); }},
+            {"ChangeSkinClick",
+             [](TObject* Self, TObject* Sender) { static_cast<TForm1*>(Self)->ChangeSkinClick(Sender); }},
+        };
+        I.Create = [](TComponent* Owner) -> TComponent* { return new TForm1(Owner); };
+        return I;
+    }();
+    return Info;
+}
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+    ReadDescription(Unit1FormDescription,
+                    static_cast<size_t>(Unit1FormDescriptionEnd - Unit1FormDescription));
+}
+
+void TForm1::FormShow(TObject*) {
+    Korvel1->LoadPositionFromIni();
+    Korvel1->SetBitmapDir(ExtractFilePath(ParamStr(0)) + "pak2");
+}
+
+void TForm1::ChangeSkinClick(TObject*) {
+    if (Korvel1->TypeSkin() == tsPicture) {
+        Korvel1->SetATypeSkin(tsFile);
+        Korvel1->SetACaption("Test komponentu Korvel");
+        ChangeSkin->SetFlat(false);
+        Korvel1->SetALockSize(false);
+    } else {
+        Korvel1->StableSize();
+        Korvel1->SetATypeSkin(tsPicture);
+        Korvel1->SetACaption("");
+        ChangeSkin->SetFlat(true);
+        Korvel1->SetALockSize(true);
+    }
+}
