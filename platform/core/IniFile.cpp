@@ -1,5 +1,8 @@
 #include "core/IniFile.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -11,9 +14,13 @@ struct TFileCloser {
     void operator()(std::FILE* F) const { std::fclose(F); }
 };
 
-// The whole file, or "" when it cannot be read or is larger than Limit. Reads in chunks so that
-// a file that grows, or a device without a size, never costs more than Limit bytes.
+// The whole file, or "" when it is not a regular file, cannot be read or is larger than Limit.
+// Reads in chunks so that a file that grows never costs more than Limit bytes.
 std::string ReadWholeFile(const std::string& Path, size_t Limit) {
+    struct stat St {};
+    if (::stat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode) ||
+        static_cast<uint64_t>(St.st_size) > Limit)
+        return {};
     std::unique_ptr<std::FILE, TFileCloser> F(std::fopen(Path.c_str(), "rb"));
     if (!F) return {};
     std::string Text;
@@ -83,15 +90,13 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
     return Value != nullptr ? *Value : Default;
 }
 
-int TIniFile::ReadInteger(const std::string& Section, const std::string& Ident,
-                          int Default) const {
+int TIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const {
     const std::string* Value = Find(Section, Ident);
     if (Value == nullptr) return Default;
     return StrToIntDef(*Value, Default);
 }
 
-bool TIniFile::ReadBool(const std::string& Section, const std::string& Ident,
-                        bool Default) const {
+bool TIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) const {
     return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
 }
 

@@ -14,7 +14,7 @@
 //   end
 //
 // One object block per component, properties as Name = value in published order, class-typed
-// properties as dotted parts, image data as hex in braces.
+// properties as dotted names, image data as hex in braces.
 //
 // Values: integers (decimal with an optional sign, or $ and up to eight hex digits), True and
 // False, identifiers (enumerators, colour names, character sets, method names), strings made of
@@ -37,7 +37,7 @@ constexpr int MaxFormNesting = 64;
 // before an error stay owned by Root.
 void ReadComponentText(TComponent* Root, const std::string& Text);
 
-// Writes Root and the components it owns. A value equal to its property's stored default (0,
-// false, the first enumerator, an empty string) is left out. A component whose parent component
+// Writes Root and the components it owns. A value equal to its property's stored default is
+// left out, and so are empty strings and empty binary values. A component whose parent component
 // is another component owned by Root is written inside that component's block.
 std::string WriteComponentText(TComponent* Root);
