@@ -12,7 +12,17 @@
 
 struct SDL_Surface;
 
-enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TPixelFormat {
+    pfDevice,
+    pf1bit,
+    pf4bit,
+    pf8bit,
+    pf15bit,
+    pf16bit,
+    pf24bit,
+    pf32bit,
+    pfCustom
+};
 enum TTransparentMode { tmAuto, tmFixed };
 
 struct SurfaceDeleter {
@@ -21,6 +31,14 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // A new 32-bit XRGB surface; null for an empty size. Raises EOutOfResources on failure.
 SurfacePtr CreateSurface(int Width, int Height);
+
+// The palettes that indexed formats quantize to: black and white for pf1bit, the 16 standard
+// colours for pf4bit, and for pf8bit those 16, a 6x6x6 colour cube and 24 greys. Empty for the
+// other formats.
+const std::vector<uint32_t>& StandardPalette(TPixelFormat Format);
+// The index of the entry nearest to Pixel (squared RGB distance, the first of equals); 0 for an
+// empty palette.
+int NearestPaletteIndex(const std::vector<uint32_t>& Palette, uint32_t Pixel);
 
 class TBitmap : public TGraphic {
     KORVEL_CLASS_INFO
@@ -32,6 +50,8 @@ public:
     // bitmap of a TPicture; nullptr empties this one.
     void Assign(TPersistent* Source) override;
 
+    // A bitmap may have a width without a height (or the reverse); it holds pixels once both
+    // are positive.
     int Width() const override;
     int Height() const override;
     void SetWidth(int Value);
@@ -45,15 +65,16 @@ public:
     // Setting the format the image already has costs nothing.
     void SetPixelFormat(TPixelFormat Value);
 
-    // Colour key. With tmAuto the key is the bottom-left pixel; setting TransparentColor makes
-    // the mode tmFixed.
+    // Colour key. With tmAuto the key is the bottom-left pixel (clDefault while the bitmap is
+    // empty); setting TransparentColor makes the mode tmFixed, except that clDefault makes it
+    // tmAuto.
     TColor TransparentColor() const;
     void SetTransparentColor(TColor Value);
     TTransparentMode TransparentMode() const { return FTransparentMode; }
     void SetTransparentMode(TTransparentMode Value);
 
-    TCanvas* Canvas();                              // bound to the pixels, created on first use
-    SDL_Surface* Surface() const { return FSurface.get(); } // null while empty
+    TCanvas* Canvas(); // bound to the pixels, created on first use
+    SDL_Surface* Surface() const { return FSurface.get(); }           // null while empty
     const std::vector<uint32_t>& Palette() const { return FPalette; } // 0x00RRGGBB, indexed formats
 
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
@@ -65,7 +86,9 @@ public:
 
 private:
     void Changed();
+    void Clear(); // no pixels, no palette
     SurfacePtr FSurface;
+    int FWidth = 0, FHeight = 0;
     TPixelFormat FPixelFormat = pfDevice;
     std::vector<uint32_t> FPalette;
     TColor FTransparentColor = clDefault;

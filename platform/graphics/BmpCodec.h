@@ -11,16 +11,21 @@
 constexpr int64_t BmpMaxPixels = 64ll * 1024 * 1024;
 
 struct TBmpImage {
-    SurfacePtr Pixels;             // 32-bit XRGB
-    TPixelFormat Format = pfDevice;// the file's bit depth
-    std::vector<uint32_t> Palette; // 0x00RRGGBB, for 1, 4 and 8 bits
+    SurfacePtr Pixels;              // 32-bit XRGB
+    TPixelFormat Format = pfDevice; // the file's bit depth
+    std::vector<uint32_t> Palette;  // 0x00RRGGBB, for 1, 4 and 8 bits
+    // Icon DIBs only, one byte a pixel row by row: the AND mask (non-zero: not drawn), and the
+    // alpha of a 32-bit image (left empty when every alpha byte is zero).
+    std::vector<uint8_t> Mask;
+    std::vector<uint8_t> Alpha;
 };
 
 // Decodes a whole BMP file: 1, 4, 8, 16, 24 and 32 bits, RLE4, RLE8, bit fields, top-down rows,
 // OS/2 and Windows V3/V4/V5 headers. Raises EInvalidGraphic.
 TBmpImage DecodeBmp(const uint8_t* Data, size_t Size);
-// Decodes a DIB (header and pixels without the file header), as icons hold them; Height is the
-// image's own height (an icon's DIB stores twice that).
+// Decodes a DIB (header, palette and pixels without the file header), as icons hold them. With
+// IconDib the stored height is twice the image's own (colour rows, then the AND mask's rows),
+// which fills Mask and Alpha.
 TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib);
 // Writes a BMP file of the bitmap in its pixel format (8 bits and below with a palette).
 std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap);

@@ -2,6 +2,7 @@
 // TCanvas: drawing onto a target surface. The canvas has an origin (where its (0, 0) lies on the
 // surface) and a clip rectangle in canvas coordinates; nothing is ever drawn outside the clip or
 // the surface. All surfaces are 32-bit XRGB (SDL_PIXELFORMAT_RGB888).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,15 @@
 
 struct SDL_Surface;
 class TGraphic;
+
+// How DrawSurface treats the source pixels. Mask and Alpha hold one byte per pixel of the whole
+// source surface, row after row.
+struct TDrawMode {
+    bool Keyed = false; // pixels equal to Key (0x00RRGGBB) stay undrawn
+    uint32_t Key = 0;
+    const uint8_t* Mask = nullptr;  // non-zero: the pixel stays undrawn
+    const uint8_t* Alpha = nullptr; // 0: undrawn, 255: copied, otherwise blended over the target
+};
 
 class TCanvas : public TPersistent {
     KORVEL_CLASS_INFO
@@ -49,6 +59,8 @@ public:
     // Text with its top-left corner at (X, Y), clipped to Rect; the brush fills Rect first
     // unless it is clear.
     void TextRect(const TRect& Rect, int X, int Y, const std::string& Text);
+    // Text with its top-left corner at (X, Y); the brush fills the text's cell first unless it
+    // is clear.
     void TextOut(int X, int Y, const std::string& Text);
     int TextWidth(const std::string& Text);
     int TextHeight(const std::string& Text);
@@ -61,9 +73,22 @@ public:
     // have changed, already clipped. Forms use it to present only what changed.
     std::function<void(const TRect&)> OnDrawn;
 
+    // Draws Src of Source (a surface rectangle) into Dest (canvas coordinates); what Draw,
+    // StretchDraw and CopyRect come down to. When the sizes differ, target column x takes
+    // source column Src.Left + floor((x - Dest.Left) * Src.Width() / Dest.Width()), rows alike,
+    // however the target is clipped. Source pixels outside the source surface are not drawn.
+    void DrawSurface(const TRect& Dest, SDL_Surface* Source, const TRect& Src,
+                     const TDrawMode& Mode = {});
+
+    struct TBox; // a rectangle in 64-bit coordinates, for the drawing arithmetic
+
 private:
     TRect SurfaceClip() const; // the clip in surface coordinates, inside the surface
     void Drawn(const TRect& SurfaceRect);
+    TRect Blit(const TBox& Dest, SDL_Surface* Source, const TBox& Src, const TDrawMode& Mode);
+    TRect Fill(const TRect& Rect);
+    TRect FillSolid(const TRect& Rect, TColor Color);
+    TRect DrawText(const TRect& Bound, int X, int Y, const std::string& Text);
 
     SDL_Surface* FTarget = nullptr;
     TPoint FOrigin;

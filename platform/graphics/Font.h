@@ -2,6 +2,7 @@
 // TFont: a font description (family name, height, style, colour, character set). Family names
 // resolve through fontconfig to an installed face; sizes are points at 96 dots per inch.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/Object.h"
@@ -12,7 +13,14 @@ using TFontStyles = unsigned; // a set of TFontStyle bits
 using TFontCharset = int;
 constexpr TFontCharset ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, EASTEUROPE_CHARSET = 238;
 
+// Character-set identifiers as stored descriptions write them (DEFAULT_CHARSET,
+// EASTEUROPE_CHARSET, ...). A value without a name is written as its number, and numbers are
+// read back.
+std::optional<int> IdentToCharset(const std::string& Ident);
+std::string CharsetToIdent(int Charset);
+
 struct _TTF_Font;
+struct SDL_Surface;
 
 class TFont : public TPersistent {
     KORVEL_CLASS_INFO
@@ -26,6 +34,8 @@ public:
     int Height() const { return FHeight; }
     void SetHeight(int Value);
     // Size in points at 96 dpi: Size = -Height * 72 / 96, rounded; setting Size sets Height.
+    // A positive Height (a cell height) is taken like its negative. Faces open at 1 to 1000
+    // points, whatever the size.
     int Size() const;
     void SetSize(int Value);
     TFontStyles Style() const { return FStyle; }
@@ -41,9 +51,14 @@ public:
     // The opened face for the current description, from a process-wide cache; null when no
     // face at all can be found. Bold is synthesised when the matched face is lighter than demibold.
     _TTF_Font* Handle() const;
+    // Text rendered in the font's colour (32-bit ARGB, coverage in alpha) from a small
+    // process-wide cache; null for an empty text or without a face. Valid until the next call.
+    SDL_Surface* RenderText(const std::string& Text) const;
 
 private:
     void Changed();
+    mutable _TTF_Font* FHandle = nullptr;
+    mutable bool FHandleValid = false;
     std::string FName = "Sans";
     int FHeight = -11;
     TFontStyles FStyle = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // TGraphic: the abstract image class behind TPicture (bitmaps and icons).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,21 @@ public:
     virtual void LoadFromStream(const std::vector<uint8_t>& Data) = 0;
     virtual void SaveToStream(std::vector<uint8_t>& Data) const = 0;
 
+    // Called after the image is loaded, replaced, resized or converted, or gets a new colour
+    // key; drawing on a bitmap's canvas does not call it.
+    std::function<void()> OnChange;
+
+protected:
+    void NotifyChange() {
+        if (OnChange) OnChange();
+    }
+
 private:
     bool FTransparent = false;
 };
+
+// Files larger than this are refused before they are read.
+constexpr int64_t MaxGraphicFileSize = 512ll * 1024 * 1024;
+// The bytes of an image file (backslashes in the name count as '/'). Raises EFOpenError when the
+// file cannot be opened or read and EInvalidGraphic when it is larger than MaxGraphicFileSize.
+std::vector<uint8_t> ReadGraphicFile(const std::string& FileName);

@@ -15,8 +15,13 @@ public:
     int Width() const override;
     int Height() const override;
     // The colour image and the mask (one byte a pixel, non-zero where the pixel is not drawn).
+    // An icon read with alpha also blends its partly transparent pixels; its mask holds the
+    // fully transparent ones.
     TBitmap* Image() const { return FImage.get(); }
     const std::vector<uint8_t>& Mask() const { return FMask; }
+    const std::vector<uint8_t>& Alpha() const { return FAlpha; } // empty without alpha
+    // Copies Image. Mask must be empty (every pixel drawn) or hold Width x Height bytes;
+    // EInvalidGraphicOperation otherwise.
     void SetImage(const TBitmap& Image, std::vector<uint8_t> Mask = {});
 
     void Draw(TCanvas* Canvas, const TRect& Rect) override;
@@ -24,6 +29,8 @@ public:
     void SaveToStream(std::vector<uint8_t>& Data) const override;
 
 private:
+    void Clear();
     std::unique_ptr<TBitmap> FImage;
     std::vector<uint8_t> FMask;
+    std::vector<uint8_t> FAlpha;
 };

@@ -1,0 +1,305 @@
+#include "graphics/Bitmap.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "core/Exception.h"
+#include "core/PropInfo.h"
+#include "graphics/BmpCodec.h"
+#include "graphics/Picture.h"
+
+namespace {
+
+uint32_t* Row(SDL_Surface* S, int Y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) +
+                                       static_cast<ptrdiff_t>(Y) * S->pitch);
+}
+
+SurfacePtr CopySurface(SDL_Surface* Source) {
+    SurfacePtr Copy = CreateSurface(Source->w, Source->h);
+    for (int Y = 0; Y < Source->h; ++Y)
+        std::memcpy(Row(Copy.get(), Y), Row(Source, Y), size_t(Source->w) * 4);
+    return Copy;
+}
+
+std::vector<uint32_t> MakeStandardPalette(TPixelFormat Format) {
+    static constexpr uint32_t Sixteen[16] = {
+        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    switch (Format) {
+    case pf1bit:
+        return {0x000000, 0xFFFFFF};
+    case pf4bit:
+        return {std::begin(Sixteen), std::end(Sixteen)};
+    case pf8bit: {
+        std::vector<uint32_t> P(std::begin(Sixteen), std::end(Sixteen));
+        for (uint32_t R = 0; R < 6; ++R)
+            for (uint32_t G = 0; G < 6; ++G)
+                for (uint32_t B = 0; B < 6; ++B)
+                    P.push_back((R * 51) << 16 | (G * 51) << 8 | B * 51);
+        for (uint32_t I = 0; I < 24; ++I) P.push_back((8 + I * 10) * 0x010101u);
+        return P;
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void SurfaceDeleter::operator()(SDL_Surface* S) const { SDL_FreeSurface(S); }
+
+SurfacePtr CreateSurface(int Width, int Height) {
+    if (Width <= 0 || Height <= 0) return nullptr;
+    SurfacePtr S(SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888));
+    if (!S)
+        throw EOutOfResources("Cannot create a " + std::to_string(Width) + "x" +
+                              std::to_string(Height) + " image: " + SDL_GetError());
+    return S;
+}
+
+const std::vector<uint32_t>& StandardPalette(TPixelFormat Format) {
+    static const std::vector<uint32_t> One = MakeStandardPalette(pf1bit),
+                                       Four = MakeStandardPalette(pf4bit),
+                                       Eight = MakeStandardPalette(pf8bit), None;
+    switch (Format) {
+    case pf1bit:
+        return One;
+    case pf4bit:
+        return Four;
+    case pf8bit:
+        return Eight;
+    default:
+        return None;
+    }
+}
+
+int NearestPaletteIndex(const std::vector<uint32_t>& Palette, uint32_t Pixel) {
+    int Best = 0;
+    int64_t BestDistance = INT64_MAX;
+    for (size_t I = 0; I < Palette.size(); ++I) {
+        const int64_t DR = int64_t((Palette[I] >> 16) & 0xFF) - ((Pixel >> 16) & 0xFF);
+        const int64_t DG = int64_t((Palette[I] >> 8) & 0xFF) - ((Pixel >> 8) & 0xFF);
+        const int64_t DB = int64_t(Palette[I] & 0xFF) - (Pixel & 0xFF);
+        const int64_t D = DR * DR + DG * DG + DB * DB;
+        if (D < BestDistance) {
+            BestDistance = D;
+            Best = static_cast<int>(I);
+            if (D == 0) break;
+        }
+    }
+    return Best;
+}
+
+const TClassInfo& TBitmap::StaticClassInfo() {
+    static const TClassInfo Info = [] {
+        TPropInfo Data;
+        Data.Name = "Data";
+        Data.Kind = TPropKind::Binary;
+        Data.GetData = [](TObject* O) {
+            std::vector<uint8_t> Bytes;
+            static_cast<TBitmap*>(O)->SaveToStream(Bytes);
+            return Bytes;
+        };
+        Data.SetData = [](TObject* O, const std::vector<uint8_t>& Bytes) {
+            try {
+                static_cast<TBitmap*>(O)->LoadFromStream(Bytes);
+            } catch (const EInvalidGraphic& E) {
+                throw EReadError(E.Message());
+            }
+        };
+        return TClassInfo{"TBitmap", &TGraphic::StaticClassInfo(), {Data}};
+    }();
+    return Info;
+}
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() = default;
+
+void TBitmap::Assign(TPersistent* Source) {
+    if (Source == this) return;
+    if (auto* P = dynamic_cast<TPicture*>(Source)) {
+        Assign(P->Graphic());
+        return;
+    }
+    if (auto* I = dynamic_cast<TIcon*>(Source)) {
+        Assign(I->Image());
+        return;
+    }
+    auto* B = dynamic_cast<TBitmap*>(Source);
+    if (Source != nullptr && B == nullptr) {
+        TGraphic::Assign(Source);
+        return;
+    }
+    if (B == nullptr || B->Empty()) {
+        // An empty bitmap carries no settings of its own: this one becomes like a new one.
+        Clear();
+        FPixelFormat = pfDevice;
+        FTransparentColor = clDefault;
+        FTransparentMode = tmAuto;
+        SetTransparent(false);
+        Changed();
+        return;
+    }
+    FSurface = CopySurface(B->FSurface.get());
+    FWidth = B->FWidth;
+    FHeight = B->FHeight;
+    FPixelFormat = B->FPixelFormat;
+    FPalette = B->FPalette;
+    FTransparentColor = B->FTransparentColor;
+    FTransparentMode = B->FTransparentMode;
+    SetTransparent(B->Transparent());
+    Changed();
+}
+
+int TBitmap::Width() const { return FWidth; }
+int TBitmap::Height() const { return FHeight; }
+void TBitmap::SetWidth(int Value) { SetSize(Value, FHeight); }
+void TBitmap::SetHeight(int Value) { SetSize(FWidth, Value); }
+
+void TBitmap::SetSize(int AWidth, int AHeight) {
+    AWidth = std::max(AWidth, 0);
+    AHeight = std::max(AHeight, 0);
+    if (AWidth != FWidth || AHeight != FHeight) {
+        SurfacePtr New = CreateSurface(AWidth, AHeight);
+        if (New) {
+            SDL_FillRect(New.get(), nullptr, 0xFFFFFF);
+            if (FSurface) {
+                const int W = std::min(AWidth, FSurface->w), H = std::min(AHeight, FSurface->h);
+                for (int Y = 0; Y < H; ++Y)
+                    std::memcpy(Row(New.get(), Y), Row(FSurface.get(), Y), size_t(W) * 4);
+            }
+        }
+        FSurface = std::move(New);
+        FWidth = AWidth;
+        FHeight = AHeight;
+    }
+    Changed();
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat Value) {
+    if (Value == FPixelFormat) return;
+    FPixelFormat = Value;
+    FPalette = StandardPalette(Value);
+    if (FSurface) {
+        std::unordered_map<uint32_t, uint32_t> Mapped;
+        auto Convert = [&](uint32_t P) -> uint32_t {
+            const uint32_t R = (P >> 16) & 0xFF, G = (P >> 8) & 0xFF, B = P & 0xFF;
+            auto Widen = [](uint32_t V, int Bits) {
+                const uint32_t Max = (1u << Bits) - 1;
+                return ((V >> (8 - Bits)) * 255 + Max / 2) / Max;
+            };
+            switch (Value) {
+            case pf15bit:
+                return Widen(R, 5) << 16 | Widen(G, 5) << 8 | Widen(B, 5);
+            case pf16bit:
+                return Widen(R, 5) << 16 | Widen(G, 6) << 8 | Widen(B, 5);
+            default:
+                return FPalette[static_cast<size_t>(NearestPaletteIndex(FPalette, P))];
+            }
+        };
+        const bool Lossy = Value == pf15bit || Value == pf16bit || !FPalette.empty();
+        for (int Y = 0; Lossy && Y < FSurface->h; ++Y) {
+            uint32_t* Line = Row(FSurface.get(), Y);
+            for (int X = 0; X < FSurface->w; ++X) {
+                const uint32_t P = Line[X] & 0xFFFFFF;
+                auto It = Mapped.find(P);
+                if (It == Mapped.end()) It = Mapped.emplace(P, Convert(P)).first;
+                Line[X] = It->second;
+            }
+        }
+    }
+    Changed();
+}
+
+TColor TBitmap::TransparentColor() const {
+    if (FTransparentMode == tmFixed) return FTransparentColor;
+    if (!FSurface) return clDefault;
+    return PixelToColor(Row(FSurface.get(), FSurface->h - 1)[0]);
+}
+
+void TBitmap::SetTransparentColor(TColor Value) {
+    FTransparentColor = Value;
+    FTransparentMode = Value == clDefault ? tmAuto : tmFixed;
+    NotifyChange();
+}
+
+void TBitmap::SetTransparentMode(TTransparentMode Value) {
+    if (Value == tmAuto)
+        FTransparentColor = clDefault;
+    else if (FTransparentMode == tmAuto)
+        FTransparentColor = TransparentColor();
+    FTransparentMode = Value;
+    NotifyChange();
+}
+
+TCanvas* TBitmap::Canvas() {
+    if (!FCanvas) {
+        FCanvas = std::make_unique<TCanvas>();
+        if (FSurface) FCanvas->Bind(FSurface.get(), {}, Rect(0, 0, FSurface->w, FSurface->h));
+    }
+    return FCanvas.get();
+}
+
+void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
+    if (ACanvas == nullptr || !FSurface) return;
+    TDrawMode Mode;
+    if (Transparent()) {
+        Mode.Keyed = true;
+        Mode.Key = ColorToPixel(TransparentColor());
+    }
+    ACanvas->DrawSurface(R, FSurface.get(), Rect(0, 0, FSurface->w, FSurface->h), Mode);
+}
+
+void TBitmap::LoadFromStream(const std::vector<uint8_t>& Data) {
+    if (Data.empty()) {
+        Clear();
+        Changed();
+        return;
+    }
+    try {
+        TBmpImage Image = DecodeBmp(Data.data(), Data.size());
+        SetImage(std::move(Image.Pixels), Image.Format, std::move(Image.Palette));
+    } catch (...) {
+        Clear();
+        Changed();
+        throw;
+    }
+}
+
+void TBitmap::SaveToStream(std::vector<uint8_t>& Data) const { Data = EncodeBmp(*this); }
+
+void TBitmap::SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint32_t> Palette) {
+    if (Pixels && Pixels->format->format != SDL_PIXELFORMAT_RGB888) {
+        Pixels.reset(SDL_ConvertSurfaceFormat(Pixels.get(), SDL_PIXELFORMAT_RGB888, 0));
+        if (!Pixels)
+            throw EOutOfResources(std::string("Cannot convert an image: ") + SDL_GetError());
+    }
+    FSurface = std::move(Pixels);
+    FWidth = FSurface ? FSurface->w : 0;
+    FHeight = FSurface ? FSurface->h : 0;
+    FPixelFormat = Format;
+    FPalette = std::move(Palette);
+    if (FPalette.empty()) FPalette = StandardPalette(Format);
+    Changed();
+}
+
+void TBitmap::Clear() {
+    FSurface.reset();
+    FWidth = FHeight = 0;
+    FPalette.clear();
+    FPixelFormat = pfDevice;
+}
+
+void TBitmap::Changed() {
+    if (FCanvas) {
+        if (FSurface)
+            FCanvas->Bind(FSurface.get(), {}, Rect(0, 0, FSurface->w, FSurface->h));
+        else
+            FCanvas->Unbind();
+    }
+    NotifyChange();
+}

@@ -1,0 +1,47 @@
+#include "graphics/Brush.h"
+
+#include <vector>
+
+#include "core/PropInfo.h"
+
+const TClassInfo& TBrush::StaticClassInfo() {
+    static const std::vector<std::string> StyleNames{"bsSolid", "bsClear"};
+    static const TClassInfo Info{
+        "TBrush",
+        &TPersistent::StaticClassInfo(),
+        {OrdProp<TBrush>(
+             "Color", TPropKind::Color, [](TBrush* B) { return B->Color(); },
+             [](TBrush* B, int64_t V) { B->SetColor(static_cast<TColor>(V)); }, clWhite),
+         OrdProp<TBrush>(
+             "Style", TPropKind::Enum, [](TBrush* B) { return B->Style(); },
+             [](TBrush* B, int64_t V) { B->SetStyle(V == bsClear ? bsClear : bsSolid); }, bsSolid,
+             &StyleNames)}};
+    return Info;
+}
+
+void TBrush::Assign(TPersistent* Source) {
+    if (auto* B = dynamic_cast<TBrush*>(Source)) {
+        FStyle = B->FStyle;
+        FColor = B->FColor;
+        FBitmap = B->FBitmap;
+        if (OnChange) OnChange();
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+void TBrush::SetStyle(TBrushStyle Value) {
+    FStyle = Value;
+    if (OnChange) OnChange();
+}
+
+void TBrush::SetColor(TColor Value) {
+    FColor = Value;
+    if (FStyle == bsClear) FStyle = bsSolid;
+    if (OnChange) OnChange();
+}
+
+void TBrush::SetBitmap(TBitmap* Value) {
+    FBitmap = Value;
+    if (OnChange) OnChange();
+}

@@ -1,0 +1,430 @@
+#include "graphics/Canvas.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/PropInfo.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Graphic.h"
+
+struct TCanvas::TBox {
+    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+namespace {
+
+using TBox = TCanvas::TBox;
+
+uint32_t* Row(SDL_Surface* S, int Y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) +
+                                       static_cast<ptrdiff_t>(Y) * S->pitch);
+}
+
+const uint32_t* Row(const SDL_Surface* S, int Y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) +
+                                             static_cast<ptrdiff_t>(Y) * S->pitch);
+}
+
+bool IsXrgb(const SDL_Surface* S) {
+    return S != nullptr && S->pixels != nullptr && S->format->BytesPerPixel == 4;
+}
+
+int ClampInt(int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT_MIN, INT_MAX)); }
+
+// Intersects a 64-bit rectangle with an int one.
+TRect Intersect(const TBox& A, const TRect& B) {
+    TRect R{ClampInt(std::max<int64_t>(A.Left, B.Left)), ClampInt(std::max<int64_t>(A.Top, B.Top)),
+            ClampInt(std::min<int64_t>(A.Right, B.Right)),
+            ClampInt(std::min<int64_t>(A.Bottom, B.Bottom))};
+    return R.IsEmpty() ? TRect{} : R;
+}
+
+TBox ToBox(const TRect& R) { return {R.Left, R.Top, R.Right, R.Bottom}; }
+
+TBox Offset(const TRect& R, TPoint P) {
+    return {int64_t(R.Left) + P.X, int64_t(R.Top) + P.Y, int64_t(R.Right) + P.X,
+            int64_t(R.Bottom) + P.Y};
+}
+
+int64_t FloorMod(int64_t A, int64_t M) {
+    const int64_t R = A % M;
+    return R < 0 ? R + M : R;
+}
+
+// floor(Offset * SrcLen / DstLen): the source sample of a target offset. Products of extreme
+// rectangles need more than 64 bits.
+int64_t SampleAt(int64_t Offset, int64_t SrcLen, int64_t DstLen) {
+    return static_cast<int64_t>(static_cast<__int128>(Offset) * SrcLen / DstLen);
+}
+
+// SampleAt for Offset = First, First + 1, ... without a division per step.
+class Sampler {
+public:
+    Sampler(int64_t First, int64_t SrcLen, int64_t DstLen)
+        : Step(SrcLen / DstLen), StepRest(SrcLen % DstLen), Len(DstLen) {
+        const __int128 P = static_cast<__int128>(First) * SrcLen;
+        Quotient = static_cast<int64_t>(P / DstLen);
+        Rest = static_cast<int64_t>(P % DstLen);
+    }
+    int64_t Value() const { return Quotient; }
+    void Next() {
+        Quotient += Step;
+        Rest += StepRest;
+        if (Rest >= Len) {
+            Rest -= Len;
+            ++Quotient;
+        }
+    }
+
+private:
+    int64_t Step, StepRest, Len, Quotient = 0, Rest = 0;
+};
+
+// The target range [Lo, Hi) whose samples land inside [0, SrcSize) of the source; the mapping is
+// monotonic, so the valid targets are one run.
+void ClipToSource(int64_t& Lo, int64_t& Hi, int64_t DstStart, int64_t DstLen, int64_t SrcStart,
+                  int64_t SrcLen, int64_t SrcSize) {
+    auto Sample = [&](int64_t X) { return SrcStart + SampleAt(X - DstStart, SrcLen, DstLen); };
+    // Smallest X in [Lo, Hi) with Sample(X) >= 0, then the smallest with Sample(X) >= SrcSize.
+    auto FirstAtLeast = [&](int64_t Value) {
+        int64_t A = Lo, B = Hi;
+        while (A < B) {
+            const int64_t M = A + (B - A) / 2;
+            if (Sample(M) >= Value)
+                B = M;
+            else
+                A = M + 1;
+        }
+        return A;
+    };
+    const int64_t NewLo = FirstAtLeast(0);
+    const int64_t NewHi = FirstAtLeast(SrcSize);
+    Lo = NewLo;
+    Hi = std::max(NewLo, NewHi);
+}
+
+// Copies the pixels of Src that are not Key (compared in 24 bits) over Dst.
+void KeyedRow(uint32_t* __restrict Dst, const uint32_t* __restrict Src, size_t Count,
+              uint32_t Key) {
+    size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i Keys = _mm_set1_epi32(static_cast<int>(Key));
+    const __m128i Low = _mm_set1_epi32(0xFFFFFF);
+    for (; I + 4 <= Count; I += 4) {
+        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + I));
+        const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + I));
+        const __m128i Hit = _mm_cmpeq_epi32(_mm_and_si128(S, Low), Keys);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + I),
+                         _mm_or_si128(_mm_and_si128(Hit, D), _mm_andnot_si128(Hit, S)));
+    }
+#endif
+    for (; I < Count; ++I)
+        if ((Src[I] & 0xFFFFFF) != Key) Dst[I] = Src[I];
+}
+
+void FillRow(uint32_t* Dst, size_t Count, uint32_t Pixel) {
+    size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i Pixels = _mm_set1_epi32(static_cast<int>(Pixel));
+    for (; I + 4 <= Count; I += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + I), Pixels);
+#endif
+    for (; I < Count; ++I) Dst[I] = Pixel;
+}
+
+inline uint32_t BlendPixel(uint32_t Src, uint32_t Dst, uint32_t A) {
+    uint32_t Out = 0;
+    for (int Shift = 0; Shift <= 16; Shift += 8) {
+        const uint32_t S = (Src >> Shift) & 0xFF, D = (Dst >> Shift) & 0xFF;
+        uint32_t T = S * A + D * (255 - A) + 128;
+        T = (T + (T >> 8)) >> 8;
+        Out |= T << Shift;
+    }
+    return Out;
+}
+
+} // namespace
+
+const TClassInfo& TCanvas::StaticClassInfo() {
+    static const TClassInfo Info{"TCanvas", &TPersistent::StaticClassInfo()};
+    return Info;
+}
+
+TCanvas::TCanvas() : FFont(std::make_unique<TFont>()), FBrush(std::make_unique<TBrush>()) {}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::Bind(SDL_Surface* Target, TPoint Origin, const TRect& Clip) {
+    FTarget = Target;
+    FOrigin = Origin;
+    FClip = Clip;
+}
+
+void TCanvas::Unbind() {
+    FTarget = nullptr;
+    FOrigin = {};
+    FClip = {};
+}
+
+void TCanvas::IntersectClip(const TRect& R) { FClip = IntersectRect(FClip, R); }
+
+TRect TCanvas::SurfaceClip() const {
+    if (!IsXrgb(FTarget)) return {};
+    return Intersect(Offset(FClip, FOrigin), Rect(0, 0, FTarget->w, FTarget->h));
+}
+
+void TCanvas::Drawn(const TRect& SurfaceRect) {
+    if (!SurfaceRect.IsEmpty() && OnDrawn) OnDrawn(SurfaceRect);
+}
+
+void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
+    if (Graphic == nullptr || Graphic->Empty() || FTarget == nullptr) return;
+    // Far off the surface the corner plus the size may not fit an int; nothing shows there.
+    const int64_t Right = int64_t(X) + Graphic->Width(), Bottom = int64_t(Y) + Graphic->Height();
+    if (Right > INT_MAX || Bottom > INT_MAX) return;
+    Graphic->Draw(this, Rect(X, Y, static_cast<int>(Right), static_cast<int>(Bottom)));
+}
+
+void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
+    if (Graphic == nullptr || Graphic->Empty() || FTarget == nullptr) return;
+    if (R.Right < R.Left || R.Bottom < R.Top) return;
+    Graphic->Draw(this, R);
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& Src) {
+    if (Source == nullptr || !IsXrgb(Source->FTarget)) return;
+    Drawn(Blit(Offset(Dest, FOrigin), Source->FTarget, Offset(Src, Source->FOrigin), {}));
+}
+
+void TCanvas::DrawSurface(const TRect& Dest, SDL_Surface* Source, const TRect& Src,
+                          const TDrawMode& Mode) {
+    Drawn(Blit(Offset(Dest, FOrigin), Source, ToBox(Src), Mode));
+}
+
+TRect TCanvas::Blit(const TBox& D, SDL_Surface* Source, const TBox& S, const TDrawMode& Mode) {
+    if (Source == nullptr || Source->pixels == nullptr) return {};
+    const TRect Clip = SurfaceClip();
+    if (Clip.IsEmpty()) return {};
+    const int64_t DW = D.Right - D.Left, DH = D.Bottom - D.Top;
+    const int64_t SW = S.Right - S.Left, SH = S.Bottom - S.Top;
+    if (DW <= 0 || DH <= 0 || SW <= 0 || SH <= 0) return {};
+
+    // The inner loops read 32-bit pixels; anything else is converted first. A source that is the
+    // target itself is copied first, so that overlapping areas read the old pixels.
+    SurfacePtr Temp;
+    if (!IsXrgb(Source) || Source == FTarget) {
+        Temp.reset(SDL_ConvertSurfaceFormat(Source, SDL_PIXELFORMAT_RGB888, 0));
+        if (!Temp) return {};
+        Source = Temp.get();
+    }
+
+    int64_t L = std::max<int64_t>(D.Left, Clip.Left), R = std::min<int64_t>(D.Right, Clip.Right);
+    int64_t T = std::max<int64_t>(D.Top, Clip.Top), B = std::min<int64_t>(D.Bottom, Clip.Bottom);
+    if (L >= R || T >= B) return {};
+    const bool Scaled = DW != SW || DH != SH;
+    ClipToSource(L, R, D.Left, DW, S.Left, SW, Source->w);
+    ClipToSource(T, B, D.Top, DH, S.Top, SH, Source->h);
+    if (L >= R || T >= B) return {};
+
+    const int X0 = static_cast<int>(L), X1 = static_cast<int>(R);
+    const int Y0 = static_cast<int>(T), Y1 = static_cast<int>(B);
+    const size_t Width = static_cast<size_t>(X1 - X0);
+    const SDL_Surface* From = Source;
+    const uint32_t Key = Mode.Key & 0xFFFFFF;
+    Sampler Rows(Y0 - D.Top, SH, DH);
+
+    if (!Scaled && Mode.Mask == nullptr && Mode.Alpha == nullptr) {
+        const int SX = static_cast<int>(S.Left + (X0 - D.Left));
+        const int SY = static_cast<int>(S.Top + (Y0 - D.Top));
+        for (int Y = Y0; Y < Y1; ++Y) {
+            const uint32_t* Src = Row(From, SY + (Y - Y0)) + SX;
+            if (Mode.Keyed)
+                KeyedRow(Row(FTarget, Y) + X0, Src, Width, Key);
+            else
+                std::memcpy(Row(FTarget, Y) + X0, Src, Width * 4);
+        }
+        return Rect(X0, Y0, X1, Y1);
+    }
+
+    std::vector<int> Cols(Width);
+    Sampler Columns(X0 - D.Left, SW, DW);
+    for (size_t I = 0; I < Width; ++I, Columns.Next())
+        Cols[I] = static_cast<int>(S.Left + Columns.Value());
+
+    if (Mode.Mask == nullptr && Mode.Alpha == nullptr) {
+        // Target rows that sample the source row of the row above repeat it: a plain copy
+        // copies the finished row, a keyed one reuses the gathered source pixels.
+        std::vector<uint32_t> Gathered(Mode.Keyed ? Width : 0);
+        int Previous = -1;
+        for (int Y = Y0; Y < Y1; ++Y, Rows.Next()) {
+            const int SY = static_cast<int>(S.Top + Rows.Value());
+            uint32_t* Dst = Row(FTarget, Y) + X0;
+            if (!Mode.Keyed && SY == Previous) {
+                std::memcpy(Dst, Row(FTarget, Y - 1) + X0, Width * 4);
+                continue;
+            }
+            uint32_t* Out = Mode.Keyed ? Gathered.data() : Dst;
+            if (SY != Previous) {
+                const uint32_t* Src = Row(From, SY);
+                for (size_t I = 0; I < Width; ++I) Out[I] = Src[Cols[I]];
+                Previous = SY;
+            }
+            if (Mode.Keyed) KeyedRow(Dst, Out, Width, Key);
+        }
+        return Rect(X0, Y0, X1, Y1);
+    }
+
+    for (int Y = Y0; Y < Y1; ++Y, Rows.Next()) {
+        const int SY = static_cast<int>(S.Top + Rows.Value());
+        const uint32_t* Src = Row(From, SY);
+        uint32_t* Dst = Row(FTarget, Y) + X0;
+        const size_t Base = static_cast<size_t>(SY) * static_cast<size_t>(Source->w);
+        for (size_t I = 0; I < Width; ++I) {
+            const int SX = Cols[I];
+            const uint32_t P = Src[SX];
+            if (Mode.Keyed && (P & 0xFFFFFF) == Key) continue;
+            if (Mode.Mask != nullptr && Mode.Mask[Base + SX] != 0) continue;
+            const uint32_t A = Mode.Alpha != nullptr ? Mode.Alpha[Base + SX] : 255;
+            if (A == 255)
+                Dst[I] = P;
+            else if (A != 0)
+                Dst[I] = BlendPixel(P, Dst[I], A);
+        }
+    }
+    return Rect(X0, Y0, X1, Y1);
+}
+
+TRect TCanvas::FillSolid(const TRect& R, TColor Color) {
+    const TRect C = Intersect(Offset(R, FOrigin), SurfaceClip());
+    if (C.IsEmpty()) return {};
+    // SDL's fill writes past the cache; the frame is read again soon, so plain stores win.
+    const uint32_t Pixel = ColorToPixel(Color);
+    for (int Y = C.Top; Y < C.Bottom; ++Y)
+        FillRow(Row(FTarget, Y) + C.Left, size_t(C.Width()), Pixel);
+    return C;
+}
+
+TRect TCanvas::Fill(const TRect& R) {
+    if (FBrush->Bitmap() != nullptr && !FBrush->Bitmap()->Empty()) {
+        const TRect C = Intersect(Offset(R, FOrigin), SurfaceClip());
+        if (C.IsEmpty()) return {};
+        SDL_Surface* Pattern = FBrush->Bitmap()->Surface();
+        SurfacePtr Temp;
+        if (!IsXrgb(Pattern) || Pattern == FTarget) {
+            Temp.reset(SDL_ConvertSurfaceFormat(Pattern, SDL_PIXELFORMAT_RGB888, 0));
+            if (!Temp) return {};
+            Pattern = Temp.get();
+        }
+        const int PW = Pattern->w, PH = Pattern->h;
+        const size_t Width = static_cast<size_t>(C.Width());
+        // The first pattern-height rows are built from pattern rows; every row below repeats
+        // the finished row one pattern height above it.
+        const int Built = static_cast<int>(std::min<int64_t>(C.Bottom, int64_t(C.Top) + PH));
+        const int StartX = static_cast<int>(FloorMod(int64_t(C.Left) - FOrigin.X, PW));
+        for (int Y = C.Top; Y < Built; ++Y) {
+            const int PY = static_cast<int>(FloorMod(int64_t(Y) - FOrigin.Y, PH));
+            const uint32_t* Src = Row(static_cast<const SDL_Surface*>(Pattern), PY);
+            uint32_t* Dst = Row(FTarget, Y) + C.Left;
+            size_t Done = 0;
+            int PX = StartX;
+            while (Done < Width) {
+                const size_t N = std::min(Width - Done, static_cast<size_t>(PW - PX));
+                std::memcpy(Dst + Done, Src + PX, N * 4);
+                Done += N;
+                PX = 0;
+            }
+        }
+        for (int Y = Built; Y < C.Bottom; ++Y)
+            std::memcpy(Row(FTarget, Y) + C.Left, Row(FTarget, Y - PH) + C.Left, Width * 4);
+        return C;
+    }
+    if (FBrush->Style() == bsClear) return {};
+    return FillSolid(R, FBrush->Color());
+}
+
+void TCanvas::FillRect(const TRect& R) { Drawn(Fill(R)); }
+
+void TCanvas::FrameRect(const TRect& R) {
+    if (R.IsEmpty() || FBrush->Style() == bsClear) return;
+    const TColor C = FBrush->Color();
+    TRect Changed = FillSolid(Rect(R.Left, R.Top, R.Right, R.Top + 1), C);
+    Changed = UnionRect(Changed, FillSolid(Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom), C));
+    Changed = UnionRect(Changed, FillSolid(Rect(R.Left, R.Top, R.Left + 1, R.Bottom), C));
+    Changed = UnionRect(Changed, FillSolid(Rect(R.Right - 1, R.Top, R.Right, R.Bottom), C));
+    Drawn(Changed);
+}
+
+TRect TCanvas::DrawText(const TRect& Bound, int X, int Y, const std::string& Text) {
+    if (SurfaceClip().IsEmpty()) return {};
+    SDL_Surface* Glyphs = FFont->RenderText(Text);
+    if (Glyphs == nullptr) return {};
+    const TBox Box{int64_t(X) + FOrigin.X, int64_t(Y) + FOrigin.Y,
+                   int64_t(X) + FOrigin.X + Glyphs->w, int64_t(Y) + FOrigin.Y + Glyphs->h};
+    const TRect C = IntersectRect(Intersect(Box, SurfaceClip()),
+                                  Intersect(Offset(Bound, FOrigin), SurfaceClip()));
+    if (C.IsEmpty()) return {};
+    const int GX = static_cast<int>(C.Left - Box.Left), GY = static_cast<int>(C.Top - Box.Top);
+    for (int Y0 = 0; Y0 < C.Height(); ++Y0) {
+        const uint32_t* Src = Row(static_cast<const SDL_Surface*>(Glyphs), GY + Y0) + GX;
+        uint32_t* Dst = Row(FTarget, C.Top + Y0) + C.Left;
+        for (int I = 0; I < C.Width(); ++I) {
+            const uint32_t P = Src[I], A = P >> 24;
+            if (A == 255)
+                Dst[I] = P & 0xFFFFFF;
+            else if (A != 0)
+                Dst[I] = BlendPixel(P, Dst[I], A);
+        }
+    }
+    return C;
+}
+
+void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) {
+    if (FTarget == nullptr) return;
+    const TRect Filled = Fill(R);
+    Drawn(UnionRect(Filled, DrawText(R, X, Y, Text)));
+}
+
+void TCanvas::TextOut(int X, int Y, const std::string& Text) {
+    if (FTarget == nullptr) return;
+    const int64_t Right = int64_t(X) + TextWidth(Text), Bottom = int64_t(Y) + TextHeight(Text);
+    const TRect Cell = Rect(X, Y, ClampInt(Right), ClampInt(Bottom));
+    const TRect Filled = Fill(Cell);
+    Drawn(UnionRect(Filled, DrawText(Cell, X, Y, Text)));
+}
+
+int TCanvas::TextWidth(const std::string& Text) {
+    TTF_Font* Font = FFont->Handle();
+    if (Font == nullptr || Text.empty()) return 0;
+    int W = 0, H = 0;
+    if (TTF_SizeUTF8(Font, Text.c_str(), &W, &H) != 0) return 0;
+    return W;
+}
+
+int TCanvas::TextHeight(const std::string&) {
+    TTF_Font* Font = FFont->Handle();
+    return Font == nullptr ? 0 : TTF_FontHeight(Font);
+}
+
+TColor TCanvas::Pixel(int X, int Y) const {
+    if (!IsXrgb(FTarget)) return clNone;
+    const int64_t SX = int64_t(X) + FOrigin.X, SY = int64_t(Y) + FOrigin.Y;
+    if (SX < 0 || SY < 0 || SX >= FTarget->w || SY >= FTarget->h) return clNone;
+    return PixelToColor(Row(static_cast<const SDL_Surface*>(FTarget), static_cast<int>(SY))[SX]);
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor Color) {
+    const int64_t SX = int64_t(X) + FOrigin.X, SY = int64_t(Y) + FOrigin.Y;
+    const TRect Clip = SurfaceClip();
+    if (SX < Clip.Left || SY < Clip.Top || SX >= Clip.Right || SY >= Clip.Bottom) return;
+    const int PX = static_cast<int>(SX), PY = static_cast<int>(SY);
+    Row(FTarget, PY)[PX] = ColorToPixel(Color);
+    Drawn(Rect(PX, PY, PX + 1, PY + 1));
+}

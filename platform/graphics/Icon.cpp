@@ -1,0 +1,220 @@
+#include "graphics/Icon.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+#include "core/Exception.h"
+#include "core/PropInfo.h"
+#include "graphics/BmpCodec.h"
+#include "graphics/Picture.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& Why) {
+    throw EInvalidGraphic("Invalid icon image: " + Why);
+}
+
+uint16_t U16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
+uint32_t U32(const uint8_t* P) {
+    return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
+}
+
+void Put16(std::vector<uint8_t>& Out, uint32_t V) {
+    Out.push_back(static_cast<uint8_t>(V));
+    Out.push_back(static_cast<uint8_t>(V >> 8));
+}
+void Put32(std::vector<uint8_t>& Out, uint32_t V) {
+    Put16(Out, V & 0xFFFF);
+    Put16(Out, V >> 16);
+}
+
+constexpr size_t DirHeaderSize = 6, DirEntrySize = 16;
+
+} // namespace
+
+const TClassInfo& TIcon::StaticClassInfo() {
+    static const TClassInfo Info = [] {
+        TPropInfo Data;
+        Data.Name = "Data";
+        Data.Kind = TPropKind::Binary;
+        Data.GetData = [](TObject* O) {
+            std::vector<uint8_t> Bytes;
+            static_cast<TIcon*>(O)->SaveToStream(Bytes);
+            return Bytes;
+        };
+        Data.SetData = [](TObject* O, const std::vector<uint8_t>& Bytes) {
+            try {
+                static_cast<TIcon*>(O)->LoadFromStream(Bytes);
+            } catch (const EInvalidGraphic& E) {
+                throw EReadError(E.Message());
+            }
+        };
+        return TClassInfo{"TIcon", &TGraphic::StaticClassInfo(), {Data}};
+    }();
+    return Info;
+}
+
+TIcon::TIcon() : FImage(std::make_unique<TBitmap>()) {}
+TIcon::~TIcon() = default;
+
+void TIcon::Assign(TPersistent* Source) {
+    if (Source == this) return;
+    if (Source == nullptr) {
+        Clear();
+        NotifyChange();
+        return;
+    }
+    if (auto* P = dynamic_cast<TPicture*>(Source)) {
+        Assign(P->Graphic());
+        return;
+    }
+    if (auto* I = dynamic_cast<TIcon*>(Source)) {
+        FImage->Assign(I->FImage.get());
+        FMask = I->FMask;
+        FAlpha = I->FAlpha;
+        NotifyChange();
+        return;
+    }
+    if (auto* B = dynamic_cast<TBitmap*>(Source)) {
+        SetImage(*B);
+        return;
+    }
+    TGraphic::Assign(Source);
+}
+
+int TIcon::Width() const { return FImage->Width(); }
+int TIcon::Height() const { return FImage->Height(); }
+
+void TIcon::SetImage(const TBitmap& Image, std::vector<uint8_t> Mask) {
+    const size_t Count = Image.Empty() ? 0 : size_t(Image.Width()) * size_t(Image.Height());
+    if (!Mask.empty() && Mask.size() != Count)
+        throw EInvalidGraphicOperation("The icon mask does not match the image size");
+    FImage->Assign(const_cast<TBitmap*>(&Image));
+    FMask = std::move(Mask);
+    FMask.resize(Count, 0);
+    FAlpha.clear();
+    NotifyChange();
+}
+
+void TIcon::Draw(TCanvas* Canvas, const TRect& Rect) {
+    SDL_Surface* S = FImage->Surface();
+    if (Canvas == nullptr || S == nullptr) return;
+    TDrawMode Mode;
+    const size_t Count = size_t(S->w) * size_t(S->h);
+    if (FMask.size() == Count) Mode.Mask = FMask.data();
+    if (FAlpha.size() == Count) Mode.Alpha = FAlpha.data();
+    Canvas->DrawSurface(Rect, S, ::Rect(0, 0, S->w, S->h), Mode);
+}
+
+void TIcon::LoadFromStream(const std::vector<uint8_t>& Data) {
+    if (Data.empty()) {
+        Clear();
+        NotifyChange();
+        return;
+    }
+    try {
+        const uint8_t* D = Data.data();
+        const size_t Size = Data.size();
+        if (Size < DirHeaderSize) Fail("truncated directory");
+        const uint16_t Type = U16(D + 2), Count = U16(D + 4);
+        if (U16(D) != 0 || (Type != 1 && Type != 2)) Fail("not an icon file");
+        if (Count == 0) Fail("no images");
+        if ((Size - DirHeaderSize) / DirEntrySize < Count) Fail("truncated directory");
+
+        // The largest image (then the deepest), the first of equals. PNG-coded images are
+        // passed over.
+        int Best = -1;
+        uint64_t BestArea = 0;
+        uint32_t BestBits = 0;
+        for (int I = 0; I < Count; ++I) {
+            const uint8_t* E = D + DirHeaderSize + DirEntrySize * size_t(I);
+            const uint32_t Bytes = U32(E + 8), Offset = U32(E + 12);
+            if (Offset > Size || Bytes > Size - Offset) Fail("image outside the file");
+            if (Bytes >= 8 && std::memcmp(D + Offset, "\x89PNG\r\n\x1a\n", 8) == 0) continue;
+            const uint64_t Area = uint64_t(E[0] == 0 ? 256 : E[0]) * (E[1] == 0 ? 256 : E[1]);
+            const uint32_t Bits = U16(E + 6);
+            if (Best < 0 || Area > BestArea || (Area == BestArea && Bits > BestBits)) {
+                Best = I;
+                BestArea = Area;
+                BestBits = Bits;
+            }
+        }
+        if (Best < 0) Fail("no image in a supported coding");
+        const uint8_t* E = D + DirHeaderSize + DirEntrySize * size_t(Best);
+        TBmpImage Image = DecodeDib(D + U32(E + 12), U32(E + 8), true);
+
+        FImage->SetImage(std::move(Image.Pixels), Image.Format, std::move(Image.Palette));
+        FMask = std::move(Image.Mask);
+        FAlpha = std::move(Image.Alpha);
+        // With alpha, the alpha decides what is drawn.
+        if (!FAlpha.empty())
+            for (size_t I = 0; I < FMask.size(); ++I) FMask[I] = FAlpha[I] == 0 ? 1 : 0;
+    } catch (...) {
+        Clear();
+        NotifyChange();
+        throw;
+    }
+    NotifyChange();
+}
+
+void TIcon::SaveToStream(std::vector<uint8_t>& Data) const {
+    Data.clear();
+    SDL_Surface* S = FImage->Surface();
+    if (S == nullptr) return;
+    const uint32_t W = static_cast<uint32_t>(S->w), H = static_cast<uint32_t>(S->h);
+    const size_t ColorRow = (size_t(W) * 24 + 31) / 32 * 4, MaskRow = (size_t(W) + 31) / 32 * 4;
+    const size_t ImageBytes = 40 + (ColorRow + MaskRow) * H;
+    const size_t Offset = DirHeaderSize + DirEntrySize;
+    const bool HasMask = FMask.size() == size_t(W) * H;
+    auto Masked = [&](uint32_t X, uint32_t Y) { return HasMask && FMask[size_t(Y) * W + X] != 0; };
+
+    Data.reserve(Offset + ImageBytes);
+    Put16(Data, 0);
+    Put16(Data, 1);
+    Put16(Data, 1);
+    Data.push_back(static_cast<uint8_t>(W >= 256 ? 0 : W));
+    Data.push_back(static_cast<uint8_t>(H >= 256 ? 0 : H));
+    Data.push_back(0); // colour count
+    Data.push_back(0);
+    Put16(Data, 1);  // planes
+    Put16(Data, 24); // bits
+    Put32(Data, static_cast<uint32_t>(ImageBytes));
+    Put32(Data, static_cast<uint32_t>(Offset));
+
+    Put32(Data, 40);
+    Put32(Data, W);
+    Put32(Data, H * 2);
+    Put16(Data, 1);
+    Put16(Data, 24);
+    Put32(Data, 0);
+    Put32(Data, static_cast<uint32_t>(ImageBytes - 40));
+    for (int I = 0; I < 4; ++I) Put32(Data, 0);
+
+    const size_t ColorStart = Data.size();
+    const size_t MaskStart = ColorStart + ColorRow * H;
+    Data.resize(Offset + ImageBytes, 0);
+    for (uint32_t Line = 0; Line < H; ++Line) {
+        const uint32_t Y = H - 1 - Line;
+        const uint32_t* Src = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(S->pixels) + ptrdiff_t(Y) * S->pitch);
+        uint8_t* Color = Data.data() + ColorStart + ColorRow * Line;
+        uint8_t* Mask = Data.data() + MaskStart + MaskRow * Line;
+        for (uint32_t X = 0; X < W; ++X) {
+            // A masked pixel is black in the colour rows, as the format draws it.
+            if (Masked(X, Y)) {
+                Mask[X / 8] |= static_cast<uint8_t>(0x80 >> (X % 8));
+                continue;
+            }
+            Color[X * 3] = static_cast<uint8_t>(Src[X]);
+            Color[X * 3 + 1] = static_cast<uint8_t>(Src[X] >> 8);
+            Color[X * 3 + 2] = static_cast<uint8_t>(Src[X] >> 16);
+        }
+    }
+}
+
+void TIcon::Clear() {
+    FImage->Assign(nullptr);
+    FMask.clear();
+    FAlpha.clear();
+}

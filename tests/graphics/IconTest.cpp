@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestPixels.h"
+#include "core/Exception.h"
+#include "graphics/Canvas.h"
+#include "graphics/Icon.h"
+#include "graphics/ImageFiles.h"
+
+using namespace ImageFiles;
+using TestPixels::GetPixel;
+using TestPixels::MakeSurface;
+using TestPixels::PixelsMatch;
+
+namespace {
+
+constexpr uint32_t Back = 0x204060;
+
+uint32_t Color(int X, int Y) { return 0xC00000u + uint32_t(X) * 0x0A0B00u + uint32_t(Y) * 0x17u; }
+bool Masked(int X, int Y) { return (X + Y) % 3 == 0; }
+
+// An icon DIB: colour rows, then AND-mask rows, both bottom-up.
+struct IconSpec {
+    int W = 5, H = 4, Bits = 24;
+    std::vector<uint32_t> Palette;                   // indexed depths
+    std::function<uint32_t(int, int)> Pixel = Color; // colour, or index when indexed
+    std::function<bool(int, int)> Mask = Masked;
+    std::function<uint8_t(int, int)> Alpha = [](int, int) { return uint8_t(0); }; // 32 bits
+    bool WithMaskRows = true;
+
+    Bytes Dib() const {
+        ImageFiles::Dib D;
+        D.Width = W;
+        D.Height = 2 * H;
+        D.Bits = uint16_t(Bits);
+        D.Palette = Palette;
+        D.Pixels = Rows(H, [&](int Line) {
+            const int Y = H - 1 - Line;
+            Bytes R;
+            if (Bits <= 8) {
+                std::vector<int> Idx;
+                for (int X = 0; X < W; ++X) Idx.push_back(int(Pixel(X, Y)));
+                return PackIndexes(Idx, Bits);
+            }
+            for (int X = 0; X < W; ++X) {
+                const uint32_t P = Pixel(X, Y);
+                R.insert(R.end(), {uint8_t(P), uint8_t(P >> 8), uint8_t(P >> 16)});
+                if (Bits == 32) R.push_back(Alpha(X, Y));
+            }
+            return R;
+        });
+        if (WithMaskRows) {
+            const Bytes MaskRows = Rows(H, [&](int Line) {
+                std::vector<int> Bits1;
+                for (int X = 0; X < W; ++X) Bits1.push_back(Mask(X, H - 1 - Line) ? 1 : 0);
+                return PackIndexes(Bits1, 1);
+            });
+            D.Pixels.insert(D.Pixels.end(), MaskRows.begin(), MaskRows.end());
+        }
+        return D.Packed();
+    }
+    Bytes File() const { return IcoFile({{uint8_t(W), uint8_t(H), uint16_t(Bits), Dib()}}); }
+};
+
+TEST(Icon, ReadsColourAndMaskAtEveryDepth) {
+    const std::vector<uint32_t> Palette{0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
+                                        0x123456, 0x654321, 0xABCDEF, 0xFFFFFF};
+    struct Case {
+        int Bits;
+        size_t Colours;
+    };
+    for (const Case C : {Case{24, 0}, Case{32, 0}, Case{8, 8}, Case{4, 8}, Case{1, 2}}) {
+        SCOPED_TRACE(C.Bits);
+        IconSpec S;
+        S.W = 9; // not a multiple of 8: mask rows are padded
+        S.Bits = C.Bits;
+        if (C.Colours != 0) {
+            S.Palette.assign(Palette.begin(), Palette.begin() + long(C.Colours));
+            S.Pixel = [&](int X, int Y) { return uint32_t((X * 3 + Y) % int(C.Colours)); };
+        }
+        TIcon I;
+        I.LoadFromStream(S.File());
+        ASSERT_EQ(I.Width(), 9);
+        ASSERT_EQ(I.Height(), 4);
+        EXPECT_TRUE(PixelsMatch(I.Image()->Surface(), [&](int X, int Y) {
+            return C.Colours != 0 ? Palette[S.Pixel(X, Y)] : Color(X, Y);
+        }));
+        ASSERT_EQ(I.Mask().size(), 36u);
+        for (int Y = 0; Y < 4; ++Y)
+            for (int X = 0; X < 9; ++X)
+                EXPECT_EQ(I.Mask()[size_t(Y * 9 + X)] != 0, Masked(X, Y)) << X << ", " << Y;
+        EXPECT_TRUE(I.Alpha().empty()); // 32 bits with every alpha zero use the mask
+    }
+}
+
+TEST(Icon, DrawLeavesMaskedPixelsUndrawnAlsoWhenStretched) {
+    IconSpec S;
+    TIcon I;
+    I.LoadFromStream(S.File());
+    SurfacePtr Target = MakeSurface(20, 16, Back);
+    TCanvas C;
+    C.Bind(Target.get(), {1, 2}, Rect(-1, -2, 19, 14));
+    C.Draw(2, 3, &I);
+    C.StretchDraw(Rect(8, 4, 18, 12), &I); // twice the size
+    EXPECT_TRUE(PixelsMatch(Target.get(), [](int X, int Y) -> uint32_t {
+        // Draw at surface (3, 5); stretch at surface (9, 6), each pixel doubled.
+        if (X >= 3 && X < 8 && Y >= 5 && Y < 9 && !Masked(X - 3, Y - 5)) return Color(X - 3, Y - 5);
+        if (X >= 9 && X < 19 && Y >= 6 && Y < 14) {
+            const int SX = (X - 9) / 2, SY = (Y - 6) / 2;
+            if (!Masked(SX, SY)) return Color(SX, SY);
+        }
+        return Back;
+    }));
+}
+
+TEST(Icon, AlphaDecidesWhatIsDrawnAndBlends) {
+    IconSpec S;
+    S.Bits = 32;
+    S.WithMaskRows = false; // a 32-bit image may come without a mask
+    const uint8_t Levels[] = {0, 255, 128, 1, 254};
+    S.Alpha = [&](int X, int Y) { return Levels[(X + 2 * Y) % 5]; };
+    TIcon I;
+    I.LoadFromStream(S.File());
+    ASSERT_EQ(I.Alpha().size(), 20u);
+    for (int Y = 0; Y < 4; ++Y)
+        for (int X = 0; X < 5; ++X)
+            EXPECT_EQ(I.Mask()[size_t(Y * 5 + X)] != 0, S.Alpha(X, Y) == 0) << X << ", " << Y;
+
+    SurfacePtr Target = MakeSurface(5, 4, Back);
+    TCanvas C;
+    C.Bind(Target.get(), {}, Rect(0, 0, 5, 4));
+    C.Draw(0, 0, &I);
+    EXPECT_TRUE(PixelsMatch(Target.get(), [&](int X, int Y) {
+        const uint32_t A = S.Alpha(X, Y), P = Color(X, Y);
+        uint32_t Out = 0;
+        for (int Shift = 0; Shift <= 16; Shift += 8) {
+            const double V =
+                (((P >> Shift) & 0xFF) * A + ((Back >> Shift) & 0xFF) * (255 - A)) / 255.0;
+            Out |= uint32_t(std::lround(V)) << Shift;
+        }
+        return Out;
+    }));
+}
+
+TEST(Icon, ChoosesTheLargestThenDeepestImageAndSkipsPng) {
+    IconSpec Small;
+    Small.W = Small.H = 2;
+    IconSpec Large8;
+    Large8.W = Large8.H = 6;
+    Large8.Bits = 8;
+    Large8.Palette = {0x111111, 0x222222};
+    Large8.Pixel = [](int, int) { return 1u; };
+    IconSpec Large24;
+    Large24.W = Large24.H = 6;
+    IconSpec Other24 = Large24;
+    Other24.Pixel = [](int, int) { return 0x0000FFu; };
+    const Bytes Png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 0};
+    const Bytes File = IcoFile({{0, 0, 32, Png},
+                                {2, 2, 24, Small.Dib()},
+                                {6, 6, 8, Large8.Dib()},
+                                {6, 6, 24, Large24.Dib()},
+                                {6, 6, 24, Other24.Dib()}});
+    TIcon I;
+    I.LoadFromStream(File);
+    ASSERT_EQ(I.Width(), 6);
+    EXPECT_EQ(GetPixel(I.Image()->Surface(), 1, 1), Color(1, 1));
+}
+
+TEST(Icon, SavesOneImageWithAMaskThatReadsBack) {
+    IconSpec S;
+    S.W = 11;
+    TIcon I;
+    I.LoadFromStream(S.File());
+    std::vector<uint8_t> Saved;
+    I.SaveToStream(Saved);
+    ASSERT_GE(Saved.size(), 62u);
+    EXPECT_EQ(Saved[4], 1); // one image
+    EXPECT_EQ(Saved[6], 11);
+    EXPECT_EQ(Saved[12], 24);      // bits in the directory
+    EXPECT_EQ(Saved[22 + 8], 8);   // DIB height: twice the image's
+    EXPECT_EQ(Saved[22 + 14], 24); // bits in the DIB
+    TIcon Reloaded;
+    Reloaded.LoadFromStream(Saved);
+    EXPECT_EQ(Reloaded.Mask(), I.Mask());
+    EXPECT_TRUE(PixelsMatch(Reloaded.Image()->Surface(), [&](int X, int Y) {
+        return Masked(X, Y) ? GetPixel(Reloaded.Image()->Surface(), X, Y) : Color(X, Y);
+    }));
+
+    // Alpha becomes the mask when saved.
+    IconSpec A;
+    A.Bits = 32;
+    A.Alpha = [](int X, int) { return uint8_t(X == 2 ? 0 : 255); };
+    TIcon WithAlpha;
+    WithAlpha.LoadFromStream(A.File());
+    WithAlpha.SaveToStream(Saved);
+    Reloaded.LoadFromStream(Saved);
+    for (int Y = 0; Y < 4; ++Y)
+        for (int X = 0; X < 5; ++X) EXPECT_EQ(Reloaded.Mask()[size_t(Y * 5 + X)] != 0, X == 2);
+
+    TIcon Empty;
+    Empty.SaveToStream(Saved);
+    EXPECT_TRUE(Saved.empty());
+}
+
+TEST(Icon, SetImageTakesAMaskOfTheImagesSize) {
+    TBitmap B;
+    B.SetSize(3, 2);
+    TIcon I;
+    I.SetImage(B);
+    EXPECT_EQ(I.Mask(), std::vector<uint8_t>(6, 0));
+    I.SetImage(B, {1, 0, 0, 0, 0, 1});
+    EXPECT_EQ(I.Mask()[5], 1);
+    EXPECT_THROW(I.SetImage(B, {1, 0}), EInvalidGraphicOperation);
+    TIcon Copy;
+    Copy.Assign(&I);
+    EXPECT_EQ(Copy.Mask(), I.Mask());
+    EXPECT_EQ(Copy.Width(), 3);
+    Copy.Assign(nullptr);
+    EXPECT_TRUE(Copy.Empty());
+}
+
+struct BadIcon {
+    std::string Name;
+    Bytes File;
+};
+
+void PrintTo(const BadIcon& C, std::ostream* Out) { *Out << C.Name; }
+
+std::vector<BadIcon> BadIcons() {
+    const Bytes Good = IconSpec().File();
+    auto Mutated = [&](const std::string& Name, const std::function<void(Bytes&)>& Change) {
+        Bytes B = Good;
+        Change(B);
+        return BadIcon{Name, B};
+    };
+    std::vector<BadIcon> Cases;
+    Cases.push_back(Mutated("short_directory", [](Bytes& B) { B.resize(4); }));
+    Cases.push_back(Mutated("reserved_not_zero", [](Bytes& B) { B[0] = 1; }));
+    Cases.push_back(Mutated("type_3", [](Bytes& B) { B[2] = 3; }));
+    Cases.push_back(Mutated("no_images", [](Bytes& B) { B[4] = 0; }));
+    Cases.push_back(Mutated("entries_past_file", [](Bytes& B) { Poke16(B, 4, 5000); }));
+    Cases.push_back(
+        Mutated("offset_past_file", [](Bytes& B) { Poke32(B, 18, uint32_t(B.size() + 1)); }));
+    Cases.push_back(Mutated("size_past_file", [](Bytes& B) { Poke32(B, 14, uint32_t(B.size())); }));
+    Cases.push_back(Mutated("mask_rows_missing", [](Bytes& B) {
+        B.resize(B.size() - 8);
+        Poke32(B, 14, uint32_t(B.size() - 22));
+    }));
+    Cases.push_back(Mutated("colour_rows_missing", [](Bytes& B) {
+        B.resize(22 + 40 + 10);
+        Poke32(B, 14, 50);
+    }));
+    Cases.push_back(Mutated("dib_header_size", [](Bytes& B) { Poke32(B, 22, 41); }));
+    Cases.push_back(Mutated("dib_top_down", [](Bytes& B) { Poke32(B, 22 + 8, uint32_t(-8)); }));
+    Cases.push_back(Mutated("dib_height_1", [](Bytes& B) { Poke32(B, 22 + 8, 1); }));
+    Cases.push_back(Mutated("dib_rle8", [](Bytes& B) {
+        Poke16(B, 22 + 14, 8);
+        Poke32(B, 22 + 16, 1);
+    }));
+    Cases.push_back(Mutated("dib_absurd_size", [](Bytes& B) {
+        Poke32(B, 22 + 4, 100000);
+        Poke32(B, 22 + 8, 200000);
+    }));
+    Cases.push_back(
+        {"png_only", IcoFile({{0, 0, 32, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}}})});
+    {
+        IconSpec S;
+        S.Bits = 8;
+        S.Palette = {0, 1};
+        S.Pixel = [](int X, int) { return uint32_t(X); }; // indexes past the palette
+        Cases.push_back({"palette_index_out_of_range", S.File()});
+    }
+    return Cases;
+}
+
+class IconReject : public ::testing::TestWithParam<BadIcon> {};
+
+TEST_P(IconReject, FailsCleanlyAndEmptiesTheIcon) {
+    TIcon I;
+    I.LoadFromStream(IconSpec().File());
+    ASSERT_FALSE(I.Empty());
+    AllocationWatch Watch;
+    EXPECT_THROW(I.LoadFromStream(GetParam().File), EInvalidGraphic);
+    if (Watch.Supported()) {
+        EXPECT_LT(Watch.LargestAllocation(), size_t(1) << 20);
+    }
+    EXPECT_TRUE(I.Empty());
+    EXPECT_TRUE(I.Mask().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IconReject, ::testing::ValuesIn(BadIcons()),
+                         [](const auto& Info) { return Info.param.Name; });
+
+TEST(IconReject, AnEmptyStreamIsAnEmptyIcon) {
+    TIcon I;
+    I.LoadFromStream(IconSpec().File());
+    I.LoadFromStream({});
+    EXPECT_TRUE(I.Empty());
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TestPixels.h"
+#include "graphics/Canvas.h"
+#include "graphics/Font.h"
+
+using TestPixels::GetPixel;
+using TestPixels::MakeSurface;
+using TestPixels::PixelsMatch;
+
+namespace {
+
+constexpr uint32_t Back = 0x102030;
+const std::string Sample = "Korvel Wg";
+
+// A canvas on a surface of its own, with the font the demo uses for its caption.
+struct TextTarget {
+    explicit TextTarget(int W = 160, int H = 40) : Surface(MakeSurface(W, H, Back)) {
+        Canvas.Bind(Surface.get(), {}, Rect(0, 0, W, H));
+        Canvas.Font()->SetName("Verdana");
+        Canvas.Font()->SetHeight(-15);
+        Canvas.Font()->SetColor(clYellow);
+        Canvas.Brush()->SetStyle(bsClear);
+        Canvas.OnDrawn = [this](const TRect& R) { Drawn.push_back(R); };
+    }
+    SurfacePtr Surface;
+    TCanvas Canvas;
+    std::vector<TRect> Drawn;
+};
+
+// The bounding box of the pixels that differ from the background.
+TRect Inked(SDL_Surface* S) {
+    TRect Box;
+    for (int Y = 0; Y < S->h; ++Y)
+        for (int X = 0; X < S->w; ++X)
+            if (GetPixel(S, X, Y) != Back) Box = UnionRect(Box, Rect(X, Y, X + 1, Y + 1));
+    return Box;
+}
+
+TEST(Fonts, FamilyNamesResolveToInstalledFaces) {
+    TFont Verdana;
+    Verdana.SetName("Verdana");
+    ASSERT_NE(Verdana.Handle(), nullptr);
+    EXPECT_STREQ(TTF_FontFaceFamilyName(Verdana.Handle()), "DejaVu Sans");
+
+    TFont Bookman;
+    Bookman.SetName("Bookman Old Style");
+    Bookman.SetStyle(fsBold);
+    ASSERT_NE(Bookman.Handle(), nullptr);
+    EXPECT_STREQ(TTF_FontFaceFamilyName(Bookman.Handle()), "URW Bookman");
+    // The matched face is a bold one already: nothing is synthesised on top.
+    EXPECT_EQ(TTF_GetFontStyle(Bookman.Handle()) & TTF_STYLE_BOLD, 0);
+
+    TFont Unknown;
+    Unknown.SetName("No Such Family 12345");
+    EXPECT_NE(Unknown.Handle(), nullptr); // fontconfig falls back to a default face
+}
+
+TEST(Fonts, HandleFollowsEveryChange) {
+    TFont F;
+    F.SetName("DejaVu Sans");
+    F.SetHeight(-12);
+    TTF_Font* Small = F.Handle();
+    F.SetHeight(-24);
+    TTF_Font* Large = F.Handle();
+    ASSERT_NE(Small, nullptr);
+    ASSERT_NE(Large, nullptr);
+    EXPECT_NE(Small, Large);
+    EXPECT_GT(TTF_FontHeight(Large), TTF_FontHeight(Small));
+    F.SetStyle(fsUnderline | fsStrikeOut);
+    EXPECT_EQ(TTF_GetFontStyle(F.Handle()) & (TTF_STYLE_UNDERLINE | TTF_STYLE_STRIKETHROUGH),
+              TTF_STYLE_UNDERLINE | TTF_STYLE_STRIKETHROUGH);
+    F.SetHeight(-12);
+    F.SetStyle(0);
+    EXPECT_EQ(F.Handle(), Small); // the same description shares the opened face
+}
+
+TEST(Text, GlyphsLandInsideTheTextCellInTheFontColour) {
+    TextTarget T;
+    T.Canvas.TextOut(10, 5, Sample);
+    const int W = T.Canvas.TextWidth(Sample), H = T.Canvas.TextHeight(Sample);
+    ASSERT_GT(W, 40);
+    ASSERT_GT(H, 10);
+    const TRect Box = Inked(T.Surface.get());
+    ASSERT_FALSE(Box.IsEmpty());
+    EXPECT_EQ(IntersectRect(Box, Bounds(10, 5, W, H)), Box);
+    // Stems are fully covered somewhere: the exact font colour appears.
+    int Solid = 0;
+    for (int Y = Box.Top; Y < Box.Bottom; ++Y)
+        for (int X = Box.Left; X < Box.Right; ++X)
+            if (GetPixel(T.Surface.get(), X, Y) == 0xFFFF00u) ++Solid;
+    EXPECT_GT(Solid, 20);
+    ASSERT_EQ(T.Drawn.size(), 1u);
+    EXPECT_EQ(UnionRect(T.Drawn[0], Box), T.Drawn[0]);
+}
+
+TEST(Text, GlyphEdgesBlendOverWhatIsUnder) {
+    TextTarget T;
+    T.Canvas.TextOut(10, 5, Sample);
+    // The same text straight from the font library: its alpha is the coverage.
+    SurfacePtr Rendered(TTF_RenderUTF8_Blended(T.Canvas.Font()->Handle(), Sample.c_str(),
+                                               SDL_Color{255, 255, 0, 255}));
+    ASSERT_NE(Rendered, nullptr);
+    SurfacePtr Glyphs(SDL_ConvertSurfaceFormat(Rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    int Partial = 0;
+    EXPECT_TRUE(PixelsMatch(T.Surface.get(), [&](int X, int Y) -> uint32_t {
+        const int GX = X - 10, GY = Y - 5;
+        if (GX < 0 || GY < 0 || GX >= Glyphs->w || GY >= Glyphs->h) return Back;
+        const uint32_t G = TestPixels::PixelRow(Glyphs.get(), GY)[GX], A = G >> 24;
+        Partial += A > 0 && A < 255;
+        uint32_t Out = 0;
+        for (int Shift = 0; Shift <= 16; Shift += 8) {
+            const double V =
+                (((G >> Shift) & 0xFF) * A + ((Back >> Shift) & 0xFF) * (255 - A)) / 255.0;
+            Out |= uint32_t(std::lround(V)) << Shift;
+        }
+        return Out;
+    }));
+    EXPECT_GT(Partial, 20); // antialiased edges exist, so the blend was tested
+}
+
+TEST(Text, MovingTheTextMovesEveryPixel) {
+    TextTarget A, B;
+    A.Canvas.TextOut(10, 5, Sample);
+    B.Canvas.TextOut(13, 7, Sample);
+    EXPECT_TRUE(PixelsMatch(B.Surface.get(), [&](int X, int Y) {
+        return X >= 3 && Y >= 2 ? GetPixel(A.Surface.get(), X - 3, Y - 2) : Back;
+    }));
+}
+
+TEST(Text, TextRectClipsWithoutMovingAnything) {
+    TextTarget Whole, Clipped;
+    Whole.Canvas.TextOut(10, 5, Sample);
+    const TRect R = Rect(24, 9, 61, 16);
+    Clipped.Canvas.TextRect(R, 10, 5, Sample);
+    EXPECT_TRUE(PixelsMatch(Clipped.Surface.get(), [&](int X, int Y) {
+        return PtInRect(R, {X, Y}) ? GetPixel(Whole.Surface.get(), X, Y) : Back;
+    }));
+    ASSERT_EQ(Clipped.Drawn.size(), 1u);
+    EXPECT_EQ(IntersectRect(Clipped.Drawn[0], R), Clipped.Drawn[0]);
+
+    // The canvas clip and origin apply on top of the rectangle.
+    TextTarget Narrow;
+    Narrow.Canvas.Bind(Narrow.Surface.get(), {2, 1}, Rect(30, 0, 50, 40));
+    Narrow.Canvas.TextRect(Rect(22, 8, 59, 15), 8, 4, Sample); // R and (10, 5) on the surface
+    EXPECT_TRUE(PixelsMatch(Narrow.Surface.get(), [&](int X, int Y) {
+        return PtInRect(R, {X, Y}) && X >= 32 && X < 52 ? GetPixel(Whole.Surface.get(), X, Y)
+                                                        : Back;
+    }));
+}
+
+TEST(Text, ASolidBrushFillsTheRectangleUnderTheText) {
+    TextTarget Plain, Filled;
+    Plain.Canvas.TextOut(10, 5, Sample);
+    Filled.Canvas.Brush()->SetColor(clNavy);
+    const TRect R = Rect(5, 3, 90, 30);
+    Filled.Canvas.TextRect(R, 10, 5, Sample);
+    int TextPixels = 0;
+    for (int Y = 0; Y < 40; ++Y)
+        for (int X = 0; X < 160; ++X) {
+            const uint32_t P = GetPixel(Filled.Surface.get(), X, Y);
+            if (!PtInRect(R, {X, Y})) {
+                ASSERT_EQ(P, Back) << X << ", " << Y;
+            } else if (GetPixel(Plain.Surface.get(), X, Y) == Back) {
+                ASSERT_EQ(P, 0x000080u) << X << ", " << Y;
+            } else {
+                ++TextPixels;
+                ASSERT_NE(P, 0x000080u) << X << ", " << Y;
+            }
+        }
+    EXPECT_GT(TextPixels, 20);
+    EXPECT_EQ(Filled.Drawn, std::vector<TRect>{R});
+}
+
+TEST(Text, RepeatedTextFollowsColourAndStyleChanges) {
+    // Rendered texts are cached; a change of colour or style must still show.
+    TextTarget T;
+    T.Canvas.TextOut(10, 5, Sample);
+    SurfacePtr Yellow = TestPixels::CopyOf(T.Surface.get());
+    SDL_FillRect(T.Surface.get(), nullptr, Back);
+    T.Canvas.Font()->SetColor(clRed);
+    T.Canvas.TextOut(10, 5, Sample);
+    int Red = 0;
+    for (int Y = 0; Y < 40; ++Y)
+        for (int X = 0; X < 160; ++X) {
+            const uint32_t P = GetPixel(T.Surface.get(), X, Y);
+            EXPECT_EQ(P != Back, GetPixel(Yellow.get(), X, Y) != Back) << X << ", " << Y;
+            EXPECT_LE((P >> 8) & 0xFF, (Back >> 8) & 0xFF) << "green from the old colour";
+            if (P == 0xFF0000u) ++Red;
+        }
+    EXPECT_GT(Red, 20);
+
+    // Underlined: one row carries ink across nearly the whole text width.
+    auto LongestRow = [](SDL_Surface* S) {
+        int Best = 0;
+        for (int Y = 0; Y < S->h; ++Y) {
+            int N = 0;
+            for (int X = 0; X < S->w; ++X) N += GetPixel(S, X, Y) != Back;
+            Best = std::max(Best, N);
+        }
+        return Best;
+    };
+    const int Width = T.Canvas.TextWidth(Sample);
+    EXPECT_LT(LongestRow(T.Surface.get()), Width * 8 / 10);
+    SDL_FillRect(T.Surface.get(), nullptr, Back);
+    T.Canvas.Font()->SetStyle(fsUnderline);
+    T.Canvas.TextOut(10, 5, Sample);
+    EXPECT_GE(LongestRow(T.Surface.get()), Width * 9 / 10);
+}
+
+TEST(Text, BoldIsWiderAndEmptyTextDrawsNothing) {
+    TextTarget T;
+    const int Regular = T.Canvas.TextWidth(Sample);
+    T.Canvas.Font()->SetStyle(fsBold);
+    EXPECT_GT(T.Canvas.TextWidth(Sample), Regular);
+    T.Canvas.TextOut(3, 3, "");
+    T.Canvas.TextRect(Rect(0, 0, 50, 20), 3, 3, "");
+    EXPECT_EQ(T.Canvas.TextWidth(""), 0);
+    EXPECT_TRUE(T.Drawn.empty());
+    EXPECT_TRUE(Inked(T.Surface.get()).IsEmpty());
+}
+
+} // namespace
