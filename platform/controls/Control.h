@@ -21,13 +21,20 @@ enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 }
 using TAnchors = unsigned; // a set of TAnchorKind bits
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag : unsigned {
-    ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+    ssDouble = 64
 };
 using TShiftState = unsigned;
 using TCursor = int;
 constexpr TCursor crDefault = 0, crArrow = -2, crSizeNWSE = -8, crSizeAll = -22, crHandPoint = -21;
 
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 class TControl : public TComponent {
@@ -110,16 +117,29 @@ public:
     // z-order during a paint cycle. Windowless controls draw through their Canvas.
     virtual void PaintControl() {}
 
-    // Anchor distances recorded when the anchors or the parent's size last changed.
+    // Anchor distances recorded when the anchors, the bounds or the parent last changed (not
+    // while the parent lays its children out).
     void UpdateAnchorRules();
+    // Moves or stretches the control by its anchors to a parent of the given client size.
     void ApplyAnchors(int ParentWidth, int ParentHeight);
+
+    // A stored description nests controls in their parent.
+    void SetParentComponent(TComponent* Value) override;
+    TComponent* GetParentComponent() const override;
+    void Loaded() override;
 
 protected:
     virtual void BoundsChanged() {}
     virtual void FontChanged();
+    virtual void ColorChanged();
+    virtual void TextChanged();
 
 private:
     friend class TWinControl;
+    friend class TCustomForm;
+    void AdoptParentFont();
+    void AdoptParentColor();
+    bool LaidOutByParent() const;
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAlign FAlign = alNone;
@@ -130,7 +150,11 @@ private:
     std::unique_ptr<TFont> FFont;
     std::string FText;
     TCursor FCursor = crDefault;
-    // Anchor rules: distances to the parent's right and bottom edges, and the size at the time.
+    // Anchor rules: the place, the distances to the parent's right and bottom edges, and the
+    // parent's client size at the time.
+    int FAnchorLeft = 0, FAnchorTop = 0;
     int FAnchorRight = 0, FAnchorBottom = 0, FAnchorWidth = 0, FAnchorHeight = 0;
     bool FAnchorRulesSet = false;
+    bool FAdoptingFont = false;
+    bool FClicked = false; // a left press that may still become a click
 };

@@ -21,6 +21,8 @@ public:
     // anchors. Called when the client size changes and when a child's Align changes.
     void AlignControls();
     virtual TRect ClientArea() const { return ClientRect(); }
+    // True while AlignControls places the children.
+    bool Aligning() const { return FAligning; }
 
     // The topmost visible, enabled child control at P (client coordinates), or null.
     TControl* ControlAtPos(TPoint P) const;
@@ -28,10 +30,15 @@ public:
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
 
+    void Loaded() override;
+
 protected:
     void BoundsChanged() override;
+    void FontChanged() override;
+    void ColorChanged() override;
 
 private:
     std::vector<TControl*> FControls;
     bool FDoubleBuffered = false;
+    bool FAligning = false;
 };

@@ -8,6 +8,8 @@
 #include "core/Exception.h"
 #include "forms/Form.h"
 
+struct TWindowEvent;
+
 class TApplication : public TComponent {
     KORVEL_CLASS_INFO
 public:
@@ -17,11 +19,11 @@ public:
     // Starts the window system: SDL when a display is reachable, otherwise the headless backend.
     void Initialize();
     // Creates a form owned by the application; the first one becomes the main form.
-    template <class T>
-    void CreateForm(T** Reference) {
+    template <class T> void CreateForm(T** Reference) {
         T* Form = new T(this);
         *Reference = Form;
         if (FMainForm == nullptr) FMainForm = Form;
+        Form->AfterConstruction();
     }
     // Shows the main form and handles events until Terminate; then the application frees its
     // forms.
@@ -41,9 +43,14 @@ public:
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& Value) { FTitle = Value; }
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
-    void Dispatch();
+    void Dispatch(const TWindowEvent& Event);
+    void PaintDue();
     TCustomForm* FMainForm = nullptr;
+    unsigned FButtons = 0; // mouse buttons held, as TWindowEvent::Buttons
     bool FTerminated = false;
     std::string FTitle = "Korvel";
 };

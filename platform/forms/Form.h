@@ -3,7 +3,9 @@
 // window surface's format; its controls paint into it, and after each event the window shows
 // the rectangles that changed. A form with TransparentColor set leaves its pixels of exactly the
 // key colour unshown (a shaped window).
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/WinControl.h"
@@ -14,8 +16,16 @@ class INativeWindow;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
-                 poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 class TSizeConstraints : public TPersistent {
@@ -76,9 +86,9 @@ public:
     void InvalidateRect(const TRect& R);
     void Invalidate() override;
     void Repaint() override;
-    void Update();        // runs a due paint cycle now
+    void Update();                  // runs a due paint cycle now
     void MarkDrawn(const TRect& R); // drawn outside a paint cycle: show it after the event
-    void FlushPresent();  // shows what was drawn since the last present
+    void FlushPresent();            // shows what was drawn since the last present
 
     // Hands a window move to the window system: the pointer grab ends, and the window follows the
     // pointer until the button is released.
@@ -98,15 +108,44 @@ public:
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
+    // Runs once the most derived constructor has finished: TForm reads its stored description
+    // here, then OnCreate fires. TApplication::CreateForm calls it; Show calls it for a form that
+    // was constructed directly and has not had it yet.
+    virtual void AfterConstruction();
+
+    // The paint cycle in progress, and its clip (client coordinates).
+    bool Painting() const { return FPainting; }
+    TRect PaintClip() const { return FPaintClip; }
+    // Drops the control (and any of its children) from the capture and hover pointers; with
+    // Leave, a hovered control is told that the pointer left it.
+    void ForgetControl(TControl* AControl, bool Leave = false);
+    // The control under P (client coordinates), children of children included; null for the
+    // form's own surface.
+    TControl* ControlAt(TPoint P) const;
+
+    // Every form that exists, oldest first, and the one behind a native window.
+    static std::vector<TCustomForm*> Forms();
+    static TCustomForm* FindForm(uint32_t WindowId);
+
+    void Loaded() override;
+
 protected:
     void BoundsChanged() override;
-    // Reads the class's stored description, when it has one (see TForm).
+    void TextChanged() override;
+    // Fires OnShow.
     virtual void DoShow();
 
 private:
     void EnsureBuffer();
     void CreateNativeWindow();
     void UpdateShape();
+    void ConstraintsChanged();
+    void SendSizeLimits();
+    TRect Constrained(TRect R) const;
+    void UpdateHover(int X, int Y);
+    void UpdateCursor();
+    void AddDrawn(const TRect& R);
+    void PaintChildren(TWinControl* Parent, const TRect& Clip);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TWindowState FWindowState = wsNormal;
@@ -118,18 +157,37 @@ private:
     std::unique_ptr<INativeWindow> FWindow;
     SurfacePtr FBuffer;
     std::unique_ptr<TCanvas> FCanvas;
-    TRect FInvalid, FDrawn;
+    TRect FInvalid;
     TControl* FCaptureControl = nullptr;
     TControl* FHoverControl = nullptr;
     TRect FRestoreBounds;
+
+    std::vector<TRect> FDrawnRects; // drawn since the last present, not overlapping much
+    TRect FPaintClip;
+    bool FPainting = false;
+    bool FBufferStale = false;    // resized during a paint cycle
+    bool FApplyingWindow = false; // following the native window: nothing goes back to it
+    bool FConstructed = false;
+    bool FShownBefore = false;
+    bool FRestorePending = false; // restored from maximized: FRestoreBounds goes to the window
+    TWindowState FStateBeforeMinimize = wsNormal;
+    TRect FSentLimits{-1, -1, -1, -1};
+    int FResizedWidth = -1, FResizedHeight = -1;
 };
 
 // TForm: a form whose contents may come from a stored description. A derived form class that
-// has one passes it to the constructor, which reads it (form values first, then each component
-// in stream order).
+// has one passes it to the constructor; AfterConstruction reads it (form values first, then each
+// component in stream order).
 class TForm : public TCustomForm {
     KORVEL_CLASS_INFO
 public:
     explicit TForm(TComponent* AOwner);
+    // The description is read in AfterConstruction: only then does the object have the derived
+    // class whose name, fields and methods the description refers to.
     TForm(TComponent* AOwner, const char* Description, size_t Size);
+    void AfterConstruction() override;
+
+private:
+    std::string FDescription;
+    bool FHasDescription = false;
 };

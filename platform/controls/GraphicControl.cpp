@@ -1,0 +1,67 @@
+#include "controls/GraphicControl.h"
+
+#include "core/PropInfo.h"
+#include "forms/Form.h"
+
+const TClassInfo& TGraphicControl::StaticClassInfo() {
+    static const TClassInfo Info{"TGraphicControl", &TControl::StaticClassInfo()};
+    return Info;
+}
+
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
+TCanvas* TGraphicControl::Canvas() {
+    TCustomForm* Form = ParentForm();
+    SDL_Surface* Target = Form != nullptr ? Form->Buffer() : nullptr;
+    if (Target == nullptr) {
+        FCanvas->Unbind();
+        FCanvas->OnDrawn = nullptr;
+        return FCanvas.get();
+    }
+    const TPoint Origin = ClientOrigin();
+    // What is visible of the control: its own rectangle inside every parent's client area.
+    TRect Clip = ClientRect();
+    for (const TControl* C = this; C->Parent() != nullptr; C = C->Parent()) {
+        const TWinControl* P = C->Parent();
+        const TPoint At = P->ClientOrigin();
+        Clip = IntersectRect(Clip, OffsetRect(P->ClientRect(), At.X - Origin.X, At.Y - Origin.Y));
+    }
+    if (Form->Painting())
+        Clip = IntersectRect(Clip, OffsetRect(Form->PaintClip(), -Origin.X, -Origin.Y));
+    FCanvas->Bind(Target, Origin, Clip);
+    FCanvas->OnDrawn = [Form](const TRect& R) { Form->MarkDrawn(R); };
+    return FCanvas.get();
+}
+
+void TGraphicControl::PaintControl() {
+    Canvas();
+    Paint();
+}
+
+const TClassInfo& TPaintBox::StaticClassInfo() {
+    static const TClassInfo Info{
+        "TPaintBox",
+        &TGraphicControl::StaticClassInfo(),
+        {EventProp<TPaintBox>("OnPaint",
+                              [](TPaintBox* C, TNotifyEvent E) { C->OnPaint = std::move(E); })},
+        {},
+        {},
+        [](TComponent* Owner) -> TComponent* { return new TPaintBox(Owner); }};
+    return Info;
+}
+
+namespace {
+TClassRegistrar PaintBoxRegistrar(TPaintBox::StaticClassInfo());
+}
+
+TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 105, 105); }
+
+void TPaintBox::Paint() {
+    TCanvas* C = Canvas();
+    C->Font()->Assign(Font());
+    C->Brush()->SetColor(Color());
+    if (OnPaint) OnPaint(this);
+}

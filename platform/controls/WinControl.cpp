@@ -1,0 +1,140 @@
+#include "controls/WinControl.h"
+
+#include <algorithm>
+
+#include "core/Exception.h"
+#include "core/PropInfo.h"
+#include "core/SysUtils.h"
+#include "forms/Form.h"
+
+const TClassInfo& TWinControl::StaticClassInfo() {
+    static const TClassInfo Info{
+        "TWinControl",
+        &TControl::StaticClassInfo(),
+        {OrdProp<TWinControl>(
+            "DoubleBuffered", TPropKind::Bool, [](TWinControl* C) { return C->DoubleBuffered(); },
+            [](TWinControl* C, int64_t V) { C->SetDoubleBuffered(V != 0); })}};
+    return Info;
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+    // The form must let go of the children too, while they can still be traced to this control.
+    if (TCustomForm* Form = ParentForm(); Form != nullptr && Form != this)
+        Form->ForgetControl(this);
+    // The children live on (their owner frees them); they only lose their parent.
+    for (TControl* C : FControls) {
+        C->FParent = nullptr;
+        C->FAnchorRulesSet = false;
+    }
+    FControls.clear();
+}
+
+TControl* TWinControl::Controls(int Index) const {
+    if (Index < 0 || Index >= ControlCount())
+        throw EListError("Control index out of bounds (" + IntToStr(Index) + ")");
+    return FControls[static_cast<size_t>(Index)];
+}
+
+void TWinControl::InsertControl(TControl* AControl) {
+    if (AControl == nullptr || AControl->FParent == this) return;
+    for (TControl* P = this; P != nullptr; P = P->FParent)
+        if (P == AControl) throw EInvalidOperation("A control cannot be its own parent");
+    if (AControl->FParent != nullptr) AControl->FParent->RemoveControl(AControl);
+    FControls.push_back(AControl);
+    AControl->FParent = this;
+    AControl->AdoptParentFont();
+    AControl->AdoptParentColor();
+    if (!Aligning()) AControl->UpdateAnchorRules();
+    if (AControl->FAlign != alNone && AControl->FAlign != alCustom) AlignControls();
+    AControl->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* AControl) {
+    if (std::find(FControls.begin(), FControls.end(), AControl) == FControls.end()) return;
+    AControl->Invalidate();
+    if (TCustomForm* Form = ParentForm()) Form->ForgetControl(AControl);
+    FControls.erase(std::find(FControls.begin(), FControls.end(), AControl));
+    AControl->FParent = nullptr;
+    AControl->FAnchorRulesSet = false;
+    if (AControl->FAlign != alNone && AControl->FAlign != alCustom) AlignControls();
+}
+
+void TWinControl::SetChildOrder(TControl* AControl, int Order) {
+    auto It = std::find(FControls.begin(), FControls.end(), AControl);
+    if (It == FControls.end()) return;
+    FControls.erase(It);
+    Order = std::clamp(Order, 0, ControlCount());
+    FControls.insert(FControls.begin() + Order, AControl);
+    AControl->Invalidate();
+}
+
+void TWinControl::AlignControls() {
+    if (FAligning) return;
+    FAligning = true;
+    struct TReset {
+        bool& Flag;
+        ~TReset() { Flag = false; }
+    } Reset{FAligning};
+
+    TRect Area = ClientArea();
+    for (TAlign Kind : {alTop, alBottom, alLeft, alRight, alClient}) {
+        for (TControl* C : FControls) {
+            if (C->FAlign != Kind || !C->FVisible) continue;
+            const int W = std::max(0, Area.Width()), H = std::max(0, Area.Height());
+            switch (Kind) {
+            case alTop:
+                C->SetBounds(Area.Left, Area.Top, W, C->FHeight);
+                Area.Top += C->FHeight;
+                break;
+            case alBottom:
+                C->SetBounds(Area.Left, Area.Bottom - C->FHeight, W, C->FHeight);
+                Area.Bottom -= C->FHeight;
+                break;
+            case alLeft:
+                C->SetBounds(Area.Left, Area.Top, C->FWidth, H);
+                Area.Left += C->FWidth;
+                break;
+            case alRight:
+                C->SetBounds(Area.Right - C->FWidth, Area.Top, C->FWidth, H);
+                Area.Right -= C->FWidth;
+                break;
+            default:
+                C->SetBounds(Area.Left, Area.Top, W, H);
+                break;
+            }
+        }
+    }
+    // While this control is being read its size and its children's places arrive in any order;
+    // the rules are taken afresh in Loaded instead.
+    if (ComponentState() & csLoading) return;
+    const TRect Client = ClientArea();
+    for (TControl* C : FControls) C->ApplyAnchors(Client.Width(), Client.Height());
+}
+
+TControl* TWinControl::ControlAtPos(TPoint P) const {
+    for (auto It = FControls.rbegin(); It != FControls.rend(); ++It) {
+        TControl* C = *It;
+        if (C->FVisible && C->FEnabled && PtInRect(C->BoundsRect(), P)) return C;
+    }
+    return nullptr;
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    for (TControl* C : FControls) C->UpdateAnchorRules();
+    AlignControls();
+}
+
+void TWinControl::BoundsChanged() { AlignControls(); }
+
+void TWinControl::FontChanged() {
+    TControl::FontChanged();
+    for (TControl* C : FControls) C->AdoptParentFont();
+}
+
+void TWinControl::ColorChanged() {
+    TControl::ColorChanged();
+    for (TControl* C : FControls) C->AdoptParentColor();
+}

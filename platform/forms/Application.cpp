@@ -1,0 +1,202 @@
+#include "forms/Application.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/PropInfo.h"
+#include "window/Headless.h"
+#include "window/WindowSystem.h"
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+// The global objects exist before the process entry runs and go when the process ends.
+struct TGlobalObjects {
+    TGlobalObjects() {
+        // Statics that the forms need while they are freed are made first, so that they are
+        // destroyed after these objects.
+        TCustomForm::Forms();
+        WindowSystemInstalled();
+        Application = new TApplication(nullptr);
+        Screen = new TScreen(nullptr);
+    }
+    ~TGlobalObjects() {
+        delete Screen;
+        Screen = nullptr;
+        delete Application;
+        Application = nullptr;
+    }
+    TGlobalObjects(const TGlobalObjects&) = delete;
+    TGlobalObjects& operator=(const TGlobalObjects&) = delete;
+} GlobalObjects;
+
+// How long one wait for an event may last; Terminate wakes it earlier.
+constexpr int WaitTimeoutMs = 500;
+
+TShiftState ShiftOf(unsigned Buttons, unsigned Modifiers) {
+    TShiftState S = 0;
+    if (Modifiers & wmShift) S |= ssShift;
+    if (Modifiers & wmAlt) S |= ssAlt;
+    if (Modifiers & wmCtrl) S |= ssCtrl;
+    if (Buttons & ButtonBit(wbLeft)) S |= ssLeft;
+    if (Buttons & ButtonBit(wbRight)) S |= ssRight;
+    if (Buttons & ButtonBit(wbMiddle)) S |= ssMiddle;
+    return S;
+}
+} // namespace
+
+const TClassInfo& TApplication::StaticClassInfo() {
+    static const TClassInfo Info{"TApplication", &TComponent::StaticClassInfo()};
+    return Info;
+}
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+TApplication::~TApplication() { FMainForm = nullptr; }
+
+void TApplication::Initialize() {
+    if (WindowSystemInstalled()) return;
+    std::unique_ptr<IWindowSystem> System = CreateSdlWindowSystem();
+    if (!System) System = std::make_unique<THeadlessWindowSystem>();
+    SetWindowSystem(std::move(System));
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+}
+
+void TApplication::Run() {
+    if (FMainForm != nullptr) {
+        FMainForm->Show();
+        while (!FTerminated) HandleMessage();
+    }
+    FMainForm = nullptr;
+    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    WindowSystem().PostQuit();
+}
+
+bool TApplication::HandleMessage() {
+    PaintDue();
+    TWindowEvent Event;
+    if (WindowSystem().WaitEvent(Event, WaitTimeoutMs)) Dispatch(Event);
+    PaintDue();
+    return !FTerminated;
+}
+
+void TApplication::ProcessMessages() {
+    TWindowEvent Event;
+    while (WindowSystem().PollEvent(Event)) {
+        Dispatch(Event);
+        PaintDue();
+    }
+    PaintDue();
+}
+
+void TApplication::Dispatch(const TWindowEvent& E) {
+    try {
+        if (E.Kind == TWindowEventKind::Quit) {
+            FTerminated = true; // posting another quit would only wake the loop again
+            return;
+        }
+        TCustomForm* Form = TCustomForm::FindForm(E.WindowId);
+        if (Form == nullptr) return;
+        const auto Button = static_cast<TMouseButton>(E.Button);
+        switch (E.Kind) {
+        case TWindowEventKind::MouseDown:
+            FButtons |= ButtonBit(E.Button);
+            Form->DispatchMouseDown(Button, ShiftOf(FButtons, E.Modifiers), E.X, E.Y,
+                                    E.Clicks >= 2 && E.Clicks % 2 == 0);
+            break;
+        case TWindowEventKind::MouseUp:
+            FButtons &= ~ButtonBit(E.Button);
+            Form->DispatchMouseUp(Button, ShiftOf(FButtons, E.Modifiers), E.X, E.Y);
+            break;
+        case TWindowEventKind::MouseMove:
+            FButtons = E.Buttons;
+            Form->DispatchMouseMove(ShiftOf(FButtons, E.Modifiers), E.X, E.Y);
+            break;
+        case TWindowEventKind::MouseLeave:
+            Form->DispatchMouseLeave();
+            break;
+        case TWindowEventKind::Resized:
+            Form->WindowResized(E.Width, E.Height);
+            break;
+        case TWindowEventKind::Moved:
+            Form->WindowMoved(E.X, E.Y);
+            break;
+        case TWindowEventKind::Exposed:
+            Form->MarkDrawn(Form->ClientRect());
+            break;
+        case TWindowEventKind::CloseRequest:
+            Form->Close();
+            break;
+        case TWindowEventKind::Maximized:
+            Form->WindowStateChanged(wsMaximized);
+            break;
+        case TWindowEventKind::Minimized:
+            Form->WindowStateChanged(wsMinimized);
+            break;
+        case TWindowEventKind::Restored:
+            Form->WindowStateChanged(wsNormal);
+            break;
+        case TWindowEventKind::Quit:
+            break;
+        }
+    } catch (const Exception& Ex) {
+        ShowException(&Ex);
+    } catch (const std::exception& Ex) {
+        const Exception Wrapped(Ex.what());
+        ShowException(&Wrapped);
+    }
+}
+
+void TApplication::PaintDue() {
+    const std::vector<TCustomForm*> Forms = TCustomForm::Forms();
+    for (TCustomForm* Form : Forms) {
+        // A handler run by an earlier form's painting may have freed this one.
+        const std::vector<TCustomForm*> Live = TCustomForm::Forms();
+        if (std::find(Live.begin(), Live.end(), Form) == Live.end() || !Form->Showing()) continue;
+        try {
+            Form->Update();
+            Form->FlushPresent();
+        } catch (const Exception& Ex) {
+            ShowException(&Ex);
+        } catch (const std::exception& Ex) {
+            const Exception Wrapped(Ex.what());
+            ShowException(&Wrapped);
+        }
+    }
+}
+
+void TApplication::Minimize() {
+    for (int I = 0; I < ComponentCount(); ++I)
+        if (auto* Form = dynamic_cast<TCustomForm*>(Components(I)); Form && Form->Handle())
+            Form->Handle()->Minimize();
+}
+
+void TApplication::ShowException(const Exception* E) {
+    INativeWindow* Parent = FMainForm != nullptr ? FMainForm->Handle() : nullptr;
+    WindowSystem().ShowMessage(FTitle, E != nullptr ? E->Message() : std::string(), Parent);
+}
+
+// TScreen
+
+const TClassInfo& TScreen::StaticClassInfo() {
+    static const TClassInfo Info{"TScreen", &TComponent::StaticClassInfo()};
+    return Info;
+}
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+
+int TScreen::Width() const { return WindowSystem().ScreenRect().Width(); }
+int TScreen::Height() const { return WindowSystem().ScreenRect().Height(); }
+TRect TScreen::WorkAreaRect() const { return WindowSystem().WorkArea(); }
+TRect TScreen::DesktopRect() const { return WindowSystem().ScreenRect(); }
+
+int CaptionButtonHeight() { return WindowSystem().CaptionButtonHeight(); }

@@ -1,0 +1,666 @@
+#include "forms/Form.h"
+
+#include <SDL_surface.h>
+
+#include <algorithm>
+
+#include "core/Exception.h"
+#include "core/PropInfo.h"
+#include "forms/Application.h"
+#include "streaming/FormStream.h"
+#include "window/WindowSystem.h"
+
+namespace {
+const std::vector<std::string> BorderStyleNames{"bsNone",   "bsSingle",     "bsSizeable",
+                                                "bsDialog", "bsToolWindow", "bsSizeToolWin"};
+const std::vector<std::string> PositionNames{
+    "poDesigned",     "poDefault",       "poDefaultPosOnly", "poDefaultSizeOnly",
+    "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"};
+const std::vector<std::string> WindowStateNames{"wsNormal", "wsMinimized", "wsMaximized"};
+
+// More rectangles than this waiting for a present are merged into one.
+constexpr size_t MaxDrawnRects = 16;
+
+std::vector<TCustomForm*>& AllForms() {
+    static std::vector<TCustomForm*> Forms;
+    return Forms;
+}
+
+class TFlag {
+public:
+    explicit TFlag(bool& F) : FFlag(F), FOld(F) { FFlag = true; }
+    ~TFlag() { FFlag = FOld; }
+    TFlag(const TFlag&) = delete;
+    TFlag& operator=(const TFlag&) = delete;
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
+TPropInfo AlwaysStored(TPropInfo P) {
+    P.HasDefault = false;
+    return P;
+}
+
+TSystemCursor SystemCursor(TCursor Cursor) {
+    switch (Cursor) {
+    case crSizeNWSE:
+        return TSystemCursor::SizeNWSE;
+    case crSizeAll:
+        return TSystemCursor::SizeAll;
+    case crHandPoint:
+        return TSystemCursor::Hand;
+    default:
+        return TSystemCursor::Arrow;
+    }
+}
+
+bool IsSameOrAncestor(const TControl* Ancestor, const TControl* C) {
+    for (; C != nullptr; C = C->Parent())
+        if (C == Ancestor) return true;
+    return false;
+}
+
+int Limit(int Value, int Min, int Max) {
+    if (Max > 0) Value = std::min(Value, Max);
+    return std::max(Value, Min);
+}
+} // namespace
+
+// TSizeConstraints
+
+const TClassInfo& TSizeConstraints::StaticClassInfo() {
+    auto Prop = [](const char* Name, int (TSizeConstraints::*Get)() const,
+                   void (TSizeConstraints::*Set)(int)) {
+        return OrdProp<TSizeConstraints>(
+            Name, TPropKind::Integer, [Get](TSizeConstraints* C) { return (C->*Get)(); },
+            [Set](TSizeConstraints* C, int64_t V) { (C->*Set)(static_cast<int>(V)); });
+    };
+    static const TClassInfo Info{
+        "TSizeConstraints",
+        &TPersistent::StaticClassInfo(),
+        {Prop("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight),
+         Prop("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth),
+         Prop("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight),
+         Prop("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth)}};
+    return Info;
+}
+
+void TSizeConstraints::Assign(TPersistent* Source) {
+    auto* Other = dynamic_cast<TSizeConstraints*>(Source);
+    if (Other == nullptr) return TPersistent::Assign(Source);
+    FMinWidth = Other->FMinWidth;
+    FMinHeight = Other->FMinHeight;
+    FMaxWidth = Other->FMaxWidth;
+    FMaxHeight = Other->FMaxHeight;
+    if (OnChange) OnChange();
+}
+
+void TSizeConstraints::SetMinWidth(int Value) {
+    FMinWidth = std::max(0, Value);
+    if (OnChange) OnChange();
+}
+
+void TSizeConstraints::SetMinHeight(int Value) {
+    FMinHeight = std::max(0, Value);
+    if (OnChange) OnChange();
+}
+
+void TSizeConstraints::SetMaxWidth(int Value) {
+    FMaxWidth = std::max(0, Value);
+    if (OnChange) OnChange();
+}
+
+void TSizeConstraints::SetMaxHeight(int Value) {
+    FMaxHeight = std::max(0, Value);
+    if (OnChange) OnChange();
+}
+
+// TCustomForm
+
+const TClassInfo& TCustomForm::StaticClassInfo() {
+    static const TClassInfo Info{
+        "TCustomForm",
+        &TWinControl::StaticClassInfo(),
+        {OrdProp<TCustomForm>(
+             "BorderStyle", TPropKind::Enum, [](TCustomForm* F) { return F->BorderStyle(); },
+             [](TCustomForm* F, int64_t V) { F->SetBorderStyle(static_cast<TFormBorderStyle>(V)); },
+             bsSizeable, &BorderStyleNames),
+         AlwaysStored(OrdProp<TCustomForm>(
+             "ClientWidth", TPropKind::Integer, [](TCustomForm* F) { return F->ClientWidth(); },
+             [](TCustomForm* F, int64_t V) { F->SetClientWidth(static_cast<int>(V)); })),
+         AlwaysStored(OrdProp<TCustomForm>(
+             "ClientHeight", TPropKind::Integer, [](TCustomForm* F) { return F->ClientHeight(); },
+             [](TCustomForm* F, int64_t V) { F->SetClientHeight(static_cast<int>(V)); })),
+         ClassProp<TCustomForm>("Constraints", [](TCustomForm* F) { return F->Constraints(); }),
+         OrdProp<TCustomForm>(
+             "Position", TPropKind::Enum, [](TCustomForm* F) { return F->Position(); },
+             [](TCustomForm* F, int64_t V) { F->SetPosition(static_cast<TPosition>(V)); },
+             poDesigned, &PositionNames),
+         OrdProp<TCustomForm>(
+             "TransparentColor", TPropKind::Bool,
+             [](TCustomForm* F) { return F->TransparentColor(); },
+             [](TCustomForm* F, int64_t V) { F->SetTransparentColor(V != 0); }),
+         OrdProp<TCustomForm>(
+             "TransparentColorValue", TPropKind::Color,
+             [](TCustomForm* F) { return F->TransparentColorValue(); },
+             [](TCustomForm* F, int64_t V) {
+                 F->SetTransparentColorValue(static_cast<TColor>(V));
+             }),
+         OrdProp<TCustomForm>(
+             "WindowState", TPropKind::Enum, [](TCustomForm* F) { return F->WindowState(); },
+             [](TCustomForm* F, int64_t V) { F->SetWindowState(static_cast<TWindowState>(V)); },
+             wsNormal, &WindowStateNames),
+         EventProp<TCustomForm>("OnShow",
+                                [](TCustomForm* F, TNotifyEvent E) { F->OnShow = std::move(E); }),
+         EventProp<TCustomForm>("OnCreate",
+                                [](TCustomForm* F, TNotifyEvent E) { F->OnCreate = std::move(E); }),
+         EventProp<TCustomForm>(
+             "OnDestroy", [](TCustomForm* F, TNotifyEvent E) { F->OnDestroy = std::move(E); }),
+         EventProp<TCustomForm>("OnResize",
+                                [](TCustomForm* F, TNotifyEvent E) { F->OnResize = std::move(E); }),
+         EventProp<TCustomForm>(
+             "OnPaint", [](TCustomForm* F, TNotifyEvent E) { F->OnPaint = std::move(E); })}};
+    return Info;
+}
+
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), FConstraints(std::make_unique<TSizeConstraints>()),
+      FCanvas(std::make_unique<TCanvas>()) {
+    FConstraints->OnChange = [this] { ConstraintsChanged(); };
+    AllForms().push_back(this);
+    SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm() {
+    try {
+        if (OnDestroy) OnDestroy(this);
+    } catch (...) {
+        // A destructor has nobody to tell.
+    }
+    // The owned components go while the form is still whole, so that each can take itself off
+    // it; the base destructor would free them only after this part of the form is gone.
+    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    FCaptureControl = FHoverControl = nullptr;
+    auto& Forms = AllForms();
+    Forms.erase(std::remove(Forms.begin(), Forms.end(), this), Forms.end());
+    FWindow.reset();
+}
+
+std::vector<TCustomForm*> TCustomForm::Forms() { return AllForms(); }
+
+TCustomForm* TCustomForm::FindForm(uint32_t WindowId) {
+    for (TCustomForm* F : AllForms())
+        if (F->FWindow && F->FWindow->Id() == WindowId) return F;
+    return nullptr;
+}
+
+void TCustomForm::AfterConstruction() {
+    if (FConstructed) return;
+    FConstructed = true;
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::Loaded() {
+    TWinControl::Loaded();
+    Invalidate();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    FBorderStyle = Value;
+    if (FWindow) FWindow->SetBorderless(Value == bsNone);
+}
+
+void TCustomForm::SetPosition(TPosition Value) { FPosition = Value; }
+
+void TCustomForm::SetClientWidth(int Value) { SetBounds(Left(), Top(), Value, Height()); }
+void TCustomForm::SetClientHeight(int Value) { SetBounds(Left(), Top(), Width(), Value); }
+
+TRect TCustomForm::Constrained(TRect R) const {
+    const int W = Limit(R.Width(), FConstraints->MinWidth(), FConstraints->MaxWidth());
+    const int H = Limit(R.Height(), FConstraints->MinHeight(), FConstraints->MaxHeight());
+    return ::Bounds(R.Left, R.Top, W, H);
+}
+
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (FApplyingWindow) {
+        TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+        return;
+    }
+    if (FWindow && FWindowState == wsMaximized) {
+        // A maximized form keeps the window's size; what changes waits for the restore.
+        const TRect& Old = FRestoreBounds;
+        FRestoreBounds =
+            Constrained(::Bounds(ALeft != Left() ? ALeft : Old.Left, ATop != Top() ? ATop : Old.Top,
+                                 AWidth != Width() ? AWidth : Old.Width(),
+                                 AHeight != Height() ? AHeight : Old.Height()));
+        return;
+    }
+    const TRect R = Constrained(::Bounds(ALeft, ATop, AWidth, AHeight));
+    const bool Changed = R != BoundsRect();
+    TWinControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    if (FWindow && Changed) FWindow->SetBounds(BoundsRect());
+}
+
+void TCustomForm::BoundsChanged() {
+    EnsureBuffer();
+    TWinControl::BoundsChanged();
+    Invalidate();
+    if (Width() == FResizedWidth && Height() == FResizedHeight) return;
+    FResizedWidth = Width();
+    FResizedHeight = Height();
+    if (OnResize && !(ComponentState() & csLoading)) OnResize(this);
+}
+
+void TCustomForm::ConstraintsChanged() {
+    SendSizeLimits();
+    if (FWindow && FWindowState == wsMaximized)
+        FRestoreBounds = Constrained(FRestoreBounds);
+    else
+        SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TCustomForm::SendSizeLimits() {
+    const TRect L = Rect(FConstraints->MinWidth(), FConstraints->MinHeight(),
+                         FConstraints->MaxWidth(), FConstraints->MaxHeight());
+    // Limits go to the window only when they change: a window system may do real work for each.
+    if (!FWindow || L == FSentLimits) return;
+    FSentLimits = L;
+    FWindow->SetSizeLimits(L.Left, L.Top, L.Right, L.Bottom);
+}
+
+void TCustomForm::TextChanged() {
+    if (FWindow) FWindow->SetTitle(Caption());
+}
+
+void TCustomForm::SetTransparentColor(bool Value) {
+    FTransparentColor = Value;
+    UpdateShape();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor Value) {
+    FTransparentColorValue = Value;
+    UpdateShape();
+}
+
+void TCustomForm::UpdateShape() {
+    if (FWindow) FWindow->SetShape(FTransparentColor, ColorToPixel(FTransparentColorValue));
+}
+
+// Showing and window state
+
+void TCustomForm::CreateNativeWindow() {
+    TRect B = BoundsRect();
+    if (FPosition == poScreenCenter || FPosition == poDesktopCenter ||
+        FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) {
+        const TRect S = WindowSystem().ScreenRect();
+        B = ::Bounds(S.Left + (S.Width() - B.Width()) / 2, S.Top + (S.Height() - B.Height()) / 2,
+                     B.Width(), B.Height());
+        TWinControl::SetBounds(B.Left, B.Top, B.Width(), B.Height());
+    }
+    FWindow = WindowSystem().CreateWindow(Caption(), B, FBorderStyle == bsNone);
+    if (!FWindow) throw EOutOfResources("Cannot create a window for " + Name());
+    SendSizeLimits();
+    UpdateShape();
+}
+
+void TCustomForm::Show() {
+    if (!FConstructed) AfterConstruction();
+    if (!FWindow) CreateNativeWindow();
+    if (!FShowing) {
+        FShowing = true;
+        DoShow();
+    }
+    FWindow->Show();
+    if (!FShownBefore) {
+        FShownBefore = true;
+        if (FWindowState == wsMaximized) {
+            FRestoreBounds = BoundsRect();
+            FWindow->Maximize();
+        } else if (FWindowState == wsMinimized) {
+            FWindow->Minimize();
+        }
+    }
+    Invalidate();
+}
+
+void TCustomForm::DoShow() {
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::Hide() {
+    FShowing = false;
+    if (FWindow) FWindow->Hide();
+}
+
+void TCustomForm::Close() {
+    TCloseAction Action = caHide;
+    if (OnClose) OnClose(this, Action);
+    if (Action == caNone) return;
+    TApplication* App = dynamic_cast<TApplication*>(Owner());
+    if (App == nullptr) App = Application;
+    if (App != nullptr && App->MainForm() == this) {
+        App->Terminate();
+        return;
+    }
+    if (Action == caMinimize)
+        SetWindowState(wsMinimized);
+    else
+        Hide();
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+    const TWindowState Old = FWindowState;
+    FWindowState = Value;
+    // Before the first show the state only waits.
+    if (!FWindow || !FShownBefore) return;
+    switch (Value) {
+    case wsMaximized:
+        if (Old == wsNormal) FRestoreBounds = BoundsRect();
+        FRestorePending = false;
+        FWindow->Maximize();
+        break;
+    case wsMinimized:
+        if (Old != wsMinimized) FStateBeforeMinimize = Old;
+        FWindow->Minimize();
+        break;
+    case wsNormal:
+        if (Old == wsMaximized) {
+            // The restore ends at FRestoreBounds once the window reports it is restored.
+            FRestorePending = true;
+            FWindow->Restore();
+        } else if (Old == wsMinimized) {
+            FWindow->Restore();
+        }
+        break;
+    }
+}
+
+void TCustomForm::WindowStateChanged(TWindowState State) {
+    switch (State) {
+    case wsMaximized:
+        if (FWindowState == wsNormal) FRestoreBounds = BoundsRect();
+        FWindowState = wsMaximized;
+        break;
+    case wsMinimized:
+        if (FWindowState != wsMinimized) FStateBeforeMinimize = FWindowState;
+        FWindowState = wsMinimized;
+        break;
+    case wsNormal:
+        if (FWindowState == wsMinimized) {
+            FWindowState = FStateBeforeMinimize;
+            break;
+        }
+        FWindowState = wsNormal;
+        if (FRestorePending) {
+            FRestorePending = false;
+            SetBounds(FRestoreBounds.Left, FRestoreBounds.Top, FRestoreBounds.Width(),
+                      FRestoreBounds.Height());
+        }
+        break;
+    }
+}
+
+void TCustomForm::WindowResized(int ClientW, int ClientH) {
+    TFlag Following(FApplyingWindow);
+    SetBounds(Left(), Top(), ClientW, ClientH);
+}
+
+void TCustomForm::WindowMoved(int X, int Y) {
+    TFlag Following(FApplyingWindow);
+    SetBounds(X, Y, Width(), Height());
+}
+
+void TCustomForm::BeginWindowMove() {
+    if (FCaptureControl != nullptr) FCaptureControl->FClicked = false;
+    FCaptureControl = nullptr;
+    if (FWindow) FWindow->BeginMove();
+}
+
+// Painting
+
+void TCustomForm::EnsureBuffer() {
+    if (FPainting) {
+        FBufferStale = true;
+        return;
+    }
+    FBufferStale = false;
+    const int W = Width(), H = Height();
+    if (W <= 0 || H <= 0) {
+        FBuffer.reset();
+        return;
+    }
+    if (FBuffer && FBuffer->w == W && FBuffer->h == H) return;
+    SurfacePtr New = CreateSurface(W, H);
+    if (FBuffer) {
+        SDL_Rect Keep{0, 0, std::min(W, FBuffer->w), std::min(H, FBuffer->h)};
+        SDL_Rect To = Keep;
+        SDL_BlitSurface(FBuffer.get(), &Keep, New.get(), &To);
+    }
+    FBuffer = std::move(New);
+}
+
+TCanvas* TCustomForm::Canvas() {
+    if (!FBuffer) {
+        FCanvas->Unbind();
+        FCanvas->OnDrawn = nullptr;
+        return FCanvas.get();
+    }
+    TRect Clip = ClientRect();
+    if (FPainting) Clip = IntersectRect(Clip, FPaintClip);
+    FCanvas->Bind(FBuffer.get(), {0, 0}, Clip);
+    FCanvas->OnDrawn = [this](const TRect& R) { MarkDrawn(R); };
+    return FCanvas.get();
+}
+
+void TCustomForm::InvalidateRect(const TRect& R) {
+    FInvalid = UnionRect(FInvalid, IntersectRect(R, ClientRect()));
+}
+
+void TCustomForm::Invalidate() { InvalidateRect(ClientRect()); }
+
+void TCustomForm::Repaint() {
+    Invalidate();
+    Update();
+}
+
+void TCustomForm::Update() {
+    if (FPainting) return; // what is invalid now is painted by the next cycle
+    const TRect Clip = IntersectRect(FInvalid, ClientRect());
+    FInvalid = {};
+    if (Clip.IsEmpty() || !FBuffer) return;
+    {
+        TFlag Cycle(FPainting);
+        FPaintClip = Clip;
+        TCanvas* C = Canvas();
+        C->Brush()->SetColor(Color());
+        C->FillRect(Clip);
+        if (OnPaint) OnPaint(this);
+        PaintChildren(this, Clip);
+    }
+    if (FBufferStale) {
+        EnsureBuffer();
+        Invalidate();
+        return;
+    }
+    AddDrawn(Clip);
+    FlushPresent();
+}
+
+void TCustomForm::PaintChildren(TWinControl* Parent, const TRect& Clip) {
+    // Painting may change the list (a control may send itself to the back): go by a copy and
+    // skip what has left meanwhile.
+    std::vector<TControl*> List;
+    for (int I = 0; I < Parent->ControlCount(); ++I) List.push_back(Parent->Controls(I));
+    for (TControl* C : List) {
+        if (C->Parent() != Parent || !C->Visible()) continue;
+        const TPoint At = C->ClientOrigin();
+        const TRect Area = IntersectRect(::Bounds(At.X, At.Y, C->Width(), C->Height()), Clip);
+        if (Area.IsEmpty()) continue;
+        if (auto* W = dynamic_cast<TWinControl*>(C)) {
+            TCanvas* Surface = Canvas();
+            Surface->IntersectClip(Area);
+            Surface->Brush()->SetColor(W->Color());
+            Surface->FillRect(Area);
+            PaintChildren(W, Area);
+        } else {
+            C->PaintControl();
+        }
+    }
+}
+
+void TCustomForm::MarkDrawn(const TRect& R) {
+    if (FPainting) return; // the cycle shows its whole clip
+    AddDrawn(R);
+}
+
+void TCustomForm::AddDrawn(const TRect& Area) {
+    const TRect R = IntersectRect(Area, ClientRect());
+    if (R.IsEmpty()) return;
+    for (const TRect& Old : FDrawnRects)
+        if (IntersectRect(Old, R) == R) return;
+    FDrawnRects.erase(
+        std::remove_if(FDrawnRects.begin(), FDrawnRects.end(),
+                       [&](const TRect& Old) { return IntersectRect(Old, R) == Old; }),
+        FDrawnRects.end());
+    FDrawnRects.push_back(R);
+    if (FDrawnRects.size() > MaxDrawnRects) {
+        TRect All;
+        for (const TRect& Old : FDrawnRects) All = UnionRect(All, Old);
+        FDrawnRects.assign(1, All);
+    }
+}
+
+void TCustomForm::FlushPresent() {
+    if (FDrawnRects.empty()) return;
+    if (!FWindow || !FShowing || !FBuffer) {
+        // A hidden form shows everything again when it is shown.
+        if (!FShowing) FDrawnRects.clear();
+        return;
+    }
+    const TPixelView View{static_cast<const uint32_t*>(FBuffer->pixels), FBuffer->w, FBuffer->h,
+                          FBuffer->pitch / 4};
+    FWindow->Present(View, FDrawnRects);
+    FDrawnRects.clear();
+}
+
+// Mouse
+
+TControl* TCustomForm::ControlAt(TPoint P) const {
+    const TWinControl* Parent = this;
+    TControl* Found = nullptr;
+    for (;;) {
+        TControl* C = Parent->ControlAtPos(P);
+        if (C == nullptr) return Found;
+        Found = C;
+        auto* W = dynamic_cast<TWinControl*>(C);
+        if (W == nullptr) return C;
+        P.X -= C->Left();
+        P.Y -= C->Top();
+        Parent = W;
+    }
+}
+
+void TCustomForm::ForgetControl(TControl* AControl, bool Leave) {
+    if (IsSameOrAncestor(AControl, FCaptureControl)) FCaptureControl = nullptr;
+    if (!IsSameOrAncestor(AControl, FHoverControl)) return;
+    TControl* Old = FHoverControl;
+    FHoverControl = nullptr;
+    if (Leave) Old->MouseLeave();
+}
+
+void TCustomForm::UpdateHover(int X, int Y) {
+    TControl* Under = ControlAt({X, Y});
+    // While a control holds the pointer, no other one turns hot.
+    if (FCaptureControl != nullptr && Under != FCaptureControl) Under = nullptr;
+    if (Under == FHoverControl) return;
+    TControl* Old = FHoverControl;
+    FHoverControl = Under;
+    if (Old != nullptr) Old->MouseLeave();
+    if (Under != nullptr && FHoverControl == Under) Under->MouseEnter();
+}
+
+void TCustomForm::UpdateCursor() {
+    if (!FWindow) return;
+    const TControl* C = FCaptureControl != nullptr ? FCaptureControl
+                        : FHoverControl != nullptr ? FHoverControl
+                                                   : this;
+    FWindow->SetCursor(SystemCursor(C->Cursor()));
+}
+
+void TCustomForm::DispatchMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y,
+                                    bool Double) {
+    UpdateHover(X, Y);
+    TControl* Target = FCaptureControl;
+    if (Target == nullptr) Target = FHoverControl != nullptr ? FHoverControl : this;
+    FCaptureControl = Target;
+    const TPoint At = Target->ClientOrigin();
+    if (Double) {
+        Target->DblClick();
+        if (FCaptureControl != Target) return; // the handler took the control away
+        Shift |= ssDouble;
+    }
+    Target->MouseDown(Button, Shift, X - At.X, Y - At.Y);
+    UpdateCursor();
+}
+
+void TCustomForm::DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TControl* Target = FCaptureControl;
+    if (Target == nullptr) {
+        UpdateHover(X, Y);
+        Target = FHoverControl != nullptr ? FHoverControl : this;
+    }
+    if (!(Shift & (ssLeft | ssRight | ssMiddle))) FCaptureControl = nullptr;
+    const TPoint At = Target->ClientOrigin();
+    Target->MouseUp(Button, Shift, X - At.X, Y - At.Y);
+    UpdateHover(X, Y);
+    UpdateCursor();
+}
+
+void TCustomForm::DispatchMouseMove(TShiftState Shift, int X, int Y) {
+    // A release this form never saw (it went to another window): the capture is over.
+    if (!(Shift & (ssLeft | ssRight | ssMiddle))) FCaptureControl = nullptr;
+    UpdateHover(X, Y);
+    TControl* Target = FCaptureControl != nullptr ? FCaptureControl
+                       : FHoverControl != nullptr ? FHoverControl
+                                                  : this;
+    const TPoint At = Target->ClientOrigin();
+    Target->MouseMove(Shift, X - At.X, Y - At.Y);
+    UpdateCursor();
+}
+
+void TCustomForm::DispatchMouseLeave() {
+    TControl* Old = FHoverControl;
+    FHoverControl = nullptr;
+    if (Old != nullptr) Old->MouseLeave();
+}
+
+// TForm
+
+const TClassInfo& TForm::StaticClassInfo() {
+    static const TClassInfo Info{
+        "TForm", &TCustomForm::StaticClassInfo(),
+        {},      {},
+        {},      [](TComponent* Owner) -> TComponent* { return new TForm(Owner); }};
+    return Info;
+}
+
+namespace {
+TClassRegistrar FormRegistrar(TForm::StaticClassInfo());
+}
+
+TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+
+TForm::TForm(TComponent* AOwner, const char* Description, size_t Size)
+    : TCustomForm(AOwner), FDescription(Description, Size), FHasDescription(true) {}
+
+void TForm::AfterConstruction() {
+    if (FHasDescription) {
+        FHasDescription = false;
+        const std::string Text = std::move(FDescription);
+        FDescription.clear();
+        ReadComponentText(this, Text);
+    }
+    TCustomForm::AfterConstruction();
+}

@@ -1,0 +1,263 @@
+#include "window/Headless.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/Exception.h"
+
+struct THeadlessShared {
+    std::deque<TWindowEvent> Queue;
+    std::vector<THeadlessRequest> Requests;
+    std::vector<std::string> Messages;
+    std::vector<THeadlessWindow*> Windows;
+    uint32_t NextId = 1;
+    int DrainedWaits = 0;
+};
+
+namespace {
+const TRect HeadlessScreen = Rect(0, 0, 1920, 1080);
+const TRect HeadlessWorkArea = Rect(0, 0, 1920, 1040);
+
+// A limit of 0 means none.
+int Limit(int Value, int Min, int Max) {
+    if (Max > 0) Value = std::min(Value, Max);
+    return std::max(Value, Min);
+}
+} // namespace
+
+THeadlessWindow::THeadlessWindow(std::shared_ptr<THeadlessShared> Shared, uint32_t Id,
+                                 const std::string& Title, const TRect& Bounds, bool Borderless)
+    : FShared(std::move(Shared)), FId(Id), FTitle(Title), FBounds(Bounds), FRestoreBounds(Bounds),
+      FBorderless(Borderless) {
+    FBounds.Right = FBounds.Left + std::max(0, Bounds.Width());
+    FBounds.Bottom = FBounds.Top + std::max(0, Bounds.Height());
+    FPixels.assign(static_cast<size_t>(FBounds.Width()) * FBounds.Height(), 0);
+    FShared->Windows.push_back(this);
+    Record("Create", FBounds);
+}
+
+THeadlessWindow::~THeadlessWindow() {
+    auto& W = FShared->Windows;
+    W.erase(std::remove(W.begin(), W.end(), this), W.end());
+}
+
+void THeadlessWindow::Record(const std::string& What, const TRect& R) {
+    FShared->Requests.push_back({What, FId, R});
+}
+
+void THeadlessWindow::Queue(const TWindowEvent& E) {
+    TWindowEvent Copy = E;
+    Copy.WindowId = FId;
+    FShared->Queue.push_back(Copy);
+}
+
+void THeadlessWindow::SetTitle(const std::string& Title) {
+    FTitle = Title;
+    Record("Title");
+}
+
+void THeadlessWindow::ChangeBounds(TRect R) {
+    const int W = Limit(R.Width(), FLimits.Left, FLimits.Right);
+    const int H = Limit(R.Height(), FLimits.Top, FLimits.Bottom);
+    R = ::Bounds(R.Left, R.Top, W, H);
+    const bool Sized = R.Width() != FBounds.Width() || R.Height() != FBounds.Height();
+    const bool Moved = R.Left != FBounds.Left || R.Top != FBounds.Top;
+    FBounds = R;
+    if (Sized) {
+        FPixels.assign(static_cast<size_t>(W) * H, 0);
+        TWindowEvent E;
+        E.Kind = TWindowEventKind::Resized;
+        E.Width = W;
+        E.Height = H;
+        Queue(E);
+    }
+    if (Moved) {
+        TWindowEvent E;
+        E.Kind = TWindowEventKind::Moved;
+        E.X = R.Left;
+        E.Y = R.Top;
+        Queue(E);
+    }
+}
+
+void THeadlessWindow::SetBounds(const TRect& R) {
+    Record("SetBounds", R);
+    ChangeBounds(R);
+}
+
+void THeadlessWindow::SetBorderless(bool Borderless) {
+    FBorderless = Borderless;
+    Record("Borderless");
+}
+
+void THeadlessWindow::SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) {
+    FLimits = Rect(MinWidth, MinHeight, MaxWidth, MaxHeight);
+    Record("SizeLimits", FLimits);
+}
+
+void THeadlessWindow::Show() {
+    FVisible = true;
+    Record("Show");
+}
+
+void THeadlessWindow::Hide() {
+    FVisible = false;
+    Record("Hide");
+}
+
+void THeadlessWindow::Maximize() {
+    Record("Maximize");
+    if (FState == THeadlessWindowState::Maximized) return;
+    if (FState == THeadlessWindowState::Normal) FRestoreBounds = FBounds;
+    FState = THeadlessWindowState::Maximized;
+    // As with a real window manager, the state change is announced before the new size.
+    Queue({TWindowEventKind::Maximized});
+    ChangeBounds(HeadlessWorkArea);
+}
+
+void THeadlessWindow::Minimize() {
+    Record("Minimize");
+    if (FState == THeadlessWindowState::Minimized) return;
+    FStateBeforeMinimize = FState;
+    FState = THeadlessWindowState::Minimized;
+    Queue({TWindowEventKind::Minimized});
+}
+
+void THeadlessWindow::Restore() {
+    Record("Restore");
+    if (FState == THeadlessWindowState::Minimized) {
+        FState = FStateBeforeMinimize;
+        Queue({TWindowEventKind::Restored});
+        if (FState == THeadlessWindowState::Maximized) Queue({TWindowEventKind::Maximized});
+    } else if (FState == THeadlessWindowState::Maximized) {
+        FState = THeadlessWindowState::Normal;
+        Queue({TWindowEventKind::Restored});
+        ChangeBounds(FRestoreBounds);
+    }
+}
+
+TPixelView THeadlessWindow::Shown() const {
+    return {FPixels.data(), FBounds.Width(), FBounds.Height(), FBounds.Width()};
+}
+
+void THeadlessWindow::Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) {
+    const TRect Limit = IntersectRect(Rect(0, 0, FBounds.Width(), FBounds.Height()),
+                                      Rect(0, 0, Buffer.Width, Buffer.Height));
+    std::vector<TRect> Done;
+    for (const TRect& Area : Rects) {
+        const TRect R = IntersectRect(Area, Limit);
+        if (R.IsEmpty()) continue;
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+            std::copy_n(Buffer.Pixels + static_cast<size_t>(Y) * Buffer.Pitch + R.Left, R.Width(),
+                        FPixels.begin() + static_cast<ptrdiff_t>(Y) * FBounds.Width() + R.Left);
+        Done.push_back(R);
+    }
+    FPresents.push_back(Done);
+    if (FShaped && FMask.Update(Shown(), Done, FKey)) ++FShapeApplies;
+}
+
+void THeadlessWindow::SetShape(bool Enabled, uint32_t KeyPixel) {
+    if (!Enabled) {
+        if (FShaped) Record("Unshape");
+        FShaped = false;
+        FMask.Clear();
+        return;
+    }
+    Record("Shape");
+    FShaped = true;
+    FKey = KeyPixel;
+    FMask.Clear();
+    FMask.Rebuild(Shown(), FKey);
+    ++FShapeApplies;
+}
+
+void THeadlessWindow::BeginMove() { Record("BeginMove"); }
+
+uint32_t THeadlessWindow::PixelAt(int X, int Y) const {
+    if (X < 0 || Y < 0 || X >= FBounds.Width() || Y >= FBounds.Height()) return 0;
+    return FPixels[static_cast<size_t>(Y) * FBounds.Width() + X];
+}
+
+bool THeadlessWindow::ShownAt(int X, int Y) const {
+    if (X < 0 || Y < 0 || X >= FBounds.Width() || Y >= FBounds.Height()) return false;
+    return !FShaped || FMask.Shown(X, Y);
+}
+
+THeadlessWindowSystem::THeadlessWindowSystem() : FShared(std::make_shared<THeadlessShared>()) {}
+
+THeadlessWindowSystem::~THeadlessWindowSystem() = default;
+
+std::unique_ptr<INativeWindow> THeadlessWindowSystem::CreateWindow(const std::string& Title,
+                                                                   const TRect& Bounds,
+                                                                   bool Borderless) {
+    return std::make_unique<THeadlessWindow>(FShared, FShared->NextId++, Title, Bounds, Borderless);
+}
+
+TRect THeadlessWindowSystem::ScreenRect() const { return HeadlessScreen; }
+TRect THeadlessWindowSystem::WorkArea() const { return HeadlessWorkArea; }
+
+bool THeadlessWindowSystem::WaitEvent(TWindowEvent& Event, int) {
+    if (FShared->Queue.empty() && OnIdle) OnIdle();
+    if (PollEvent(Event)) return true;
+    ++FShared->DrainedWaits;
+    Event = TWindowEvent{};
+    Event.Kind = TWindowEventKind::Quit;
+    return true;
+}
+
+bool THeadlessWindowSystem::PollEvent(TWindowEvent& Event) {
+    if (FShared->Queue.empty()) return false;
+    Event = FShared->Queue.front();
+    FShared->Queue.pop_front();
+    return true;
+}
+
+void THeadlessWindowSystem::PostQuit() {
+    FShared->Requests.push_back({"Quit", 0, {}});
+    FShared->Queue.push_back({TWindowEventKind::Quit});
+}
+
+void THeadlessWindowSystem::ShowMessage(const std::string& Title, const std::string& Text,
+                                        INativeWindow*) {
+    FShared->Requests.push_back({"Message", 0, {}});
+    FShared->Messages.push_back(Title + ": " + Text);
+    std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+}
+
+void THeadlessWindowSystem::Push(const TWindowEvent& Event) { FShared->Queue.push_back(Event); }
+size_t THeadlessWindowSystem::Pending() const { return FShared->Queue.size(); }
+int THeadlessWindowSystem::DrainedWaits() const { return FShared->DrainedWaits; }
+
+const std::vector<THeadlessRequest>& THeadlessWindowSystem::Requests() const {
+    return FShared->Requests;
+}
+
+int THeadlessWindowSystem::Count(const std::string& What) const {
+    return static_cast<int>(
+        std::count_if(FShared->Requests.begin(), FShared->Requests.end(),
+                      [&](const THeadlessRequest& R) { return R.What == What; }));
+}
+
+void THeadlessWindowSystem::ClearRequests() { FShared->Requests.clear(); }
+const std::vector<std::string>& THeadlessWindowSystem::Messages() const {
+    return FShared->Messages;
+}
+std::vector<THeadlessWindow*> THeadlessWindowSystem::Windows() const { return FShared->Windows; }
+
+THeadlessWindow* THeadlessWindowSystem::Window(uint32_t Id) const {
+    for (THeadlessWindow* W : FShared->Windows)
+        if (W->Id() == Id) return W;
+    return nullptr;
+}
+
+THeadlessWindowSystem& Headless() {
+    auto* System = dynamic_cast<THeadlessWindowSystem*>(&WindowSystem());
+    if (System == nullptr) throw EInvalidOperation("The installed window system is not headless");
+    return *System;
+}
+
+THeadlessWindow& HeadlessWindow(INativeWindow* Window) {
+    auto* W = dynamic_cast<THeadlessWindow*>(Window);
+    if (W == nullptr) throw EInvalidOperation("Not a headless window");
+    return *W;
+}

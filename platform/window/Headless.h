@@ -1,0 +1,135 @@
+#pragma once
+// The headless window system: windows in memory on a fixed 1920x1080 screen whose work area is
+// (0, 0, 1920, 1040). Its event queue is fed by tests; it records every request made of it and
+// keeps a copy of what each window shows. Maximize, minimize and restore behave as a window
+// manager would: the window changes and the matching events are queued.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window/ShapeMask.h"
+#include "window/WindowSystem.h"
+
+struct THeadlessRequest {
+    // Create, Title, SetBounds, Borderless, SizeLimits, Show, Hide, Maximize, Minimize, Restore,
+    // Shape, Unshape, BeginMove, Quit, Message.
+    std::string What;
+    uint32_t WindowId = 0;
+    TRect Rect; // SetBounds: the bounds asked for; SizeLimits: min width/height, max width/height
+};
+
+enum class THeadlessWindowState { Normal, Maximized, Minimized };
+
+struct THeadlessShared;
+
+class THeadlessWindow : public INativeWindow {
+public:
+    THeadlessWindow(std::shared_ptr<THeadlessShared> Shared, uint32_t Id, const std::string& Title,
+                    const TRect& Bounds, bool Borderless);
+    ~THeadlessWindow() override;
+
+    uint32_t Id() const override { return FId; }
+    void SetTitle(const std::string& Title) override;
+    TRect Bounds() const override { return FBounds; }
+    void SetBounds(const TRect& Bounds) override;
+    void SetBorderless(bool Borderless) override;
+    void SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) override;
+    void Show() override;
+    void Hide() override;
+    void Maximize() override;
+    void Minimize() override;
+    void Restore() override;
+    void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override;
+    void SetShape(bool Enabled, uint32_t KeyPixel) override;
+    void BeginMove() override;
+    void SetCursor(TSystemCursor Cursor) override { FCursor = Cursor; }
+
+    // The user moves or resizes the window through the window manager: no request is recorded,
+    // the window changes and the events are queued.
+    void UserSetBounds(const TRect& Bounds) { ChangeBounds(Bounds); }
+
+    const std::string& Title() const { return FTitle; }
+    bool Borderless() const { return FBorderless; }
+    bool Visible() const { return FVisible; }
+    THeadlessWindowState State() const { return FState; }
+    TRect SizeLimits() const { return FLimits; } // min width, min height, max width, max height
+    TSystemCursor Cursor() const { return FCursor; }
+
+    // What the window shows at (X, Y) in client coordinates: 0x00RRGGBB, 0 where nothing was
+    // presented yet or outside the window.
+    uint32_t PixelAt(int X, int Y) const;
+    // The rectangles of each Present call since the last ClearPresents, clipped to the window.
+    const std::vector<std::vector<TRect>>& Presents() const { return FPresents; }
+    void ClearPresents() { FPresents.clear(); }
+    bool Shaped() const { return FShaped; }
+    const TShapeMask& ShapeMask() const { return FMask; }
+    // How often a changed mask was applied to the window.
+    int ShapeApplies() const { return FShapeApplies; }
+    // Whether the pixel at (X, Y) belongs to the window's visible shape.
+    bool ShownAt(int X, int Y) const;
+
+private:
+    void Record(const std::string& What, const TRect& R = {});
+    void Queue(const TWindowEvent& E);
+    void ChangeBounds(TRect R); // as a window manager: limits apply, events are queued
+    TPixelView Shown() const;
+
+    std::shared_ptr<THeadlessShared> FShared;
+    uint32_t FId;
+    std::string FTitle;
+    TRect FBounds, FRestoreBounds, FLimits;
+    bool FBorderless, FVisible = false, FShaped = false;
+    THeadlessWindowState FState = THeadlessWindowState::Normal;
+    THeadlessWindowState FStateBeforeMinimize = THeadlessWindowState::Normal;
+    TSystemCursor FCursor = TSystemCursor::Arrow;
+    std::vector<uint32_t> FPixels; // FBounds' size
+    std::vector<std::vector<TRect>> FPresents;
+    TShapeMask FMask;
+    uint32_t FKey = 0;
+    int FShapeApplies = 0;
+};
+
+class THeadlessWindowSystem : public IWindowSystem {
+public:
+    THeadlessWindowSystem();
+    ~THeadlessWindowSystem() override;
+
+    std::unique_ptr<INativeWindow> CreateWindow(const std::string& Title, const TRect& Bounds,
+                                                bool Borderless) override;
+    TRect ScreenRect() const override;
+    TRect WorkArea() const override;
+    // Takes the next queued event. With the queue empty, OnIdle runs first; if the queue is still
+    // empty then, nothing can ever arrive, and the answer is a Quit event.
+    bool WaitEvent(TWindowEvent& Event, int TimeoutMs) override;
+    bool PollEvent(TWindowEvent& Event) override;
+    void PostQuit() override;
+    // Writes "Title: Text" to stderr and keeps it in Messages.
+    void ShowMessage(const std::string& Title, const std::string& Text,
+                     INativeWindow* Parent) override;
+    int CaptionButtonHeight() const override { return 18; }
+    bool HasWindowManager() const override { return true; }
+
+    void Push(const TWindowEvent& Event);
+    size_t Pending() const;
+    std::function<void()> OnIdle;
+    // How often WaitEvent found nothing to do and answered Quit.
+    int DrainedWaits() const;
+
+    const std::vector<THeadlessRequest>& Requests() const;
+    int Count(const std::string& What) const;
+    void ClearRequests();
+    const std::vector<std::string>& Messages() const;
+    // The live windows, oldest first.
+    std::vector<THeadlessWindow*> Windows() const;
+    THeadlessWindow* Window(uint32_t Id) const;
+
+private:
+    std::shared_ptr<THeadlessShared> FShared;
+};
+
+// The installed window system as the headless one; EInvalidOperation when another is installed.
+THeadlessWindowSystem& Headless();
+// The headless window behind a native window.
+THeadlessWindow& HeadlessWindow(INativeWindow* Window);

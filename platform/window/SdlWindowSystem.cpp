@@ -1,0 +1,639 @@
+// The SDL backend. SDL gives windows, events and the window surface; the X window behind each SDL
+// window gives what SDL lacks: the shape mask, the true position after a window-manager change,
+// and the window-manager move.
+#include "window/ShapeMask.h"
+#include "window/WindowSystem.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <string>
+
+namespace {
+
+struct TWindowDeleter {
+    void operator()(SDL_Window* W) const { SDL_DestroyWindow(W); }
+};
+struct TCursorDeleter {
+    void operator()(SDL_Cursor* C) const { SDL_FreeCursor(C); }
+};
+struct TSurfaceDeleter {
+    void operator()(SDL_Surface* S) const { SDL_FreeSurface(S); }
+};
+using TWindowPtr = std::unique_ptr<SDL_Window, TWindowDeleter>;
+using TCursorPtr = std::unique_ptr<SDL_Cursor, TCursorDeleter>;
+using TSurfacePtr = std::unique_ptr<SDL_Surface, TSurfaceDeleter>;
+
+// A pointer move of at least this many pixels with the button held turns a pending move into a
+// window-manager move.
+constexpr int MoveThreshold = 3;
+// SDL wants a positive maximum size; this one stands for none.
+constexpr int NoLimit = 16384;
+
+class TSdlWindow;
+
+// Lives as long as the window system or any of its windows, whichever is last: it holds the
+// video subsystem.
+struct TSdlContext {
+    ~TSdlContext() {
+        Cursors.clear();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    std::map<uint32_t, TSdlWindow*> Windows;
+    std::deque<TWindowEvent> Synthetic; // events made up where no window manager makes them
+    std::map<TSystemCursor, TCursorPtr> Cursors;
+    SDL_Cursor* Current = nullptr;
+    Display* XDisplay = nullptr; // SDL's own connection, once a window has told it
+};
+
+bool WindowManagerRuns(Display* D) {
+    const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", True);
+    if (Check == None) return false;
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    const int Result = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW,
+                                          &Type, &Format, &Count, &After, &Data);
+    const bool Found = Result == Success && Data != nullptr && Count > 0;
+    if (Data != nullptr) XFree(Data);
+    return Found;
+}
+
+class TSdlWindow : public INativeWindow {
+public:
+    TSdlWindow(std::shared_ptr<TSdlContext> Context, TWindowPtr Window)
+        : FContext(std::move(Context)), FWindow(std::move(Window)),
+          FId(SDL_GetWindowID(FWindow.get())) {
+        FContext->Windows[FId] = this;
+        Display* D = nullptr;
+        ::Window W = 0;
+        if (XHandles(D, W)) FContext->XDisplay = D;
+    }
+    ~TSdlWindow() override { FContext->Windows.erase(FId); }
+
+    uint32_t Id() const override { return FId; }
+    void SetTitle(const std::string& Title) override {
+        SDL_SetWindowTitle(FWindow.get(), Title.c_str());
+    }
+
+    TRect Bounds() const override {
+        int W = 0, H = 0, X = 0, Y = 0;
+        SDL_GetWindowSize(FWindow.get(), &W, &H);
+        Display* D = nullptr;
+        ::Window XW = 0;
+        ::Window Child = 0;
+        // SDL's idea of the position can lag behind a window-manager change; X knows.
+        if (!XHandles(D, XW) ||
+            !XTranslateCoordinates(D, XW, DefaultRootWindow(D), 0, 0, &X, &Y, &Child))
+            SDL_GetWindowPosition(FWindow.get(), &X, &Y);
+        return ::Bounds(X, Y, W, H);
+    }
+
+    void SetBounds(const TRect& R) override {
+        SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
+        SDL_SetWindowSize(FWindow.get(), std::max(1, R.Width()), std::max(1, R.Height()));
+    }
+
+    void SetBorderless(bool Borderless) override {
+        SDL_SetWindowBordered(FWindow.get(), Borderless ? SDL_FALSE : SDL_TRUE);
+    }
+
+    void SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) override {
+        const int MinW = std::max(1, MinWidth), MinH = std::max(1, MinHeight);
+        const int MaxW = MaxWidth > 0 ? std::max(MaxWidth, MinW) : NoLimit;
+        const int MaxH = MaxHeight > 0 ? std::max(MaxHeight, MinH) : NoLimit;
+        SDL_SetWindowMinimumSize(FWindow.get(), MinW, MinH);
+        SDL_SetWindowMaximumSize(FWindow.get(), MaxW, MaxH);
+    }
+
+    void Show() override { SDL_ShowWindow(FWindow.get()); }
+    void Hide() override { SDL_HideWindow(FWindow.get()); }
+
+    void Maximize() override {
+        if (HasWindowManager()) {
+            FState = TState::Maximized;
+            SDL_MaximizeWindow(FWindow.get());
+            return;
+        }
+        // Without a window manager nobody maximizes: do what one would.
+        if (FState == TState::Maximized) return;
+        if (FState == TState::Normal) FRestoreBounds = Bounds();
+        FState = TState::Maximized;
+        SDL_Rect Work{};
+        if (SDL_GetDisplayUsableBounds(0, &Work) == 0)
+            SetBounds(::Bounds(Work.x, Work.y, Work.w, Work.h));
+        Synthesize(TWindowEventKind::Maximized);
+    }
+
+    void Minimize() override {
+        FStateBeforeMinimize = FState == TState::Minimized ? FStateBeforeMinimize : FState;
+        FState = TState::Minimized;
+        SDL_MinimizeWindow(FWindow.get());
+        if (!HasWindowManager()) Synthesize(TWindowEventKind::Minimized);
+    }
+
+    void Restore() override {
+        if (HasWindowManager()) {
+            FState = FState == TState::Minimized ? FStateBeforeMinimize : TState::Normal;
+            SDL_RestoreWindow(FWindow.get());
+            return;
+        }
+        if (FState == TState::Maximized) SetBounds(FRestoreBounds);
+        FState = FState == TState::Minimized ? FStateBeforeMinimize : TState::Normal;
+        Synthesize(TWindowEventKind::Restored);
+    }
+
+    void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override {
+        SDL_Surface* Target = SDL_GetWindowSurface(FWindow.get());
+        if (Target == nullptr || Buffer.Pixels == nullptr) return;
+        TSurfacePtr Source(SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(Buffer.Pixels), Buffer.Width, Buffer.Height, 32, Buffer.Pitch * 4,
+            SDL_PIXELFORMAT_RGB888));
+        if (!Source) return;
+        const TRect Limit = IntersectRect(Rect(0, 0, Target->w, Target->h),
+                                          Rect(0, 0, Buffer.Width, Buffer.Height));
+        std::vector<TRect> Done;
+        std::vector<SDL_Rect> Areas;
+        for (const TRect& Area : Rects) {
+            const TRect R = IntersectRect(Area, Limit);
+            if (R.IsEmpty()) continue;
+            SDL_Rect S{R.Left, R.Top, R.Width(), R.Height()};
+            SDL_Rect D = S;
+            SDL_BlitSurface(Source.get(), &S, Target, &D);
+            Done.push_back(R);
+            Areas.push_back(S);
+        }
+        if (Areas.empty()) return;
+        // The mask goes first, so that newly shown key pixels never flash up.
+        if (FShaped && FMask.Update(Shown(Target, Buffer), Done, FKey)) ApplyMask();
+        SDL_UpdateWindowSurfaceRects(FWindow.get(), Areas.data(), static_cast<int>(Areas.size()));
+    }
+
+    void SetShape(bool Enabled, uint32_t KeyPixel) override {
+        Display* D = nullptr;
+        ::Window W = 0;
+        if (!Enabled) {
+            if (FShaped && XHandles(D, W)) {
+                XShapeCombineMask(D, W, ShapeBounding, 0, 0, None, ShapeSet);
+                XFlush(D);
+            }
+            FShaped = false;
+            FMask.Clear();
+            return;
+        }
+        FShaped = true;
+        FKey = KeyPixel;
+        FMask.Clear();
+        SDL_Surface* Target = SDL_GetWindowSurface(FWindow.get());
+        if (Target != nullptr && Target->format->format == SDL_PIXELFORMAT_RGB888) {
+            FMask.Rebuild(Shown(Target, {}), FKey);
+            ApplyMask();
+        }
+    }
+
+    void BeginMove() override {
+        FMove = TMove::Idle;
+        Display* D = nullptr;
+        ::Window W = 0;
+        // Only a left press that is still held starts a move; a handler of a release or of
+        // another button moves nothing.
+        if (!FLeftPressed || !XHandles(D, W)) return;
+        int RootX = 0, RootY = 0;
+        if (!PointerHeld(D, RootX, RootY)) return;
+        FMoveStart = {RootX, RootY};
+        if (WindowManagerRuns(D)) {
+            FMove = TMove::Pending;
+        } else {
+            FMove = TMove::Manual;
+            SDL_GetWindowPosition(FWindow.get(), &FWindowStart.X, &FWindowStart.Y);
+        }
+    }
+
+    void SetCursor(TSystemCursor Cursor) override {
+        auto& Slot = FContext->Cursors[Cursor];
+        if (!Slot) {
+            SDL_SystemCursor Id = SDL_SYSTEM_CURSOR_ARROW;
+            switch (Cursor) {
+            case TSystemCursor::Arrow:
+                Id = SDL_SYSTEM_CURSOR_ARROW;
+                break;
+            case TSystemCursor::SizeNWSE:
+                Id = SDL_SYSTEM_CURSOR_SIZENWSE;
+                break;
+            case TSystemCursor::SizeAll:
+                Id = SDL_SYSTEM_CURSOR_SIZEALL;
+                break;
+            case TSystemCursor::Hand:
+                Id = SDL_SYSTEM_CURSOR_HAND;
+                break;
+            }
+            Slot.reset(SDL_CreateSystemCursor(Id));
+        }
+        if (Slot && Slot.get() != FContext->Current) {
+            SDL_SetCursor(Slot.get());
+            FContext->Current = Slot.get();
+        }
+    }
+
+    SDL_Window* Handle() const { return FWindow.get(); }
+
+    // Seen by the event translation before the event is handed on.
+    void ButtonEvent(bool Down, int Button) {
+        FLeftPressed = Down && Button == wbLeft;
+        if (!Down || Button == wbLeft) FMove = TMove::Idle;
+    }
+
+    void PointerMoved() {
+        if (FMove == TMove::Idle) return;
+        Display* D = nullptr;
+        ::Window W = 0;
+        int RootX = 0, RootY = 0;
+        if (!XHandles(D, W) || !PointerHeld(D, RootX, RootY)) {
+            FMove = TMove::Idle;
+            return;
+        }
+        if (FMove == TMove::Manual) {
+            SDL_SetWindowPosition(FWindow.get(), FWindowStart.X + RootX - FMoveStart.X,
+                                  FWindowStart.Y + RootY - FMoveStart.Y);
+            return;
+        }
+        if (std::abs(RootX - FMoveStart.X) < MoveThreshold &&
+            std::abs(RootY - FMoveStart.Y) < MoveThreshold)
+            return;
+        FMove = TMove::Idle;
+        // From where the press was: the window keeps its offset to the pointer exactly.
+        StartWindowManagerMove(D, W, FMoveStart.X, FMoveStart.Y);
+    }
+
+    void StateEvent(TWindowEventKind Kind) {
+        if (Kind == TWindowEventKind::Maximized) FState = TState::Maximized;
+        if (Kind == TWindowEventKind::Minimized) {
+            if (FState != TState::Minimized) FStateBeforeMinimize = FState;
+            FState = TState::Minimized;
+        }
+        if (Kind == TWindowEventKind::Restored) FState = TState::Normal;
+    }
+
+    void SizeChanged() {
+        // The next present rebuilds the whole mask and applies it at the new size.
+        if (FShaped) FMask.Clear();
+    }
+
+private:
+    enum class TState { Normal, Maximized, Minimized };
+    enum class TMove { Idle, Pending, Manual };
+
+    bool XHandles(Display*& D, ::Window& W) const {
+        SDL_SysWMinfo Info;
+        SDL_VERSION(&Info.version);
+        if (!SDL_GetWindowWMInfo(FWindow.get(), &Info) || Info.subsystem != SDL_SYSWM_X11)
+            return false;
+        D = Info.info.x11.display;
+        W = Info.info.x11.window;
+        return D != nullptr;
+    }
+
+    bool HasWindowManager() const {
+        Display* D = nullptr;
+        ::Window W = 0;
+        return XHandles(D, W) && WindowManagerRuns(D);
+    }
+
+    static bool PointerHeld(Display* D, int& RootX, int& RootY) {
+        ::Window Root = 0, Child = 0;
+        int WinX = 0, WinY = 0;
+        unsigned Mask = 0;
+        if (!XQueryPointer(D, DefaultRootWindow(D), &Root, &Child, &RootX, &RootY, &WinX, &WinY,
+                           &Mask))
+            return false;
+        return (Mask & Button1Mask) != 0;
+    }
+
+    // The press's implicit grab would make the window manager ignore the request: end it, ask
+    // for the move, and tell SDL the button went up, which it will not see otherwise.
+    void StartWindowManagerMove(Display* D, ::Window W, int RootX, int RootY) {
+        const ::Window Root = DefaultRootWindow(D);
+        XUngrabPointer(D, CurrentTime);
+        XFlush(D);
+        XEvent Request{};
+        Request.xclient.type = ClientMessage;
+        Request.xclient.window = W;
+        Request.xclient.message_type = XInternAtom(D, "_NET_WM_MOVERESIZE", False);
+        Request.xclient.format = 32;
+        Request.xclient.data.l[0] = RootX;
+        Request.xclient.data.l[1] = RootY;
+        Request.xclient.data.l[2] = 8; // move
+        Request.xclient.data.l[3] = 1; // button 1
+        Request.xclient.data.l[4] = 1; // an ordinary application asks
+        XSendEvent(D, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &Request);
+        const TRect B = Bounds();
+        XEvent Release{};
+        Release.xbutton.type = ButtonRelease;
+        Release.xbutton.display = D;
+        Release.xbutton.window = W;
+        Release.xbutton.root = Root;
+        Release.xbutton.subwindow = None;
+        Release.xbutton.time = CurrentTime;
+        Release.xbutton.x = RootX - B.Left;
+        Release.xbutton.y = RootY - B.Top;
+        Release.xbutton.x_root = RootX;
+        Release.xbutton.y_root = RootY;
+        Release.xbutton.state = Button1Mask;
+        Release.xbutton.button = Button1;
+        Release.xbutton.same_screen = True;
+        XSendEvent(D, W, True, ButtonReleaseMask, &Release);
+        XFlush(D);
+        FLeftPressed = false;
+    }
+
+    // What the window shows: its surface when that has our pixel format, else the buffer.
+    static TPixelView Shown(SDL_Surface* Target, const TPixelView& Buffer) {
+        if (Target->format->format != SDL_PIXELFORMAT_RGB888) return Buffer;
+        return {static_cast<const uint32_t*>(Target->pixels), Target->w, Target->h,
+                Target->pitch / 4};
+    }
+
+    void ApplyMask() {
+        Display* D = nullptr;
+        ::Window W = 0;
+        if (!XHandles(D, W) || FMask.Width() <= 0 || FMask.Height() <= 0) return;
+        const Pixmap Bits = XCreateBitmapFromData(
+            D, W, reinterpret_cast<const char*>(FMask.Bits().data()),
+            static_cast<unsigned>(FMask.Width()), static_cast<unsigned>(FMask.Height()));
+        if (Bits == None) return;
+        XShapeCombineMask(D, W, ShapeBounding, 0, 0, Bits, ShapeSet);
+        XFreePixmap(D, Bits);
+        XFlush(D);
+    }
+
+    void Synthesize(TWindowEventKind Kind) {
+        TWindowEvent E;
+        E.Kind = Kind;
+        E.WindowId = FId;
+        FContext->Synthetic.push_back(E);
+    }
+
+    std::shared_ptr<TSdlContext> FContext;
+    TWindowPtr FWindow;
+    uint32_t FId;
+    TState FState = TState::Normal, FStateBeforeMinimize = TState::Normal;
+    TRect FRestoreBounds;
+    bool FShaped = false;
+    uint32_t FKey = 0;
+    TShapeMask FMask;
+    TMove FMove = TMove::Idle;
+    bool FLeftPressed = false;
+    TPoint FMoveStart, FWindowStart;
+};
+
+int ButtonOf(uint8_t SdlButton) {
+    switch (SdlButton) {
+    case SDL_BUTTON_LEFT:
+        return wbLeft;
+    case SDL_BUTTON_RIGHT:
+        return wbRight;
+    case SDL_BUTTON_MIDDLE:
+        return wbMiddle;
+    default:
+        return -1;
+    }
+}
+
+unsigned ButtonsOf(uint32_t State) {
+    unsigned B = 0;
+    if (State & SDL_BUTTON_LMASK) B |= ButtonBit(wbLeft);
+    if (State & SDL_BUTTON_RMASK) B |= ButtonBit(wbRight);
+    if (State & SDL_BUTTON_MMASK) B |= ButtonBit(wbMiddle);
+    return B;
+}
+
+unsigned Modifiers() {
+    const SDL_Keymod M = SDL_GetModState();
+    unsigned R = 0;
+    if (M & KMOD_SHIFT) R |= wmShift;
+    if (M & KMOD_ALT) R |= wmAlt;
+    if (M & KMOD_CTRL) R |= wmCtrl;
+    return R;
+}
+
+class TSdlWindowSystem : public IWindowSystem {
+public:
+    TSdlWindowSystem() : FContext(std::make_shared<TSdlContext>()) {}
+
+    std::unique_ptr<INativeWindow> CreateWindow(const std::string& Title, const TRect& Bounds,
+                                                bool Borderless) override {
+        Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+        if (Borderless) Flags |= SDL_WINDOW_BORDERLESS;
+        TWindowPtr W(SDL_CreateWindow(Title.c_str(), Bounds.Left, Bounds.Top,
+                                      std::max(1, Bounds.Width()), std::max(1, Bounds.Height()),
+                                      Flags));
+        if (!W) return nullptr;
+        return std::make_unique<TSdlWindow>(FContext, std::move(W));
+    }
+
+    TRect ScreenRect() const override {
+        SDL_Rect R{};
+        if (SDL_GetDisplayBounds(0, &R) != 0) return {};
+        return Bounds(R.x, R.y, R.w, R.h);
+    }
+
+    TRect WorkArea() const override {
+        SDL_Rect R{};
+        if (SDL_GetDisplayUsableBounds(0, &R) != 0) return ScreenRect();
+        return Bounds(R.x, R.y, R.w, R.h);
+    }
+
+    bool WaitEvent(TWindowEvent& Event, int TimeoutMs) override {
+        const Uint64 Deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(0, TimeoutMs));
+        for (;;) {
+            if (TakeSynthetic(Event)) return true;
+            SDL_Event S;
+            int Got = 0;
+            if (TimeoutMs < 0) {
+                Got = SDL_WaitEvent(&S);
+            } else {
+                const Uint64 Now = SDL_GetTicks64();
+                Got = Now >= Deadline ? SDL_PollEvent(&S)
+                                      : SDL_WaitEventTimeout(&S, static_cast<int>(Deadline - Now));
+            }
+            if (!Got) return TakeSynthetic(Event);
+            if (Translate(S, Event)) return true;
+        }
+    }
+
+    bool PollEvent(TWindowEvent& Event) override {
+        if (TakeSynthetic(Event)) return true;
+        SDL_Event S;
+        while (SDL_PollEvent(&S))
+            if (Translate(S, Event)) return true;
+        return TakeSynthetic(Event);
+    }
+
+    void PostQuit() override {
+        SDL_Event Q{};
+        Q.type = SDL_QUIT;
+        SDL_PushEvent(&Q);
+    }
+
+    void ShowMessage(const std::string& Title, const std::string& Text,
+                     INativeWindow* Parent) override {
+        auto* Owner = dynamic_cast<TSdlWindow*>(Parent);
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Text.c_str(),
+                                     Owner != nullptr ? Owner->Handle() : nullptr) != 0)
+            std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+    }
+
+    int CaptionButtonHeight() const override { return 18; }
+
+    bool HasWindowManager() const override {
+        if (FContext->XDisplay != nullptr) return WindowManagerRuns(FContext->XDisplay);
+        Display* D = XOpenDisplay(nullptr);
+        if (D == nullptr) return false;
+        const bool Runs = WindowManagerRuns(D);
+        XCloseDisplay(D);
+        return Runs;
+    }
+
+private:
+    bool TakeSynthetic(TWindowEvent& Event) {
+        if (FContext->Synthetic.empty()) return false;
+        Event = FContext->Synthetic.front();
+        FContext->Synthetic.pop_front();
+        return true;
+    }
+
+    TSdlWindow* Find(uint32_t Id) const {
+        auto It = FContext->Windows.find(Id);
+        return It == FContext->Windows.end() ? nullptr : It->second;
+    }
+
+    void QueueMoved(TSdlWindow* W) {
+        const TRect B = W->Bounds();
+        TWindowEvent E;
+        E.Kind = TWindowEventKind::Moved;
+        E.WindowId = W->Id();
+        E.X = B.Left;
+        E.Y = B.Top;
+        FContext->Synthetic.push_back(E);
+    }
+
+    bool Translate(const SDL_Event& S, TWindowEvent& E) {
+        E = TWindowEvent{};
+        switch (S.type) {
+        case SDL_QUIT:
+            E.Kind = TWindowEventKind::Quit;
+            return true;
+        case SDL_MOUSEMOTION: {
+            if (TSdlWindow* W = Find(S.motion.windowID)) W->PointerMoved();
+            E.Kind = TWindowEventKind::MouseMove;
+            E.WindowId = S.motion.windowID;
+            E.X = S.motion.x;
+            E.Y = S.motion.y;
+            E.Buttons = ButtonsOf(S.motion.state);
+            E.Modifiers = Modifiers();
+            return true;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int Button = ButtonOf(S.button.button);
+            if (Button < 0) return false;
+            const bool Down = S.type == SDL_MOUSEBUTTONDOWN;
+            if (TSdlWindow* W = Find(S.button.windowID)) W->ButtonEvent(Down, Button);
+            E.Kind = Down ? TWindowEventKind::MouseDown : TWindowEventKind::MouseUp;
+            E.WindowId = S.button.windowID;
+            E.Button = Button;
+            E.Clicks = S.button.clicks;
+            E.X = S.button.x;
+            E.Y = S.button.y;
+            E.Modifiers = Modifiers();
+            return true;
+        }
+        case SDL_WINDOWEVENT:
+            return TranslateWindowEvent(S.window, E);
+        default:
+            return false;
+        }
+    }
+
+    bool TranslateWindowEvent(const SDL_WindowEvent& S, TWindowEvent& E) {
+        TSdlWindow* W = Find(S.windowID);
+        if (W == nullptr) return false;
+        E.WindowId = S.windowID;
+        switch (S.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            W->SizeChanged();
+            E.Kind = TWindowEventKind::Resized;
+            E.Width = S.data1;
+            E.Height = S.data2;
+            // A size change by the window manager usually moves the window too, and SDL's
+            // position can be stale then.
+            QueueMoved(W);
+            return true;
+        case SDL_WINDOWEVENT_MOVED: {
+            const TRect B = W->Bounds();
+            E.Kind = TWindowEventKind::Moved;
+            E.X = B.Left;
+            E.Y = B.Top;
+            return true;
+        }
+        case SDL_WINDOWEVENT_EXPOSED:
+            E.Kind = TWindowEventKind::Exposed;
+            return true;
+        case SDL_WINDOWEVENT_CLOSE:
+            E.Kind = TWindowEventKind::CloseRequest;
+            return true;
+        case SDL_WINDOWEVENT_LEAVE:
+            E.Kind = TWindowEventKind::MouseLeave;
+            return true;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            E.Kind = TWindowEventKind::Maximized;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            E.Kind = TWindowEventKind::Minimized;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            E.Kind = TWindowEventKind::Restored;
+            break;
+        default:
+            return false;
+        }
+        W->StateEvent(E.Kind);
+        return true;
+    }
+
+    std::shared_ptr<TSdlContext> FContext;
+};
+
+} // namespace
+
+std::unique_ptr<IWindowSystem> CreateSdlWindowSystem() {
+    const char* Display = std::getenv("DISPLAY");
+    if (Display == nullptr || *Display == '\0') return nullptr;
+    // With no session bus to be found, libdbus (which SDL uses) tries to launch one for the
+    // display, and leaks a buffer when that fails. Tell it there is none.
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+        const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
+        struct stat Bus {};
+        if (Runtime == nullptr || ::stat((std::string(Runtime) + "/bus").c_str(), &Bus) != 0)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    }
+    // Without this SDL presents through software OpenGL, many times slower.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The first click on a window that is not yet focused is a click all the same.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A close request goes to the form, which decides.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    return std::make_unique<TSdlWindowSystem>();
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The window-system seam. Forms talk to native windows and to the event queue only through these
+// two interfaces; one backend drives real windows through SDL and X11, the other keeps windows in
+// memory for tests and for machines without a display.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/Rect.h"
+
+enum class TWindowEventKind {
+    MouseDown,    // Button, Clicks, X, Y
+    MouseUp,      // Button, X, Y
+    MouseMove,    // X, Y, Buttons
+    MouseLeave,   // the pointer left the window
+    Resized,      // Width, Height: the new client size
+    Moved,        // X, Y: the new client origin on the screen
+    Exposed,      // the window must show its buffer again
+    CloseRequest, // the user asked the window manager to close the window
+    Maximized,
+    Minimized,
+    Restored,
+    Quit, // the application is asked to end
+};
+
+// Mouse buttons as events carry them, and as bits of TWindowEvent::Buttons.
+enum TWindowButton { wbLeft = 0, wbRight = 1, wbMiddle = 2 };
+constexpr unsigned ButtonBit(int Button) { return 1u << Button; }
+// Modifier keys held, as bits of TWindowEvent::Modifiers.
+enum TWindowModifier : unsigned { wmShift = 1, wmAlt = 2, wmCtrl = 4 };
+
+struct TWindowEvent {
+    TWindowEventKind Kind = TWindowEventKind::Quit;
+    uint32_t WindowId = 0; // 0 for Quit
+    int X = 0, Y = 0;      // pointer in client coordinates; the new origin for Moved
+    int Width = 0, Height = 0;
+    int Button = wbLeft;
+    int Clicks = 1;         // 2 for the second press of a double click
+    unsigned Buttons = 0;   // buttons held during a move (ButtonBit)
+    unsigned Modifiers = 0; // TWindowModifier bits
+};
+
+enum class TSystemCursor { Arrow, SizeNWSE, SizeAll, Hand };
+
+// A view of 32-bit XRGB pixels (0x00RRGGBB); Pitch counts pixels.
+struct TPixelView {
+    const uint32_t* Pixels = nullptr;
+    int Width = 0, Height = 0, Pitch = 0;
+    uint32_t At(int X, int Y) const { return Pixels[static_cast<size_t>(Y) * Pitch + X]; }
+};
+
+class INativeWindow {
+public:
+    virtual ~INativeWindow() = default;
+
+    virtual uint32_t Id() const = 0;
+    virtual void SetTitle(const std::string& Title) = 0;
+    // The client area in screen coordinates.
+    virtual TRect Bounds() const = 0;
+    virtual void SetBounds(const TRect& Bounds) = 0;
+    virtual void SetBorderless(bool Borderless) = 0;
+    // Limits of the client size; 0 is no limit.
+    virtual void SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) = 0;
+
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void Maximize() = 0;
+    virtual void Minimize() = 0;
+    virtual void Restore() = 0;
+
+    // Shows the rectangles (client coordinates) of Buffer, which has the client size.
+    virtual void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) = 0;
+    // While enabled, the pixels shown in exactly the key colour are cut out of the window. The
+    // mask follows what Present shows; disabling removes the shape.
+    virtual void SetShape(bool Enabled, uint32_t KeyPixel) = 0;
+
+    // Called from a handler of a left-button press: the window follows the pointer until the
+    // button is released. A plain click moves nothing.
+    virtual void BeginMove() = 0;
+    virtual void SetCursor(TSystemCursor Cursor) = 0;
+};
+
+class IWindowSystem {
+public:
+    virtual ~IWindowSystem() = default;
+
+    // A hidden window with the given client area (screen coordinates).
+    virtual std::unique_ptr<INativeWindow> CreateWindow(const std::string& Title,
+                                                        const TRect& Bounds, bool Borderless) = 0;
+    virtual TRect ScreenRect() const = 0;
+    virtual TRect WorkArea() const = 0;
+
+    // Waits up to TimeoutMs (negative: no limit) for an event; false when none came.
+    virtual bool WaitEvent(TWindowEvent& Event, int TimeoutMs) = 0;
+    virtual bool PollEvent(TWindowEvent& Event) = 0;
+    // Queues a Quit event; wakes a waiting WaitEvent. Safe from any thread.
+    virtual void PostQuit() = 0;
+
+    // A modal error message over Parent (may be null); stderr where no box can be shown.
+    virtual void ShowMessage(const std::string& Title, const std::string& Text,
+                             INativeWindow* Parent) = 0;
+    // The height of a caption-bar button.
+    virtual int CaptionButtonHeight() const = 0;
+    virtual bool HasWindowManager() const = 0;
+};
+
+// The process-wide window system. When none has been installed, the headless backend is.
+IWindowSystem& WindowSystem();
+void SetWindowSystem(std::unique_ptr<IWindowSystem> System);
+// True once SetWindowSystem has installed one; the headless fallback does not count.
+bool WindowSystemInstalled();
+// The SDL backend, or null when no display can be reached (no DISPLAY, or SDL cannot start its
+// video subsystem).
+std::unique_ptr<IWindowSystem> CreateSdlWindowSystem();

@@ -1,0 +1,167 @@
+// The application object: the run loop, its end, forms it owns, errors shown, and the screen.
+#include "forms/HeadlessFixture.h"
+
+#include <string>
+#include <vector>
+
+#include "controls/SpeedButton.h"
+
+namespace {
+// A form class of its own, to see that forms are freed and in which order things happen.
+class TProbeForm : public TForm {
+public:
+    explicit TProbeForm(TComponent* AOwner) : TForm(AOwner) {
+        ++Live;
+        SetClientWidth(120);
+        SetClientHeight(80);
+    }
+    ~TProbeForm() override { --Live; }
+    static int Live;
+};
+int TProbeForm::Live = 0;
+
+TWindowEvent Event(TWindowEventKind Kind, uint32_t Id, int X = 0, int Y = 0, int Button = wbLeft) {
+    TWindowEvent E;
+    E.Kind = Kind;
+    E.WindowId = Id;
+    E.X = X;
+    E.Y = Y;
+    E.Button = Button;
+    return E;
+}
+} // namespace
+
+using ApplicationTest = HeadlessTest;
+
+TEST_F(ApplicationTest, RunShowsTheMainFormAndEndsOnTerminateFreeingItsForms) {
+    TProbeForm* Main = nullptr;
+    TProbeForm* Second = nullptr;
+    App.CreateForm(&Main);
+    App.CreateForm(&Second);
+    ASSERT_EQ(App.MainForm(), Main);
+    ASSERT_EQ(TProbeForm::Live, 2);
+
+    std::vector<std::string> Steps;
+    Main->OnShow = [&](TObject*) { Steps.push_back(Main->Handle() ? "show, window" : "show"); };
+    auto* Quit = new TSpeedButton(Main);
+    Quit->SetParent(Main);
+    Quit->SetBounds(10, 10, 40, 20);
+    Quit->OnClick = [&](TObject*) {
+        Steps.push_back("click");
+        App.Terminate();
+    };
+    // The click arrives once the loop runs; what follows it is never taken from the queue.
+    System->OnIdle = [&] {
+        System->OnIdle = nullptr;
+        const uint32_t Id = Main->Handle()->Id();
+        System->Push(Event(TWindowEventKind::MouseDown, Id, 20, 20));
+        System->Push(Event(TWindowEventKind::MouseUp, Id, 20, 20));
+        System->Push(Event(TWindowEventKind::MouseMove, Id, 30, 30));
+    };
+
+    App.Run();
+    EXPECT_EQ(Steps, (std::vector<std::string>{"show, window", "click"}));
+    EXPECT_TRUE(App.Terminated());
+    EXPECT_EQ(System->DrainedWaits(), 0);
+    EXPECT_EQ(TProbeForm::Live, 0);
+    EXPECT_EQ(App.ComponentCount(), 0);
+    EXPECT_EQ(App.MainForm(), nullptr);
+    EXPECT_TRUE(System->Windows().empty());
+}
+
+TEST_F(ApplicationTest, TheLoopPaintsWhatEachEventInvalidated) {
+    TProbeForm* Main = nullptr;
+    App.CreateForm(&Main);
+    Main->SetColor(clNavy);
+    Main->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        Main->SetColor(clMaroon);
+    };
+    System->OnIdle = [&] {
+        if (Shown(Main, 0, 0) == clMaroon) return App.Terminate();
+        System->Push(Event(TWindowEventKind::MouseDown, Main->Handle()->Id(), 5, 5));
+    };
+    Main->OnDestroy = [&](TObject*) { EXPECT_EQ(Shown(Main, 119, 79), clMaroon); };
+    App.Run();
+    EXPECT_EQ(System->DrainedWaits(), 0);
+}
+
+TEST_F(ApplicationTest, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {
+    TProbeForm* Main = nullptr;
+    App.CreateForm(&Main);
+    App.SetTitle("Probe");
+    int Presses = 0;
+    Main->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        if (++Presses == 1) throw EInvalidOperation("first press refused");
+        App.Terminate();
+    };
+    System->OnIdle = [&] {
+        System->Push(Event(TWindowEventKind::MouseDown, Main->Handle()->Id(), 5, 5));
+    };
+    testing::internal::CaptureStderr();
+    App.Run();
+    const std::string Err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Presses, 2);
+    ASSERT_EQ(System->Messages().size(), 1u);
+    EXPECT_EQ(System->Messages()[0], "Probe: first press refused");
+    EXPECT_NE(Err.find("Probe: first press refused"), std::string::npos);
+}
+
+TEST_F(ApplicationTest, ShowExceptionFallsBackToStandardError) {
+    App.SetTitle("Demo");
+    const EReadError E("bad line 3");
+    testing::internal::CaptureStderr();
+    App.ShowException(&E);
+    App.ShowException(nullptr);
+    const std::string Err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Err, "Demo: bad line 3\nDemo: \n");
+}
+
+TEST_F(ApplicationTest, AnEmptyHeadlessQueueEndsTheRun) {
+    TProbeForm* Main = nullptr;
+    App.CreateForm(&Main);
+    App.Run();
+    EXPECT_EQ(System->DrainedWaits(), 1);
+    EXPECT_EQ(TProbeForm::Live, 0);
+}
+
+TEST_F(ApplicationTest, MinimizeMinimizesEveryFormOfTheApplication) {
+    TProbeForm* A = nullptr;
+    TProbeForm* B = nullptr;
+    App.CreateForm(&A);
+    App.CreateForm(&B);
+    TForm Stranger(nullptr); // not the application's
+    A->Show();
+    B->Show();
+    Stranger.Show();
+    App.Minimize();
+    EXPECT_EQ(Window(A).State(), THeadlessWindowState::Minimized);
+    EXPECT_EQ(Window(B).State(), THeadlessWindowState::Minimized);
+    EXPECT_EQ(Window(&Stranger).State(), THeadlessWindowState::Normal);
+}
+
+TEST_F(ApplicationTest, CreateFormRunsOnCreateOnceTheFormIsWhole) {
+    struct TCreating : TForm {
+        explicit TCreating(TComponent* O) : TForm(O) {
+            OnCreate = [this](TObject*) { SeenCaption = Caption(); };
+            SetCaption("set by the constructor");
+        }
+        std::string SeenCaption;
+    };
+    TCreating* F = nullptr;
+    App.CreateForm(&F);
+    EXPECT_EQ(F->SeenCaption, "set by the constructor");
+}
+
+TEST_F(ApplicationTest, ScreenAndCaptionButtonsComeFromTheWindowSystem) {
+    ASSERT_NE(Screen, nullptr);
+    EXPECT_EQ(Screen->Width(), 1920);
+    EXPECT_EQ(Screen->Height(), 1080);
+    EXPECT_EQ(Screen->WorkAreaHeight(), 1040);
+    EXPECT_EQ(Screen->DesktopRect(), Rect(0, 0, 1920, 1080));
+    EXPECT_EQ(CaptionButtonHeight(), 18);
+}
+
+TEST_F(ApplicationTest, InitializeKeepsAnInstalledWindowSystem) {
+    App.Initialize();
+    EXPECT_EQ(&Headless(), System);
+}

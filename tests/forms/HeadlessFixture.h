@@ -1,0 +1,80 @@
+#pragma once
+// Tests of forms and controls on the headless window system: a fresh one per test, an application
+// object of the test's own to dispatch events, and helpers that feed the queue.
+#include <SDL_surface.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "forms/Application.h"
+#include "forms/Form.h"
+#include "window/Headless.h"
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetWindowSystem(std::make_unique<THeadlessWindowSystem>());
+        System = &Headless();
+    }
+
+    // A form of W x H client pixels in Color, owned by the test's application.
+    TForm* NewForm(int W = 200, int H = 150, TColor Color = clNavy) {
+        auto* F = new TForm(&App);
+        F->SetColor(Color);
+        F->SetClientWidth(W);
+        F->SetClientHeight(H);
+        return F;
+    }
+
+    THeadlessWindow& Window(TCustomForm* F) { return HeadlessWindow(F->Handle()); }
+
+    // Handles everything queued, painting after each event as the application does.
+    void Pump() { App.ProcessMessages(); }
+
+    void Send(TCustomForm* F, TWindowEvent E) {
+        E.WindowId = F->Handle()->Id();
+        System->Push(E);
+        Pump();
+    }
+    void Down(TCustomForm* F, int X, int Y, int Button = wbLeft, int Clicks = 1) {
+        TWindowEvent E;
+        E.Kind = TWindowEventKind::MouseDown;
+        E.X = X;
+        E.Y = Y;
+        E.Button = Button;
+        E.Clicks = Clicks;
+        Send(F, E);
+    }
+    void Up(TCustomForm* F, int X, int Y, int Button = wbLeft) {
+        TWindowEvent E;
+        E.Kind = TWindowEventKind::MouseUp;
+        E.X = X;
+        E.Y = Y;
+        E.Button = Button;
+        Send(F, E);
+    }
+    void Move(TCustomForm* F, int X, int Y, unsigned Buttons = 0) {
+        TWindowEvent E;
+        E.Kind = TWindowEventKind::MouseMove;
+        E.X = X;
+        E.Y = Y;
+        E.Buttons = Buttons;
+        Send(F, E);
+    }
+
+    // The colour the window shows at (X, Y).
+    TColor Shown(TCustomForm* F, int X, int Y) { return PixelToColor(Window(F).PixelAt(X, Y)); }
+
+    TApplication App{nullptr};
+    THeadlessWindowSystem* System = nullptr;
+};
+
+// "(x, y) is 0x00RRGGBB" in failure messages.
+inline std::string PixelText(int X, int Y, TColor C) {
+    char Buf[64];
+    std::snprintf(Buf, sizeof Buf, "(%d, %d) = 0x%06X", X, Y,
+                  static_cast<unsigned>(ColorToPixel(C)));
+    return Buf;
+}

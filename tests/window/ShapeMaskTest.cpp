@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "window/ShapeMask.h"
+
+namespace {
+constexpr uint32_t Key = 0xFF0000;
+
+struct Picture {
+    int W, H;
+    std::vector<uint32_t> Pixels;
+    Picture(int AW, int AH, uint32_t Fill) : W(AW), H(AH), Pixels(size_t(AW) * AH, Fill) {}
+    TPixelView View() const { return {Pixels.data(), W, H, W}; }
+    uint32_t& At(int X, int Y) { return Pixels[size_t(Y) * W + X]; }
+};
+
+// Reports the first pixel whose mask bit disagrees with "shown unless it is the key".
+::testing::AssertionResult MaskMatches(const TShapeMask& M, const Picture& P) {
+    if (M.Width() != P.W || M.Height() != P.H)
+        return ::testing::AssertionFailure() << "mask is " << M.Width() << "x" << M.Height();
+    for (int Y = 0; Y < P.H; ++Y)
+        for (int X = 0; X < P.W; ++X) {
+            const bool Want = (P.Pixels[size_t(Y) * P.W + X] & 0xFFFFFF) != Key;
+            if (M.Shown(X, Y) != Want)
+                return ::testing::AssertionFailure()
+                       << "first mismatch at (" << X << ", " << Y << "): shown " << M.Shown(X, Y);
+        }
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(ShapeMask, BitsAreAnXBitmapLeastSignificantBitFirst) {
+    // 10 pixels wide: two bytes a row, the second holding columns 8 and 9 in its two low bits.
+    Picture P(10, 2, 0x123456);
+    P.At(0, 0) = Key;
+    P.At(9, 0) = Key;
+    P.At(3, 1) = Key;
+    TShapeMask M;
+    EXPECT_TRUE(M.Rebuild(P.View(), Key));
+    ASSERT_EQ(M.BytesPerRow(), 2);
+    ASSERT_EQ(M.Bits().size(), 4u);
+    EXPECT_EQ(M.Bits()[0], 0xFE);        // column 0 cut out
+    EXPECT_EQ(M.Bits()[1] & 0x03, 0x01); // column 9 cut out, column 8 shown
+    EXPECT_EQ(M.Bits()[2], 0xF7);        // row 1: column 3 cut out
+    EXPECT_TRUE(MaskMatches(M, P));
+}
+
+TEST(ShapeMask, ReportsAChangeOnlyWhenKeyPixelsChange) {
+    Picture P(40, 30, 0x00FF00);
+    for (int X = 0; X < 40; ++X) P.At(X, 0) = Key;
+    TShapeMask M;
+    ASSERT_TRUE(M.Rebuild(P.View(), Key));
+
+    // Other colours change under the rectangle: the shape stays.
+    for (int Y = 10; Y < 20; ++Y)
+        for (int X = 10; X < 20; ++X) P.At(X, Y) = 0x0000FF;
+    EXPECT_FALSE(M.Update(P.View(), {Rect(10, 10, 20, 20)}, Key));
+
+    // A key pixel appears inside the rectangle: a change. Its neighbour in the same mask byte,
+    // outside the rectangle, keeps its bit.
+    P.At(15, 15) = Key;
+    P.At(21, 15) = Key;
+    EXPECT_TRUE(M.Update(P.View(), {Rect(10, 10, 20, 20)}, Key));
+    EXPECT_TRUE(M.Shown(21, 15));
+    P.At(21, 15) = 0x00FF00;
+    EXPECT_TRUE(MaskMatches(M, P));
+
+    // Pixels outside the rectangles given are not looked at.
+    P.At(30, 25) = Key;
+    EXPECT_FALSE(M.Update(P.View(), {Rect(0, 0, 5, 5)}, Key));
+    EXPECT_TRUE(M.Shown(30, 25));
+
+    // Rectangles sticking out of the buffer are clipped.
+    EXPECT_TRUE(M.Update(P.View(), {Rect(25, 20, 100, 100)}, Key));
+    EXPECT_TRUE(MaskMatches(M, P));
+}
+
+TEST(ShapeMask, AnotherSizeRebuildsEverything) {
+    Picture Small(8, 8, Key);
+    TShapeMask M;
+    M.Rebuild(Small.View(), Key);
+    Picture Large(17, 5, 0x000000);
+    Large.At(16, 4) = Key;
+    // Only a corner is named, but the size changed: the whole mask is taken afresh.
+    EXPECT_TRUE(M.Update(Large.View(), {Rect(0, 0, 1, 1)}, Key));
+    EXPECT_TRUE(MaskMatches(M, Large));
+
+    Picture Empty(0, 0, 0);
+    EXPECT_TRUE(M.Rebuild(Empty.View(), Key));
+    EXPECT_EQ(M.Width(), 0);
+    EXPECT_TRUE(M.Bits().empty());
+}
+
+TEST(ShapeMask, ComparesOnlyTheColourBitsOfAPixel) {
+    Picture P(3, 1, 0);
+    P.At(1, 0) = 0xAB000000u | Key; // the unused top byte holds garbage
+    TShapeMask M;
+    M.Rebuild(P.View(), Key);
+    EXPECT_TRUE(M.Shown(0, 0));
+    EXPECT_FALSE(M.Shown(1, 0));
+}
