@@ -34,10 +34,9 @@ const TClassInfo& TForm1::StaticClassInfo() {
     return Info;
 }
 
-TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
-    ReadDescription(Unit1FormDescription,
-                    static_cast<size_t>(Unit1FormDescriptionEnd - Unit1FormDescription));
-}
+TForm1::TForm1(TComponent* Owner)
+    : TForm(Owner, Unit1FormDescription,
+            static_cast<size_t>(Unit1FormDescriptionEnd - Unit1FormDescription)) {}
 
 void TForm1::FormShow(TObject*) {
     Korvel1->LoadPositionFromIni();

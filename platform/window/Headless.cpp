@@ -12,11 +12,11 @@ struct THeadlessShared {
     std::vector<THeadlessWindow*> Windows;
     uint32_t NextId = 1;
     int DrainedWaits = 0;
+    TRect Screen = Rect(0, 0, 1920, 1080);
+    TRect WorkArea = Rect(0, 0, 1920, 1040);
 };
 
 namespace {
-const TRect HeadlessScreen = Rect(0, 0, 1920, 1080);
-const TRect HeadlessWorkArea = Rect(0, 0, 1920, 1040);
 
 // A limit of 0 means none.
 int Limit(int Value, int Min, int Max) {
@@ -112,7 +112,7 @@ void THeadlessWindow::Maximize() {
     FState = THeadlessWindowState::Maximized;
     // As with a real window manager, the state change is announced before the new size.
     Queue({TWindowEventKind::Maximized});
-    ChangeBounds(HeadlessWorkArea);
+    ChangeBounds(FShared->WorkArea);
 }
 
 void THeadlessWindow::Minimize() {
@@ -185,6 +185,12 @@ bool THeadlessWindow::ShownAt(int X, int Y) const {
 
 THeadlessWindowSystem::THeadlessWindowSystem() : FShared(std::make_shared<THeadlessShared>()) {}
 
+THeadlessWindowSystem::THeadlessWindowSystem(const TRect& Screen, const TRect& WorkArea)
+    : THeadlessWindowSystem() {
+    FShared->Screen = Screen;
+    FShared->WorkArea = WorkArea;
+}
+
 THeadlessWindowSystem::~THeadlessWindowSystem() = default;
 
 std::unique_ptr<INativeWindow> THeadlessWindowSystem::CreateWindow(const std::string& Title,
@@ -193,8 +199,8 @@ std::unique_ptr<INativeWindow> THeadlessWindowSystem::CreateWindow(const std::st
     return std::make_unique<THeadlessWindow>(FShared, FShared->NextId++, Title, Bounds, Borderless);
 }
 
-TRect THeadlessWindowSystem::ScreenRect() const { return HeadlessScreen; }
-TRect THeadlessWindowSystem::WorkArea() const { return HeadlessWorkArea; }
+TRect THeadlessWindowSystem::ScreenRect() const { return FShared->Screen; }
+TRect THeadlessWindowSystem::WorkArea() const { return FShared->WorkArea; }
 
 bool THeadlessWindowSystem::WaitEvent(TWindowEvent& Event, int) {
     if (FShared->Queue.empty() && OnIdle) OnIdle();

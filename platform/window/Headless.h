@@ -1,8 +1,8 @@
 #pragma once
-// The headless window system: windows in memory on a fixed 1920x1080 screen whose work area is
-// (0, 0, 1920, 1040). Its event queue is fed by tests; it records every request made of it and
-// keeps a copy of what each window shows. Maximize, minimize and restore behave as a window
-// manager would: the window changes and the matching events are queued.
+// The headless window system: windows in memory on a 1920x1080 screen whose work area is
+// (0, 0, 1920, 1040), unless another size is given. Its event queue is fed by tests; it records
+// every request made of it and keeps a copy of what each window shows. Maximize, minimize and
+// restore behave as a window manager would: the window changes and the matching events are queued.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -94,6 +94,8 @@ private:
 class THeadlessWindowSystem : public IWindowSystem {
 public:
     THeadlessWindowSystem();
+    // A screen of another size (benchmarks of large windows).
+    THeadlessWindowSystem(const TRect& Screen, const TRect& WorkArea);
     ~THeadlessWindowSystem() override;
 
     std::unique_ptr<INativeWindow> CreateWindow(const std::string& Title, const TRect& Bounds,

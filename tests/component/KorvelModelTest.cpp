@@ -1,0 +1,273 @@
+// The component's properties, construction, ownership and stored form.
+#include "KorvelFixture.h"
+
+#include "core/Exception.h"
+#include "core/PropInfo.h"
+#include "core/Registration.h"
+#include "graphics/BmpCodec.h"
+#include "streaming/FormStream.h"
+
+TEST_F(KorvelTest, ConstructionGivesTheDocumentedValues) {
+    EXPECT_EQ(K->Caption(), "Form1");
+    EXPECT_EQ(K->Caption_Hpos(), 20);
+    EXPECT_EQ(K->Caption_Vpos(), -2);
+    EXPECT_EQ(K->Caption_Height(), CaptionButtonHeight());
+    EXPECT_TRUE(K->TransparentColor());
+    EXPECT_EQ(K->TransparentColorValue(), 0);
+    EXPECT_EQ(K->TypeSkin(), tsFile);
+    EXPECT_EQ(K->BackgroundStyle(), bsFill);
+    EXPECT_EQ(K->Gradient(), 0);
+    EXPECT_FALSE(K->LockSizes());
+    EXPECT_FALSE(K->AutoAnchor());
+    EXPECT_EQ(K->StableWidth(), 0);
+    EXPECT_EQ(K->StableHeight(), 0);
+    EXPECT_EQ(K->IconLeft(), 0);
+    EXPECT_EQ(K->IconTop(), 0);
+    EXPECT_EQ(K->DirImage(), "");
+    EXPECT_EQ(K->MinimizeState(), 0);
+    EXPECT_EQ(K->CloseState(), 0);
+    EXPECT_EQ(K->MaximizeState(), 0);
+    EXPECT_EQ(K->MinimizeRect(), TRect{});
+    EXPECT_EQ(K->CloseRect(), TRect{});
+    EXPECT_EQ(K->MaximizeRect(), TRect{});
+    struct {
+        TButtonPosition* Pos;
+        int Right;
+    } Positions[] = {{K->ImgMinimizePos(), 53}, {K->ImgMaximizePos(), 38}, {K->ImgClosePos(), 23},
+                     {K->PicMinimizePos(), 53}, {K->PicMaximizePos(), 38}, {K->PicClosePos(), 23}};
+    for (auto& P : Positions) {
+        EXPECT_EQ(P.Pos->Right(), P.Right);
+        EXPECT_EQ(P.Pos->Top(), 8);
+    }
+    for (int I = 0; I < SkinPieceCount; ++I) {
+        EXPECT_TRUE(K->SkinBitmaps(I)->Empty()) << SkinPieceNames[static_cast<size_t>(I)];
+        EXPECT_EQ(K->PictImage()->Picture(I)->Graphic(), nullptr);
+    }
+    EXPECT_TRUE(K->Icon()->Empty());
+}
+
+TEST_F(KorvelTest, ConstructionTakesTheOwnerFormOver) {
+    TForm Other(nullptr);
+    Other.SetBorderStyle(bsSizeable);
+    Other.Constraints()->SetMaxHeight(5000);
+    Other.SetDoubleBuffered(false);
+    auto* C = new TKorvel(&Other);
+    EXPECT_EQ(C->Parent(), &Other);
+    EXPECT_EQ(C->Owner(), &Other);
+    EXPECT_EQ(Other.BorderStyle(), ::bsNone);
+    EXPECT_TRUE(Other.DoubleBuffered());
+    EXPECT_EQ(Other.Constraints()->MaxHeight(), Screen->WorkAreaHeight());
+    EXPECT_EQ(C->Align(), alClient);
+}
+
+TEST_F(KorvelTest, EveryPaintAssertsTheHoldOnTheForm) {
+    Show();
+    Form->Constraints()->SetMaxHeight(0);
+    Form->SetBorderStyle(bsSingle);
+    K->SetAlign(alNone);
+    K->Paint();
+    EXPECT_EQ(Form->Constraints()->MaxHeight(), Screen->WorkAreaHeight());
+    EXPECT_EQ(Form->BorderStyle(), ::bsNone);
+    EXPECT_EQ(K->Align(), alClient);
+    EXPECT_EQ(K->Width(), 800);
+}
+
+TEST_F(KorvelTest, AComponentWithoutAFormOwnerSkipsTheFormSteps) {
+    TComponent Holder(nullptr);
+    auto* C = new TKorvel(&Holder);
+    EXPECT_EQ(C->Parent(), nullptr);
+    EXPECT_EQ(C->Caption(), "");
+    EXPECT_EQ(C->Caption_Vpos(), -2);
+    C->SkinRepaint(); // nothing to draw on, nothing to hold: no failure either
+}
+
+TEST_F(KorvelTest, RepaintWritesReloadTheSkinAndPaintAtOnce) {
+    WritePiece(spLeftTop, *SolidBitmap(10, 10, clBlue));
+    K->SetBitmapDir(DirPath());
+    Show();
+    ASSERT_EQ(K->SkinBitmaps(spLeftTop)->Width(), 10);
+
+    // Every repaint-type write, even of the value already held, reads the files again and
+    // draws straight away, before any paint cycle.
+    using Write = std::function<void()>;
+    const std::vector<std::pair<const char*, Write>> Writes = {
+        {"DirImage", [&] { K->SetBitmapDir(K->DirImage()); }},
+        {"Caption_Height", [&] { K->SetAC(K->Caption_Height()); }},
+        {"TransparentColorValue", [&] { K->SetATranspColor(K->TransparentColorValue()); }},
+        {"TransparentColor", [&] { K->SetATC(K->TransparentColor()); }},
+        {"Caption", [&] { K->SetACaption(K->Caption()); }},
+        {"Caption_Hpos", [&] { K->SetATp(K->Caption_Hpos()); }},
+        {"Caption_Vpos", [&] { K->SetATv(K->Caption_Vpos()); }},
+        {"BackgroundStyle", [&] { K->SetABackStyle(K->BackgroundStyle()); }},
+        {"Gradient", [&] { K->SetAGradient(K->Gradient()); }},
+        {"ImgMinimizePos", [&] { K->SetAMini(K->ImgMinimizePos()); }},
+        {"PicClosePos", [&] { K->SetAPClose(K->PicClosePos()); }},
+    };
+    int Size = 10;
+    for (const auto& [Name, W] : Writes) {
+        Size += 2;
+        const TColor Color = Size % 4 == 0 ? clBlue : clGreen;
+        WritePiece(spLeftTop, *SolidBitmap(Size, Size, Color));
+        W();
+        EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Width(), Size) << Name;
+        EXPECT_EQ(Px(Size - 1, Size - 1), Color) << Name << " did not paint at once";
+    }
+}
+
+TEST_F(KorvelTest, StoreOnlyWritesChangeNothingOnScreen) {
+    WritePiece(spLeftTop, *SolidBitmap(10, 10, clBlue));
+    K->SetBitmapDir(DirPath());
+    Show();
+    const auto Before = Snapshot();
+    Window().ClearPresents();
+    K->SetALockSize(true);
+    K->SetAStableWidth(640);
+    K->SetAStableHeight(480);
+    Settle();
+    EXPECT_TRUE(Window().Presents().empty());
+    EXPECT_EQ(Snapshot(), Before);
+    EXPECT_TRUE(K->LockSizes());
+    EXPECT_EQ(K->StableWidth(), 640);
+    EXPECT_EQ(K->StableHeight(), 480);
+}
+
+TEST_F(KorvelTest, TypeSkinWriteReloadsButPaintsOnlyInTheNextCycle) {
+    WritePiece(spLeftTop, *SolidBitmap(10, 10, clBlue));
+    K->SetBitmapDir(DirPath());
+    Show();
+    ASSERT_EQ(Px(0, 0), clBlue);
+    K->SetATypeSkin(tsPicture);
+    EXPECT_TRUE(K->SkinBitmaps(spLeftTop)->Empty());
+    EXPECT_EQ(Px(0, 0), clBlue) << "painted at once";
+    Settle();
+    EXPECT_EQ(Px(0, 0), clRed);
+    K->SetATypeSkin(tsFile);
+    EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Width(), 10);
+    Settle();
+    EXPECT_EQ(Px(0, 0), clBlue);
+}
+
+TEST_F(KorvelTest, PositionWritesOnlyInvalidate) {
+    WritePiece(spLeftTop, *SolidBitmap(10, 10, clBlue));
+    K->SetBitmapDir(DirPath());
+    Show();
+    WritePiece(spLeftTop, *SolidBitmap(12, 12, clGreen));
+    Window().ClearPresents();
+    K->ImgClosePos()->SetRight(99);
+    EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Width(), 10) << "a position write reloaded the skin";
+    EXPECT_EQ(Px(0, 0), clBlue);
+    Settle();
+    EXPECT_FALSE(Window().Presents().empty()) << "the component was not invalidated";
+}
+
+TEST_F(KorvelTest, IconWritesDrawTheIconAtOnceAndLeaveTheOldPlace) {
+    Show();
+    TIcon Icon;
+    Icon.SetImage(*SolidBitmap(16, 16, clYellow));
+    K->SetAIcon(&Icon);
+    EXPECT_EQ(Px(0, 0), clYellow);
+    K->SetAIconLeft(100);
+    EXPECT_EQ(Px(100, 0), clYellow);
+    EXPECT_EQ(Px(0, 0), clYellow) << "the icon at the old place stays until the next paint";
+    Form->Repaint();
+    Settle();
+    EXPECT_EQ(Px(0, 0), clRed);
+    EXPECT_EQ(Px(100, 0), clYellow);
+}
+
+TEST_F(KorvelTest, PicturesAreCopiedIntoTheHeldObjects) {
+    TPicture* Held = K->PictImage()->LeftTop();
+    TPicture Source;
+    Source.Assign(SolidBitmap(7, 5, clBlue).get());
+    K->PictImage()->SetLeftTop(&Source);
+    EXPECT_EQ(K->PictImage()->LeftTop(), Held);
+    EXPECT_EQ(Held->Width(), 7);
+    Source.Bitmap()->SetSize(1, 1);
+    EXPECT_EQ(Held->Width(), 7) << "the picture was shared, not copied";
+
+    TPictures Other(nullptr);
+    Other.Picture(spClose)->Assign(SolidBitmap(9, 3, clGreen).get());
+    K->SetPictures(&Other);
+    EXPECT_EQ(K->PictImage()->Close()->Width(), 9);
+    EXPECT_EQ(K->PictImage()->LeftTop()->Width(), 0);
+}
+
+TEST_F(KorvelTest, InstalledPositionsAreUsedButNotFreed) {
+    Show();
+    TButtonPosition Mine(K);
+    Mine.SetRight(200);
+    Mine.SetTop(3);
+    K->SetAClose(&Mine);
+    EXPECT_EQ(K->ImgClosePos(), &Mine);
+    K->SetAClose(nullptr);
+    EXPECT_EQ(K->ImgClosePos()->Right(), 23) << "null puts back the component's own position";
+    K->SetAPMini(&Mine);
+    delete Form; // frees the component, which must leave Mine alone
+    Form = nullptr;
+    EXPECT_EQ(Mine.Right(), 200);
+}
+
+TEST_F(KorvelTest, StoredDefaultsComeBackAsTheValuesAfterConstruction) {
+    Form->SetName("Form1");
+    K->SetName("Korvel1");
+    K->SetATv(0);
+    K->SetATp(0);
+    K->SetATC(false);
+    K->SetAC(0);
+    K->SetAStableWidth(640);
+    K->ImgClosePos()->SetRight(0);
+    K->PicMaximizePos()->SetTop(31);
+    K->SetATypeSkin(tsPicture);
+    K->PictImage()->Close()->Assign(SolidBitmap(6, 2, clLime).get());
+    const std::string Text = WriteComponentText(Form);
+    EXPECT_EQ(Text.find("Caption_Vpos"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find("ImgClosePos.Right"), std::string::npos) << Text;
+
+    TForm Copy(nullptr);
+    ReadComponentText(&Copy, Text);
+    ASSERT_EQ(Copy.ComponentCount(), 1);
+    auto* Read = dynamic_cast<TKorvel*>(Copy.Components(0));
+    ASSERT_NE(Read, nullptr);
+    EXPECT_EQ(Read->Caption_Vpos(), -2);
+    EXPECT_EQ(Read->Caption_Hpos(), 20);
+    EXPECT_TRUE(Read->TransparentColor());
+    EXPECT_EQ(Read->Caption_Height(), CaptionButtonHeight());
+    EXPECT_EQ(Read->ImgClosePos()->Right(), 23);
+    EXPECT_EQ(Read->StableWidth(), 640);
+    EXPECT_EQ(Read->PicMaximizePos()->Top(), 31);
+    EXPECT_EQ(Read->TypeSkin(), tsPicture);
+    EXPECT_EQ(Read->PictImage()->Close()->Width(), 6);
+    EXPECT_EQ(Read->PictImage()->Close()->Bitmap()->Canvas()->Pixel(0, 0), clLime);
+}
+
+TEST(KorvelRegister, OnlyADesignEnvironmentTakesTheComponent) {
+    EXPECT_THROW(Register(), EComponentError);
+
+    std::string Page;
+    std::vector<const TClassInfo*> Classes;
+    SetRegisterComponentsProc([&](const std::string& P, const std::vector<const TClassInfo*>& C) {
+        Page = P;
+        Classes = C;
+    });
+    Register();
+    SetRegisterComponentsProc(nullptr);
+    EXPECT_EQ(Page, "Osmira");
+    ASSERT_EQ(Classes.size(), 1u);
+    EXPECT_EQ(Classes[0]->Name, "TKorvel");
+}
+
+TEST(KorvelRegister, ThePaletteImageIsA32By32EightBitBitmap) {
+    const TResource* R = FindResource("TKorvel");
+    ASSERT_NE(R, nullptr);
+    ASSERT_GE(R->Size, 54u + 1024u);
+    auto U32 = [&](size_t At) { return uint32_t(R->Data[At]) | uint32_t(R->Data[At + 1]) << 8 |
+                                       uint32_t(R->Data[At + 2]) << 16 | uint32_t(R->Data[At + 3]) << 24; };
+    EXPECT_EQ(U32(18), 32u);                       // width
+    EXPECT_EQ(U32(22), 32u);                       // height
+    EXPECT_EQ(R->Data[28], 8);                     // bits per pixel
+    EXPECT_EQ(U32(30), 0u);                        // uncompressed
+    EXPECT_TRUE(U32(46) == 0 || U32(46) == 256u);  // colour table of 256 entries
+    TBmpImage Image = DecodeBmp(R->Data, R->Size);
+    EXPECT_EQ(Image.Format, pf8bit);
+    EXPECT_EQ(Image.Palette.size(), 256u);
+}

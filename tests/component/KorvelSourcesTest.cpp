@@ -1,0 +1,86 @@
+// Where the skin pieces come from: the skin directory, the stored pictures, or nothing.
+#include "KorvelFixture.h"
+
+#include <fstream>
+
+TEST_F(KorvelTest, ADirectoryWithSomePiecesLoadsJustThose) {
+    WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
+    WritePiece(spClose, *SolidBitmap(30, 10, clGreen));
+    K->SetBitmapDir(DirPath());
+    for (int I = 0; I < SkinPieceCount; ++I) {
+        const bool Expected = I == spLeftTop || I == spClose;
+        EXPECT_EQ(!K->SkinBitmaps(I)->Empty(), Expected) << SkinPieceNames[static_cast<size_t>(I)];
+    }
+    EXPECT_EQ(K->SkinBitmaps(spClose)->Width(), 30);
+}
+
+TEST_F(KorvelTest, ABrokenPieceStaysEmptyAndTheRestStillLoad) {
+    for (int I = 0; I < SkinPieceCount; ++I) WritePiece(static_cast<TSkinPiece>(I), *SolidBitmap(I + 1, 2, clBlue));
+    // Not a bitmap at all, and a bitmap cut short.
+    std::ofstream(Dir / "CenterTop.bmp") << "this is no bitmap";
+    std::vector<uint8_t> Data;
+    SolidBitmap(40, 40, clBlue)->SaveToStream(Data);
+    std::ofstream(Dir / "Background.bmp", std::ios::binary).write(reinterpret_cast<const char*>(Data.data()), 200);
+    K->SetBitmapDir(DirPath());
+    for (int I = 0; I < SkinPieceCount; ++I) {
+        const bool Broken = I == spCenterTop || I == spBackground;
+        EXPECT_EQ(K->SkinBitmaps(I)->Empty(), Broken) << SkinPieceNames[static_cast<size_t>(I)];
+        if (!Broken) {
+            EXPECT_EQ(K->SkinBitmaps(I)->Width(), I + 1);
+        }
+    }
+}
+
+TEST_F(KorvelTest, AMissingDirectoryGivesTwelveEmptyPieces) {
+    WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
+    K->SetBitmapDir(DirPath());
+    ASSERT_FALSE(K->SkinBitmaps(spLeftTop)->Empty());
+    K->SetBitmapDir(DirPath() + "/no-such-directory");
+    for (int I = 0; I < SkinPieceCount; ++I) EXPECT_TRUE(K->SkinBitmaps(I)->Empty());
+}
+
+TEST_F(KorvelTest, PiecesAreJoinedToTheDirectoryWithABackslash) {
+    // The directory is followed directly by "\LeftTop.bmp"; the backslash is the separator.
+    WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
+    K->SetBitmapDir(DirPath() + "\\.");
+    EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Width(), 4);
+}
+
+TEST_F(KorvelTest, OtherSourcesEmptyTheFilePiecesAndLeaveThePictures) {
+    WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
+    K->SetBitmapDir(DirPath());
+    SetPiece(spClose, *SolidBitmap(9, 9, clGreen));
+    for (TTypeSkin Skin : {tsPicture, tsNone}) {
+        K->SetATypeSkin(Skin);
+        for (int I = 0; I < SkinPieceCount; ++I) EXPECT_TRUE(K->SkinBitmaps(I)->Empty());
+        EXPECT_EQ(K->PictImage()->Close()->Width(), 9);
+    }
+    // Back to the file skin: every file is read again, from the directory as it is now.
+    WritePiece(spLeftTop, *SolidBitmap(6, 3, clBlue));
+    K->SetATypeSkin(tsFile);
+    EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Width(), 6);
+}
+
+TEST_F(KorvelTest, SetImageForSkinActsOnItsArgumentOnly) {
+    WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
+    K->SetBitmapDir(DirPath());
+    K->SetImageForSkin(tsPicture);
+    EXPECT_TRUE(K->SkinBitmaps(spLeftTop)->Empty());
+    EXPECT_EQ(K->TypeSkin(), tsFile);
+    K->SetImageForSkin(tsFile);
+    EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Width(), 4);
+}
+
+TEST_F(KorvelTest, ClearBitmapKeepsTheObjectsAndResetsTheirTransparency) {
+    WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
+    K->SetBitmapDir(DirPath());
+    TBitmap* Piece = K->SkinBitmaps(spLeftTop);
+    Piece->SetTransparent(true);
+    Piece->SetTransparentColor(clLime);
+    K->ClearBitmap();
+    EXPECT_EQ(K->SkinBitmaps(spLeftTop), Piece);
+    EXPECT_TRUE(Piece->Empty());
+    TBitmap Fresh;
+    EXPECT_EQ(Piece->Transparent(), Fresh.Transparent());
+    EXPECT_EQ(Piece->TransparentMode(), Fresh.TransparentMode());
+}
