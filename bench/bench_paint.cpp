@@ -76,7 +76,7 @@ public:
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& R : Runs)
             if (R.run_type == Run::RT_Iteration && R.iterations > 0)
-                Times[R.benchmark_name()] = R.GetAdjustedRealTime();
+                Times[R.run_name.function_name] = R.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(Runs);
     }
 };
@@ -84,11 +84,14 @@ public:
 
 int main(int argc, char** argv) {
     // The screen must hold the largest frame.
-    SetWindowSystem(std::make_unique<THeadlessWindowSystem>(Rect(0, 0, 4096, 2304), Rect(0, 0, 4096, 2304)));
+    SetWindowSystem(
+        std::make_unique<THeadlessWindowSystem>(Rect(0, 0, 4096, 2304), Rect(0, 0, 4096, 2304)));
     for (auto [W, H] : Sizes) {
         // Interleaved, so that both sides of a ratio see the same machine state.
-        benchmark::RegisterBenchmark(("memcpy/" + SizeName(W, H)).c_str(), Memcpy, W, H)->MinTime(0.5);
-        benchmark::RegisterBenchmark(("paint/" + SizeName(W, H)).c_str(), PaintPass, W, H)->MinTime(0.5);
+        benchmark::RegisterBenchmark(("memcpy/" + SizeName(W, H)).c_str(), Memcpy, W, H)
+            ->MinTime(0.5);
+        benchmark::RegisterBenchmark(("paint/" + SizeName(W, H)).c_str(), PaintPass, W, H)
+            ->MinTime(0.5);
     }
     benchmark::Initialize(&argc, argv);
     TRecordingReporter Reporter;
@@ -96,8 +99,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (auto [W, H] : Sizes) {
         const std::string Name = SizeName(W, H);
-        const double Paint = Reporter.Times["paint/" + Name], Copy = Reporter.Times["memcpy/" + Name];
-        if (Paint > 0 && Copy > 0) std::printf("paint pass %s: %.2fx memcpy\n", Name.c_str(), Paint / Copy);
+        const double Paint = Reporter.Times["paint/" + Name],
+                     Copy = Reporter.Times["memcpy/" + Name];
+        if (Paint > 0 && Copy > 0)
+            std::printf("paint pass %s: %.2fx memcpy\n", Name.c_str(), Paint / Copy);
     }
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "forms/Form.h"
 
 const std::array<const char*, SkinPieceCount> SkinPieceNames = {
-    "LeftTop",   "CenterTop",  "RightTop",   "CenterLeft", "CenterRight", "LeftDown",
+    "LeftTop",    "CenterTop", "RightTop",   "CenterLeft", "CenterRight", "LeftDown",
     "CenterDown", "RightDown", "Background", "Minimize",   "Maximize",    "Close"};
 
 namespace {
@@ -25,7 +25,14 @@ bool InHitRect(const TRect& R, int X, int Y) {
 const std::vector<std::string> TypeSkinNames = {"tsFile", "tsPicture", "tsNone"};
 const std::vector<std::string> BackgroundStyleNames = {"bsFill", "bsGradient", "bsDraw"};
 
-enum TOwnPosition { opImgMinimize, opImgClose, opImgMaximize, opPicMinimize, opPicClose, opPicMaximize };
+enum TOwnPosition {
+    opImgMinimize,
+    opImgClose,
+    opImgMaximize,
+    opPicMinimize,
+    opPicClose,
+    opPicMaximize
+};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -35,12 +42,12 @@ const TClassInfo& TButtonPosition::StaticClassInfo() {
     static const TClassInfo Info{
         "TButtonPosition",
         &TPersistent::StaticClassInfo(),
-        {OrdProp<TButtonPosition>("Right", TPropKind::Integer,
-                                  [](TButtonPosition* P) { return P->Right(); },
-                                  [](TButtonPosition* P, int64_t V) { P->SetRight(static_cast<int32_t>(V)); }),
-         OrdProp<TButtonPosition>("Top", TPropKind::Integer,
-                                  [](TButtonPosition* P) { return P->Top(); },
-                                  [](TButtonPosition* P, int64_t V) { P->SetTop(static_cast<int32_t>(V)); })}};
+        {OrdProp<TButtonPosition>(
+             "Right", TPropKind::Integer, [](TButtonPosition* P) { return P->Right(); },
+             [](TButtonPosition* P, int64_t V) { P->SetRight(static_cast<int32_t>(V)); }),
+         OrdProp<TButtonPosition>(
+             "Top", TPropKind::Integer, [](TButtonPosition* P) { return P->Top(); },
+             [](TButtonPosition* P, int64_t V) { P->SetTop(static_cast<int32_t>(V)); })}};
     return Info;
 }
 
@@ -65,8 +72,9 @@ const TClassInfo& TPictures::StaticClassInfo() {
     static const TClassInfo Info = [] {
         TClassInfo I{"TPictures", &TPersistent::StaticClassInfo()};
         for (int Index = 0; Index < SkinPieceCount; ++Index)
-            I.Props.push_back(ClassProp<TPictures>(SkinPieceNames[static_cast<size_t>(Index)],
-                                                   [Index](TPictures* P) { return P->Picture(Index); }));
+            I.Props.push_back(
+                ClassProp<TPictures>(SkinPieceNames[static_cast<size_t>(Index)],
+                                     [Index](TPictures* P) { return P->Picture(Index); }));
         return I;
     }();
     return Info;
@@ -80,7 +88,8 @@ TPictures::~TPictures() = default;
 
 void TPictures::Assign(TPersistent* Source) {
     if (auto* Other = dynamic_cast<TPictures*>(Source)) {
-        for (int Index = 0; Index < SkinPieceCount; ++Index) SetPicture(Index, Other->Picture(Index));
+        for (int Index = 0; Index < SkinPieceCount; ++Index)
+            SetPicture(Index, Other->Picture(Index));
         return;
     }
     TPersistent::Assign(Source);
@@ -102,29 +111,39 @@ const TClassInfo& TKorvel::StaticClassInfo() {
             return OrdProp<K>(Name, TPropKind::Integer, Get, Set);
         };
         I.Props = {
-            StrProp<K>("DirImage", [](K* C) { return C->DirImage(); },
-                       [](K* C, const std::string& V) { C->SetBitmapDir(V); }),
-            IntProp("Caption_Height", [](K* C) { return C->Caption_Height(); },
-                    [](K* C, int64_t V) { C->SetAC(static_cast<int>(V)); }),
-            OrdProp<K>("TransparentColorValue", TPropKind::Color,
-                       [](K* C) { return C->TransparentColorValue(); },
-                       [](K* C, int64_t V) { C->SetATranspColor(static_cast<TColor>(V)); }),
-            OrdProp<K>("TransparentColor", TPropKind::Bool, [](K* C) { return C->TransparentColor(); },
-                       [](K* C, int64_t V) { C->SetATC(V != 0); }),
-            StrProp<K>("Caption", [](K* C) { return C->Caption(); },
-                       [](K* C, const std::string& V) { C->SetACaption(V); }),
-            IntProp("Caption_Hpos", [](K* C) { return C->Caption_Hpos(); },
-                    [](K* C, int64_t V) { C->SetATp(static_cast<int>(V)); }),
-            IntProp("Caption_Vpos", [](K* C) { return C->Caption_Vpos(); },
-                    [](K* C, int64_t V) { C->SetATv(static_cast<int>(V)); }),
-            OrdProp<K>("TypeSkin", TPropKind::Enum, [](K* C) { return C->TypeSkin(); },
-                       [](K* C, int64_t V) { C->SetATypeSkin(static_cast<TTypeSkin>(V)); }, 0,
-                       &TypeSkinNames),
-            OrdProp<K>("BackgroundStyle", TPropKind::Enum, [](K* C) { return C->BackgroundStyle(); },
-                       [](K* C, int64_t V) { C->SetABackStyle(static_cast<TBackgroundStyle>(V)); }, 0,
-                       &BackgroundStyleNames),
-            OrdProp<K>("Gradient", TPropKind::Color, [](K* C) { return C->Gradient(); },
-                       [](K* C, int64_t V) { C->SetAGradient(static_cast<TColor>(V)); }),
+            StrProp<K>(
+                "DirImage", [](K* C) { return C->DirImage(); },
+                [](K* C, const std::string& V) { C->SetBitmapDir(V); }),
+            IntProp(
+                "Caption_Height", [](K* C) { return C->Caption_Height(); },
+                [](K* C, int64_t V) { C->SetAC(static_cast<int>(V)); }),
+            OrdProp<K>(
+                "TransparentColorValue", TPropKind::Color,
+                [](K* C) { return C->TransparentColorValue(); },
+                [](K* C, int64_t V) { C->SetATranspColor(static_cast<TColor>(V)); }),
+            OrdProp<K>(
+                "TransparentColor", TPropKind::Bool, [](K* C) { return C->TransparentColor(); },
+                [](K* C, int64_t V) { C->SetATC(V != 0); }),
+            StrProp<K>(
+                "Caption", [](K* C) { return C->Caption(); },
+                [](K* C, const std::string& V) { C->SetACaption(V); }),
+            IntProp(
+                "Caption_Hpos", [](K* C) { return C->Caption_Hpos(); },
+                [](K* C, int64_t V) { C->SetATp(static_cast<int>(V)); }),
+            IntProp(
+                "Caption_Vpos", [](K* C) { return C->Caption_Vpos(); },
+                [](K* C, int64_t V) { C->SetATv(static_cast<int>(V)); }),
+            OrdProp<K>(
+                "TypeSkin", TPropKind::Enum, [](K* C) { return C->TypeSkin(); },
+                [](K* C, int64_t V) { C->SetATypeSkin(static_cast<TTypeSkin>(V)); }, 0,
+                &TypeSkinNames),
+            OrdProp<K>(
+                "BackgroundStyle", TPropKind::Enum, [](K* C) { return C->BackgroundStyle(); },
+                [](K* C, int64_t V) { C->SetABackStyle(static_cast<TBackgroundStyle>(V)); }, 0,
+                &BackgroundStyleNames),
+            OrdProp<K>(
+                "Gradient", TPropKind::Color, [](K* C) { return C->Gradient(); },
+                [](K* C, int64_t V) { C->SetAGradient(static_cast<TColor>(V)); }),
             ClassProp<K>("ImgMinimizePos", [](K* C) { return C->ImgMinimizePos(); }),
             ClassProp<K>("ImgClosePos", [](K* C) { return C->ImgClosePos(); }),
             ClassProp<K>("ImgMaximizePos", [](K* C) { return C->ImgMaximizePos(); }),
@@ -132,17 +151,22 @@ const TClassInfo& TKorvel::StaticClassInfo() {
             ClassProp<K>("PicClosePos", [](K* C) { return C->PicClosePos(); }),
             ClassProp<K>("PicMaximizePos", [](K* C) { return C->PicMaximizePos(); }),
             ClassProp<K>("PictImage", [](K* C) { return C->PictImage(); }),
-            OrdProp<K>("LockSizes", TPropKind::Bool, [](K* C) { return C->LockSizes(); },
-                       [](K* C, int64_t V) { C->SetALockSize(V != 0); }),
-            IntProp("StableWidth", [](K* C) { return C->StableWidth(); },
-                    [](K* C, int64_t V) { C->SetAStableWidth(static_cast<int>(V)); }),
-            IntProp("StableHeight", [](K* C) { return C->StableHeight(); },
-                    [](K* C, int64_t V) { C->SetAStableHeight(static_cast<int>(V)); }),
+            OrdProp<K>(
+                "LockSizes", TPropKind::Bool, [](K* C) { return C->LockSizes(); },
+                [](K* C, int64_t V) { C->SetALockSize(V != 0); }),
+            IntProp(
+                "StableWidth", [](K* C) { return C->StableWidth(); },
+                [](K* C, int64_t V) { C->SetAStableWidth(static_cast<int>(V)); }),
+            IntProp(
+                "StableHeight", [](K* C) { return C->StableHeight(); },
+                [](K* C, int64_t V) { C->SetAStableHeight(static_cast<int>(V)); }),
             ClassProp<K>("Icon", [](K* C) { return C->Icon(); }),
-            IntProp("IconLeft", [](K* C) { return C->IconLeft(); },
-                    [](K* C, int64_t V) { C->SetAIconLeft(static_cast<int>(V)); }),
-            IntProp("IconTop", [](K* C) { return C->IconTop(); },
-                    [](K* C, int64_t V) { C->SetAIconTop(static_cast<int>(V)); }),
+            IntProp(
+                "IconLeft", [](K* C) { return C->IconLeft(); },
+                [](K* C, int64_t V) { C->SetAIconLeft(static_cast<int>(V)); }),
+            IntProp(
+                "IconTop", [](K* C) { return C->IconTop(); },
+                [](K* C, int64_t V) { C->SetAIconTop(static_cast<int>(V)); }),
         };
         I.Create = [](TComponent* Owner) -> TComponent* { return new TKorvel(Owner); };
         return I;
@@ -248,12 +272,24 @@ void TKorvel::InstallPosition(TButtonPosition*& Field, int OwnIndex, TButtonPosi
     SkinRepaint();
 }
 
-void TKorvel::SetAMini(TButtonPosition* Value) { InstallPosition(FImgMinimizePos, opImgMinimize, Value); }
-void TKorvel::SetAClose(TButtonPosition* Value) { InstallPosition(FImgClosePos, opImgClose, Value); }
-void TKorvel::SetAMaxi(TButtonPosition* Value) { InstallPosition(FImgMaximizePos, opImgMaximize, Value); }
-void TKorvel::SetAPMini(TButtonPosition* Value) { InstallPosition(FPicMinimizePos, opPicMinimize, Value); }
-void TKorvel::SetAPClose(TButtonPosition* Value) { InstallPosition(FPicClosePos, opPicClose, Value); }
-void TKorvel::SetAPMaxi(TButtonPosition* Value) { InstallPosition(FPicMaximizePos, opPicMaximize, Value); }
+void TKorvel::SetAMini(TButtonPosition* Value) {
+    InstallPosition(FImgMinimizePos, opImgMinimize, Value);
+}
+void TKorvel::SetAClose(TButtonPosition* Value) {
+    InstallPosition(FImgClosePos, opImgClose, Value);
+}
+void TKorvel::SetAMaxi(TButtonPosition* Value) {
+    InstallPosition(FImgMaximizePos, opImgMaximize, Value);
+}
+void TKorvel::SetAPMini(TButtonPosition* Value) {
+    InstallPosition(FPicMinimizePos, opPicMinimize, Value);
+}
+void TKorvel::SetAPClose(TButtonPosition* Value) {
+    InstallPosition(FPicClosePos, opPicClose, Value);
+}
+void TKorvel::SetAPMaxi(TButtonPosition* Value) {
+    InstallPosition(FPicMaximizePos, opPicMaximize, Value);
+}
 
 void TKorvel::SetPictures(TPictures* Value) { FPictImage->Assign(Value); }
 
@@ -332,7 +368,8 @@ void TKorvel::Paint() {
     // The hold on the owner form, asserted again on every pass.
     if (TCustomForm* Form = OwnerForm()) {
         const int WorkHeight = Screen->WorkAreaHeight();
-        if (Form->Constraints()->MaxHeight() != WorkHeight) Form->Constraints()->SetMaxHeight(WorkHeight);
+        if (Form->Constraints()->MaxHeight() != WorkHeight)
+            Form->Constraints()->SetMaxHeight(WorkHeight);
         if (Form->BorderStyle() != ::bsNone) Form->SetBorderStyle(::bsNone);
     }
     if (Align() != alClient) SetAlign(alClient);
@@ -363,7 +400,8 @@ TKorvel::TSkinSource TKorvel::FileSource() const {
 TKorvel::TSkinSource TKorvel::PictureSource() {
     TSkinSource S{};
     // Taking a picture as a bitmap is lasting: a picture without a bitmap gets an empty one.
-    for (int I = 0; I < SkinPieceCount; ++I) S.Pieces[static_cast<size_t>(I)] = FPictImage->Picture(I)->Bitmap();
+    for (int I = 0; I < SkinPieceCount; ++I)
+        S.Pieces[static_cast<size_t>(I)] = FPictImage->Picture(I)->Bitmap();
     S.MinimizePos = FPicMinimizePos;
     S.ClosePos = FPicClosePos;
     S.MaximizePos = FPicMaximizePos;
@@ -473,14 +511,16 @@ TRect TKorvel::ButtonRect(TBitmap* Strip, int Frames, const TButtonPosition* Pos
     return Rect(Left, Pos->Top(), Left + FrameWidth, Pos->Top() + Strip->Height());
 }
 
-void TKorvel::DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect, int State) {
+void TKorvel::DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect,
+                         int State) {
     HitRect = ButtonRect(Strip, Frames, Pos, Width());
     const int FrameWidth = HitRect.Width(), StripHeight = Strip->Height();
     TBitmap Frame;
     Frame.SetSize(FrameWidth, StripHeight);
     if (State >= 0 && State < Frames && !Frame.Empty()) {
-        Frame.Canvas()->CopyRect(Rect(0, 0, FrameWidth, StripHeight), Strip->Canvas(),
-                                 Rect(State * FrameWidth, 0, (State + 1) * FrameWidth, StripHeight));
+        Frame.Canvas()->CopyRect(
+            Rect(0, 0, FrameWidth, StripHeight), Strip->Canvas(),
+            Rect(State * FrameWidth, 0, (State + 1) * FrameWidth, StripHeight));
         Frame.SetTransparent(FTransparentColor);
         Frame.SetTransparentColor(FTransparentColorValue);
         Canvas()->Draw(HitRect.Left, HitRect.Top, &Frame);
@@ -493,7 +533,9 @@ void TKorvel::DrawMinimize(int State) {
 void TKorvel::DrawMaximize(int State) {
     DrawButton(SkinBitmaps(spMaximize), 6, FImgMaximizePos, FMaximizeRect, State);
 }
-void TKorvel::DrawClose(int State) { DrawButton(SkinBitmaps(spClose), 3, FImgClosePos, FCloseRect, State); }
+void TKorvel::DrawClose(int State) {
+    DrawButton(SkinBitmaps(spClose), 3, FImgClosePos, FCloseRect, State);
+}
 void TKorvel::DrawMinimizePic(int State) {
     DrawButton(FPictImage->Minimize()->Bitmap(), 3, FPicMinimizePos, FMinimizeRect, State);
 }
@@ -648,9 +690,9 @@ void TKorvel::SetACAS(bool Value) {
 }
 
 void TKorvel::ComponentAutoSize(bool) {
-    static const char* const Excluded[] = {"TEdit",         "TPicture",  "TPictures", "TButton",
-                                           "TForm",         "TCheckBox", "TRadioButton",
-                                           "TBitBtn",       "TSpeedButton", "TMaskEdit"};
+    static const char* const Excluded[] = {"TEdit",        "TPicture",  "TPictures",    "TButton",
+                                           "TForm",        "TCheckBox", "TRadioButton", "TBitBtn",
+                                           "TSpeedButton", "TMaskEdit"};
     TComponent* Form = Owner();
     if (Form == nullptr) return;
     for (int I = Form->ComponentCount() - 1; I >= 0; --I) {
@@ -661,7 +703,8 @@ void TKorvel::ComponentAutoSize(bool) {
         for (const char* Name : Excluded)
             if (C->ClassNameIs(Name)) Skip = true;
         if (Skip) continue;
-        if (auto* Control = dynamic_cast<TControl*>(C); Control != nullptr && Control->Align() == alCustom)
+        if (auto* Control = dynamic_cast<TControl*>(C);
+            Control != nullptr && Control->Align() == alCustom)
             Control->SetAnchors(Anchors);
     }
 }

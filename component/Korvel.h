@@ -21,8 +21,18 @@ enum TBackgroundStyle : uint8_t { bsFill, bsGradient, bsDraw };
 
 // The skin pieces, in the fixed order shared by the skin files, TPictures and SkinBitmaps.
 enum TSkinPiece {
-    spLeftTop, spCenterTop, spRightTop, spCenterLeft, spCenterRight, spLeftDown, spCenterDown,
-    spRightDown, spBackground, spMinimize, spMaximize, spClose
+    spLeftTop,
+    spCenterTop,
+    spRightTop,
+    spCenterLeft,
+    spCenterRight,
+    spLeftDown,
+    spCenterDown,
+    spRightDown,
+    spBackground,
+    spMinimize,
+    spMaximize,
+    spClose
 };
 constexpr int SkinPieceCount = 12;
 // The names of the pieces: "LeftTop" ... "Close".
@@ -208,7 +218,8 @@ private:
     TSkinSource PictureSource();
     void DrawSkin(const TSkinSource& Source, bool Picture);
     void DrawGradient(TCanvas* C);
-    void DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect, int State);
+    void DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect,
+                    int State);
     static TRect ButtonRect(TBitmap* Strip, int Frames, const TButtonPosition* Pos, int Width);
     // Stores the state and draws the button of the current skin source.
     void ShowMinimize(int State);

@@ -17,16 +17,21 @@ const TClassInfo& TForm1::StaticClassInfo() {
         TClassInfo I{"TForm1", &TForm::StaticClassInfo()};
         I.Fields = {
             {"Korvel1", &TKorvel::StaticClassInfo(),
-             [](TObject* Self, TComponent* V) { static_cast<TForm1*>(Self)->Korvel1 = static_cast<TKorvel*>(V); }},
+             [](TObject* Self, TComponent* V) {
+                 static_cast<TForm1*>(Self)->Korvel1 = static_cast<TKorvel*>(V);
+             }},
             {"ChangeSkin", &TSpeedButton::StaticClassInfo(),
              [](TObject* Self, TComponent* V) {
                  static_cast<TForm1*>(Self)->ChangeSkin = static_cast<TSpeedButton*>(V);
              }},
         };
         I.Methods = {
-            {"FormShow", [](TObject* Self, TObject* Sender) { static_cast<TForm1*>(Self)->FormShow(Sender); }},
+            {"FormShow",
+             [](TObject* Self, TObject* Sender) { static_cast<TForm1*>(Self)->FormShow(Sender); }},
             {"ChangeSkinClick",
-             [](TObject* Self, TObject* Sender) { static_cast<TForm1*>(Self)->ChangeSkinClick(Sender); }},
+             [](TObject* Self, TObject* Sender) {
+                 static_cast<TForm1*>(Self)->ChangeSkinClick(Sender);
+             }},
         };
         I.Create = [](TComponent* Owner) -> TComponent* { return new TForm1(Owner); };
         return I;

@@ -11,10 +11,12 @@ const TClassInfo& TComponent::StaticClassInfo() {
     static const TClassInfo Info{
         "TComponent",
         &TPersistent::StaticClassInfo(),
-        {StrProp<TComponent>("Name", [](TComponent* C) { return C->Name(); },
-                             [](TComponent* C, const std::string& V) { C->SetName(V); }),
-         OrdProp<TComponent>("Tag", TPropKind::Integer, [](TComponent* C) { return C->Tag(); },
-                             [](TComponent* C, int64_t V) { C->SetTag(static_cast<int>(V)); })}};
+        {StrProp<TComponent>(
+             "Name", [](TComponent* C) { return C->Name(); },
+             [](TComponent* C, const std::string& V) { C->SetName(V); }),
+         OrdProp<TComponent>(
+             "Tag", TPropKind::Integer, [](TComponent* C) { return C->Tag(); },
+             [](TComponent* C, int64_t V) { C->SetTag(static_cast<int>(V)); })}};
     return Info;
 }
 
@@ -48,10 +50,11 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
 void TComponent::SetName(const std::string& Value) {
     if (Value == FName) return;
     if (!Value.empty()) {
-        const bool Valid = (std::isalpha(static_cast<unsigned char>(Value[0])) || Value[0] == '_') &&
-                           std::all_of(Value.begin(), Value.end(), [](char C) {
-                               return std::isalnum(static_cast<unsigned char>(C)) || C == '_';
-                           });
+        const bool Valid =
+            (std::isalpha(static_cast<unsigned char>(Value[0])) || Value[0] == '_') &&
+            std::all_of(Value.begin(), Value.end(), [](char C) {
+                return std::isalnum(static_cast<unsigned char>(C)) || C == '_';
+            });
         if (!Valid) throw EComponentError("\"" + Value + "\" is not a valid component name");
         if (FOwner != nullptr) {
             TComponent* Other = FOwner->FindComponent(Value);

@@ -9,7 +9,7 @@
 #include "core/Object.h"
 
 enum TComponentStateFlag : unsigned {
-    csLoading = 1,    // its values are being read from a stored description
+    csLoading = 1, // its values are being read from a stored description
     csReading = 2,
     csDesigning = 4,  // it lives in a design environment
     csDestroying = 8, // its destructor runs
@@ -52,7 +52,9 @@ public:
     // The method names that a stored description bound to this component's events, by event.
     // The writer stores them back.
     const std::map<std::string, std::string>& EventNames() const { return FEventNames; }
-    void SetEventName(const std::string& Event, const std::string& Method) { FEventNames[Event] = Method; }
+    void SetEventName(const std::string& Event, const std::string& Method) {
+        FEventNames[Event] = Method;
+    }
 
 protected:
     // Tells the component that AComponent, one of those it owns or refers to, comes or goes.

@@ -13,7 +13,9 @@ const std::string& TObject::ClassName() const { return ClassInfo().Name; }
 
 bool TObject::ClassNameIs(const std::string& Name) const { return SameText(ClassName(), Name); }
 
-bool TObject::InheritsFrom(const TClassInfo& Class) const { return ClassInfo().InheritsFrom(Class); }
+bool TObject::InheritsFrom(const TClassInfo& Class) const {
+    return ClassInfo().InheritsFrom(Class);
+}
 
 const TClassInfo& TPersistent::StaticClassInfo() {
     static const TClassInfo Info{"TPersistent", &TObject::StaticClassInfo()};

@@ -15,9 +15,9 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Declares the run-time class information of a class. The matching definition in the .cpp
 // builds a TClassInfo with the class name, the base class and the published properties.
-#define KORVEL_CLASS_INFO                                                                         \
-public:                                                                                           \
-    static const TClassInfo& StaticClassInfo();                                                   \
+#define KORVEL_CLASS_INFO                                                                          \
+public:                                                                                            \
+    static const TClassInfo& StaticClassInfo();                                                    \
     const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 
 class TObject {

@@ -13,15 +13,15 @@
 #include "core/Object.h"
 
 enum class TPropKind {
-    Integer,  // int32 value
-    Bool,     // False / True
-    Enum,     // one identifier of EnumNames, stored as its ordinal
-    Set,      // [a, b]: bit i stands for EnumNames[i]
-    Color,    // TColor: an identifier such as clRed or a number
-    String,   // quoted text, UTF-8
-    Class,    // an object held by the owner; stored as its parts (Name.Part = value)
-    Binary,   // bytes, stored as {hex}
-    Event,    // the name of a published method of the root form
+    Integer, // int32 value
+    Bool,    // False / True
+    Enum,    // one identifier of EnumNames, stored as its ordinal
+    Set,     // [a, b]: bit i stands for EnumNames[i]
+    Color,   // TColor: an identifier such as clRed or a number
+    String,  // quoted text, UTF-8
+    Class,   // an object held by the owner; stored as its parts (Name.Part = value)
+    Binary,  // bytes, stored as {hex}
+    Event,   // the name of a published method of the root form
 };
 
 struct TPropInfo {
@@ -81,7 +81,8 @@ struct TClassInfo {
 void RegisterClass(const TClassInfo& Class);
 const TClassInfo* FindClass(const std::string& Name);
 
-// Registers a class during static initialization: static TClassRegistrar Reg(TFoo::StaticClassInfo());
+// Registers a class during static initialization: static TClassRegistrar
+// Reg(TFoo::StaticClassInfo());
 struct TClassRegistrar {
     explicit TClassRegistrar(const TClassInfo& Class) { RegisterClass(Class); }
 };
@@ -100,8 +101,7 @@ TPropInfo OrdProp(std::string Name, TPropKind Kind, Get G, Set S, int64_t Defaul
     return P;
 }
 
-template <class C, class Get, class Set>
-TPropInfo StrProp(std::string Name, Get G, Set S) {
+template <class C, class Get, class Set> TPropInfo StrProp(std::string Name, Get G, Set S) {
     TPropInfo P;
     P.Name = std::move(Name);
     P.Kind = TPropKind::String;
@@ -110,8 +110,7 @@ TPropInfo StrProp(std::string Name, Get G, Set S) {
     return P;
 }
 
-template <class C, class Get>
-TPropInfo ClassProp(std::string Name, Get G) {
+template <class C, class Get> TPropInfo ClassProp(std::string Name, Get G) {
     TPropInfo P;
     P.Name = std::move(Name);
     P.Kind = TPropKind::Class;
@@ -119,8 +118,7 @@ TPropInfo ClassProp(std::string Name, Get G) {
     return P;
 }
 
-template <class C, class Set>
-TPropInfo EventProp(std::string Name, Set S) {
+template <class C, class Set> TPropInfo EventProp(std::string Name, Set S) {
     TPropInfo P;
     P.Name = std::move(Name);
     P.Kind = TPropKind::Event;

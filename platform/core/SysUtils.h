@@ -5,7 +5,7 @@
 #include <string>
 
 bool SameText(const std::string& A, const std::string& B); // ASCII letters compared without case
-std::string UpperCase(const std::string& S);                // ASCII letters only
+std::string UpperCase(const std::string& S);               // ASCII letters only
 std::string Trim(const std::string& S);
 std::string IntToStr(int64_t Value);
 

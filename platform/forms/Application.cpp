@@ -175,9 +175,9 @@ void TApplication::PaintDue() {
 }
 
 void TApplication::Minimize() {
-    for (int I = 0; I < ComponentCount(); ++I)
-        if (auto* Form = dynamic_cast<TCustomForm*>(Components(I)); Form && Form->Handle())
-            Form->Handle()->Minimize();
+    // Every window of the program, whoever owns its form.
+    for (TCustomForm* Form : TCustomForm::Forms())
+        if (Form->Handle() != nullptr) Form->Handle()->Minimize();
 }
 
 void TApplication::ShowException(const Exception* E) {

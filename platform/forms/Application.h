@@ -30,7 +30,7 @@ public:
     void Run();
     void Terminate();
     bool Terminated() const { return FTerminated; }
-    // Minimizes every form of the application.
+    // Minimizes every window of the program, whoever owns its form.
     void Minimize();
     // Handles all queued events and returns.
     void ProcessMessages();

@@ -47,7 +47,8 @@ TEST_P(KorvelStripTest, FramesAreCutFromTheLeftAndLeftoverColumnsNeverShow) {
         C.Piece == spMinimize ? K->DrawMinimizePic(State) : K->DrawMaximizePic(State);
         const TRect R = C.Piece == spMinimize ? K->MinimizeRect() : K->MaximizeRect();
         EXPECT_EQ(R, Bounds(500, 40, C.FrameWidth, 10));
-        for (int X = 500; X < 500 + C.FrameWidth; ++X) ASSERT_EQ(Px(X, 45), Colors[static_cast<size_t>(State)]);
+        for (int X = 500; X < 500 + C.FrameWidth; ++X)
+            ASSERT_EQ(Px(X, 45), Colors[static_cast<size_t>(State)]);
         EXPECT_EQ(Px(500 + C.FrameWidth, 45), clRed) << "leftover columns shown";
     }
 }

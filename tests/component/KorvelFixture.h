@@ -28,8 +28,9 @@ inline std::unique_ptr<TBitmap> SolidBitmap(int W, int H, TColor Color) {
 
 // A strip of Frames frames of FrameWidth columns, frame k in Colors[k]; Extra columns at the
 // right end in ExtraColor.
-inline std::unique_ptr<TBitmap> StripBitmap(int FrameWidth, int H, const std::vector<TColor>& Colors,
-                                            int Extra = 0, TColor ExtraColor = clWhite) {
+inline std::unique_ptr<TBitmap> StripBitmap(int FrameWidth, int H,
+                                            const std::vector<TColor>& Colors, int Extra = 0,
+                                            TColor ExtraColor = clWhite) {
     const int Frames = static_cast<int>(Colors.size());
     auto B = SolidBitmap(FrameWidth * Frames + Extra, H, ExtraColor);
     for (int K = 0; K < Frames; ++K) {
@@ -87,14 +88,16 @@ protected:
     // A pixel of the form's buffer as a colour.
     TColor Px(int X, int Y) const {
         SDL_Surface* S = Form->Buffer();
-        const auto* Row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch);
+        const auto* Row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) +
+                                                            Y * S->pitch);
         return PixelToColor(Row[X]);
     }
     std::vector<uint32_t> Snapshot() const {
         SDL_Surface* S = Form->Buffer();
         std::vector<uint32_t> V;
         for (int Y = 0; Y < S->h; ++Y) {
-            const auto* Row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch);
+            const auto* Row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(S->pixels) + Y * S->pitch);
             V.insert(V.end(), Row, Row + S->w);
         }
         return V;
@@ -102,7 +105,9 @@ protected:
     THeadlessWindow& Window() const { return HeadlessWindow(Form->Handle()); }
 
     // Puts a picture-skin piece in place.
-    void SetPiece(TSkinPiece Piece, const TBitmap& B) { K->PictImage()->Picture(Piece)->Assign(const_cast<TBitmap*>(&B)); }
+    void SetPiece(TSkinPiece Piece, const TBitmap& B) {
+        K->PictImage()->Picture(Piece)->Assign(const_cast<TBitmap*>(&B));
+    }
     void WritePiece(TSkinPiece Piece, const TBitmap& B) {
         SaveBitmap(B, Dir / (std::string(SkinPieceNames[Piece]) + ".bmp"));
     }
@@ -113,8 +118,9 @@ protected:
         for (int Y = 0; Y < H; ++Y)
             for (int X = 0; X < W; ++X)
                 if (Px(X, Y) != Expected[static_cast<size_t>(Y * W + X)]) {
-                    ADD_FAILURE() << "first mismatch at (" << X << ", " << Y << "): got " << std::hex
-                                  << Px(X, Y) << ", expected " << Expected[static_cast<size_t>(Y * W + X)];
+                    ADD_FAILURE() << "first mismatch at (" << X << ", " << Y << "): got "
+                                  << std::hex << Px(X, Y) << ", expected "
+                                  << Expected[static_cast<size_t>(Y * W + X)];
                     return;
                 }
     }
@@ -128,9 +134,11 @@ protected:
 struct TExpected {
     int W, H;
     std::vector<TColor> Pixels;
-    TExpected(int AW, int AH, TColor Fill) : W(AW), H(AH), Pixels(static_cast<size_t>(AW * AH), Fill) {}
+    TExpected(int AW, int AH, TColor Fill)
+        : W(AW), H(AH), Pixels(static_cast<size_t>(AW * AH), Fill) {}
     void Fill(const TRect& R, TColor C) {
         for (int Y = std::max(R.Top, 0); Y < std::min(R.Bottom, H); ++Y)
-            for (int X = std::max(R.Left, 0); X < std::min(R.Right, W); ++X) Pixels[static_cast<size_t>(Y * W + X)] = C;
+            for (int X = std::max(R.Left, 0); X < std::min(R.Right, W); ++X)
+                Pixels[static_cast<size_t>(Y * W + X)] = C;
     }
 };

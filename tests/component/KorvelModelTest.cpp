@@ -260,13 +260,15 @@ TEST(KorvelRegister, ThePaletteImageIsA32By32EightBitBitmap) {
     const TResource* R = FindResource("TKorvel");
     ASSERT_NE(R, nullptr);
     ASSERT_GE(R->Size, 54u + 1024u);
-    auto U32 = [&](size_t At) { return uint32_t(R->Data[At]) | uint32_t(R->Data[At + 1]) << 8 |
-                                       uint32_t(R->Data[At + 2]) << 16 | uint32_t(R->Data[At + 3]) << 24; };
-    EXPECT_EQ(U32(18), 32u);                       // width
-    EXPECT_EQ(U32(22), 32u);                       // height
-    EXPECT_EQ(R->Data[28], 8);                     // bits per pixel
-    EXPECT_EQ(U32(30), 0u);                        // uncompressed
-    EXPECT_TRUE(U32(46) == 0 || U32(46) == 256u);  // colour table of 256 entries
+    auto U32 = [&](size_t At) {
+        return uint32_t(R->Data[At]) | uint32_t(R->Data[At + 1]) << 8 |
+               uint32_t(R->Data[At + 2]) << 16 | uint32_t(R->Data[At + 3]) << 24;
+    };
+    EXPECT_EQ(U32(18), 32u);                      // width
+    EXPECT_EQ(U32(22), 32u);                      // height
+    EXPECT_EQ(R->Data[28], 8);                    // bits per pixel
+    EXPECT_EQ(U32(30), 0u);                       // uncompressed
+    EXPECT_TRUE(U32(46) == 0 || U32(46) == 256u); // colour table of 256 entries
     TBmpImage Image = DecodeBmp(R->Data, R->Size);
     EXPECT_EQ(Image.Format, pf8bit);
     EXPECT_EQ(Image.Palette.size(), 256u);

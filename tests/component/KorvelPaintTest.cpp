@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GradientCase{"Blue50", clBlue, 50, 1, RGB(0, 0, 255), RGB(0, 0, 206)},
                       GradientCase{"Red600", clRed, 600, 5, RGB(255, 0, 127), RGB(255, 0, 8)},
                       GradientCase{"Black128", clBlack, 128, 1, RGB(0, 0, 127), RGB(0, 0, 0)},
-                      GradientCase{"Olive300", RGB(10, 200, 3), 300, 75, RGB(10, 200, 3), RGB(10, 200, 0)}),
+                      GradientCase{"Olive300", RGB(10, 200, 3), 300, 75, RGB(10, 200, 3),
+                                   RGB(10, 200, 0)}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(KorvelTest, GradientTakesSystemColoursAsTheirRGBValue) {
@@ -62,10 +63,11 @@ struct FramePieces {
         int W, H;
         TColor Color;
     };
-    std::vector<P> Pieces = {{spLeftTop, 10, 20, RGB(200, 0, 0)},    {spRightTop, 30, 12, RGB(0, 200, 0)},
-                             {spCenterTop, 5, 8, RGB(0, 0, 200)},    {spLeftDown, 9, 11, RGB(200, 200, 0)},
-                             {spRightDown, 13, 14, RGB(0, 200, 200)}, {spCenterDown, 4, 5, RGB(200, 0, 200)},
-                             {spCenterLeft, 6, 4, RGB(100, 50, 0)},  {spCenterRight, 7, 3, RGB(0, 50, 100)}};
+    std::vector<P> Pieces = {
+        {spLeftTop, 10, 20, RGB(200, 0, 0)},     {spRightTop, 30, 12, RGB(0, 200, 0)},
+        {spCenterTop, 5, 8, RGB(0, 0, 200)},     {spLeftDown, 9, 11, RGB(200, 200, 0)},
+        {spRightDown, 13, 14, RGB(0, 200, 200)}, {spCenterDown, 4, 5, RGB(200, 0, 200)},
+        {spCenterLeft, 6, 4, RGB(100, 50, 0)},   {spCenterRight, 7, 3, RGB(0, 50, 100)}};
 };
 
 TEST_F(KorvelTest, FramePiecesGoToTheirPlacesInLayerOrder) {
@@ -142,7 +144,9 @@ TEST_F(KorvelTest, BackgroundTilesFromTheTopLeftCornerOrIsDrawnOnce) {
     SetClientSize(50, 40);
     for (int Y = 0; Y < 40; ++Y)
         for (int X = 0; X < 50; ++X) {
-            const TColor Expected = (X % 7 == 0 && Y % 5 == 0) ? clYellow : (X % 7 == 6 && Y % 5 == 4) ? clLime : clBlue;
+            const TColor Expected = (X % 7 == 0 && Y % 5 == 0)   ? clYellow
+                                    : (X % 7 == 6 && Y % 5 == 4) ? clLime
+                                                                 : clBlue;
             ASSERT_EQ(Px(X, Y), Expected) << X << "," << Y;
         }
     K->SetABackStyle(bsDraw);

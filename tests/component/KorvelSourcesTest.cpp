@@ -15,12 +15,14 @@ TEST_F(KorvelTest, ADirectoryWithSomePiecesLoadsJustThose) {
 }
 
 TEST_F(KorvelTest, ABrokenPieceStaysEmptyAndTheRestStillLoad) {
-    for (int I = 0; I < SkinPieceCount; ++I) WritePiece(static_cast<TSkinPiece>(I), *SolidBitmap(I + 1, 2, clBlue));
+    for (int I = 0; I < SkinPieceCount; ++I)
+        WritePiece(static_cast<TSkinPiece>(I), *SolidBitmap(I + 1, 2, clBlue));
     // Not a bitmap at all, and a bitmap cut short.
     std::ofstream(Dir / "CenterTop.bmp") << "this is no bitmap";
     std::vector<uint8_t> Data;
     SolidBitmap(40, 40, clBlue)->SaveToStream(Data);
-    std::ofstream(Dir / "Background.bmp", std::ios::binary).write(reinterpret_cast<const char*>(Data.data()), 200);
+    std::ofstream(Dir / "Background.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(Data.data()), 200);
     K->SetBitmapDir(DirPath());
     for (int I = 0; I < SkinPieceCount; ++I) {
         const bool Broken = I == spCenterTop || I == spBackground;

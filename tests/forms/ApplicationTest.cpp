@@ -124,19 +124,19 @@ TEST_F(ApplicationTest, AnEmptyHeadlessQueueEndsTheRun) {
     EXPECT_EQ(TProbeForm::Live, 0);
 }
 
-TEST_F(ApplicationTest, MinimizeMinimizesEveryFormOfTheApplication) {
+TEST_F(ApplicationTest, MinimizeMinimizesEveryWindowOfTheProgram) {
     TProbeForm* A = nullptr;
     TProbeForm* B = nullptr;
     App.CreateForm(&A);
     App.CreateForm(&B);
-    TForm Stranger(nullptr); // not the application's
+    TForm Stranger(nullptr); // owned by nobody, still one of the program's windows
     A->Show();
     B->Show();
     Stranger.Show();
     App.Minimize();
     EXPECT_EQ(Window(A).State(), THeadlessWindowState::Minimized);
     EXPECT_EQ(Window(B).State(), THeadlessWindowState::Minimized);
-    EXPECT_EQ(Window(&Stranger).State(), THeadlessWindowState::Normal);
+    EXPECT_EQ(Window(&Stranger).State(), THeadlessWindowState::Minimized);
 }
 
 TEST_F(ApplicationTest, CreateFormRunsOnCreateOnceTheFormIsWhole) {

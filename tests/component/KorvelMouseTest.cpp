@@ -1,0 +1,232 @@
+// The caption buttons under the pointer, the window move, the resize grip, the size lock and the
+// stable size, driven through the form's event dispatch as the window system delivers them.
+#include "KorvelFixture.h"
+
+namespace {
+const std::vector<TColor> MinColors = {RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0)};
+const std::vector<TColor> CloseColors = {RGB(0, 0, 10), RGB(0, 0, 20), RGB(0, 0, 30)};
+const std::vector<TColor> MaxColors = {RGB(0, 10, 0), RGB(0, 20, 0), RGB(0, 30, 0),
+                                       RGB(0, 40, 0), RGB(0, 50, 0), RGB(0, 60, 0)};
+} // namespace
+
+class KorvelMouseTest : public KorvelTest {
+protected:
+    // Minimize at (747, 8)-(757, 18), maximize at (762, 8)-(772, 18), close at (777, 8)-(787, 18),
+    // all inclusive; the title bar is 30 rows.
+    void SetUp() override {
+        KorvelTest::SetUp();
+        Saved = Application;
+        Application = &App; // the actions of the buttons go to an application of the test's own
+        WritePiece(spMinimize, *StripBitmap(10, 10, MinColors));
+        WritePiece(spClose, *StripBitmap(10, 10, CloseColors));
+        WritePiece(spMaximize, *StripBitmap(10, 10, MaxColors));
+        K->SetACaption("");
+        K->SetAC(30);
+        K->SetBitmapDir(DirPath());
+        Show();
+        Headless().ClearRequests();
+    }
+    void TearDown() override {
+        Application = Saved;
+        KorvelTest::TearDown();
+    }
+
+    void Send(TWindowEventKind Kind, int X, int Y, int Button = wbLeft, unsigned Buttons = 0) {
+        TWindowEvent E;
+        E.Kind = Kind;
+        E.WindowId = Form->Handle()->Id();
+        E.X = X;
+        E.Y = Y;
+        E.Button = Button;
+        E.Buttons = Buttons;
+        Headless().Push(E);
+        App.ProcessMessages();
+    }
+    void Move(int X, int Y, unsigned Buttons = 0) {
+        Send(TWindowEventKind::MouseMove, X, Y, wbLeft, Buttons);
+    }
+    void Down(int X, int Y, int Button = wbLeft) {
+        Send(TWindowEventKind::MouseDown, X, Y, Button, ButtonBit(Button));
+    }
+    void Up(int X, int Y, int Button = wbLeft) { Send(TWindowEventKind::MouseUp, X, Y, Button); }
+    std::vector<int> States() const {
+        return {K->MinimizeState(), K->MaximizeState(), K->CloseState()};
+    }
+
+    TApplication App{nullptr};
+    TApplication* Saved = nullptr;
+};
+
+TEST_F(KorvelMouseTest, HotLooksFollowThePointer) {
+    Move(750, 10);
+    EXPECT_EQ(States(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(Px(750, 10), MinColors[1]);
+    // Straight onto another button: the first one stays hot.
+    Move(765, 10);
+    EXPECT_EQ(States(), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(Px(765, 10), MaxColors[2]);
+    EXPECT_EQ(Px(750, 10), MinColors[1]);
+    Move(400, 300);
+    EXPECT_EQ(States(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(Px(750, 10), MinColors[0]);
+    EXPECT_EQ(Px(765, 10), MaxColors[0]);
+}
+
+TEST_F(KorvelMouseTest, RectanglesCountTheirRightAndBottomEdges) {
+    struct {
+        int X, Y;
+        std::vector<int> Expected;
+    } Cases[] = {{757, 18, {1, 0, 0}}, {747, 8, {1, 0, 0}},  {758, 18, {0, 0, 0}},
+                 {757, 19, {0, 0, 0}}, {787, 18, {0, 0, 1}}, {772, 8, {0, 2, 0}},
+                 {746, 8, {0, 0, 0}}};
+    for (const auto& C : Cases) {
+        Move(400, 300);
+        Move(C.X, C.Y);
+        EXPECT_EQ(States(), C.Expected) << C.X << "," << C.Y;
+    }
+}
+
+TEST_F(KorvelMouseTest, APressShowsThePressedLookUntilThePointerMoves) {
+    Move(780, 10);
+    Down(780, 10);
+    EXPECT_EQ(K->CloseState(), 2);
+    EXPECT_EQ(Px(780, 10), CloseColors[2]);
+    Move(781, 11, ButtonBit(wbLeft));
+    EXPECT_EQ(K->CloseState(), 1);
+    EXPECT_EQ(Px(780, 10), CloseColors[1]);
+    EXPECT_FALSE(App.Terminated());
+}
+
+TEST_F(KorvelMouseTest, OnlyTheReleasePositionCounts) {
+    // Pressed on minimize, released on close: the application ends.
+    Down(750, 10);
+    Up(780, 10);
+    EXPECT_TRUE(App.Terminated());
+    EXPECT_EQ(K->CloseState(), 1);
+    EXPECT_EQ(Headless().Count("Minimize"), 0);
+}
+
+TEST_F(KorvelMouseTest, AnyButtonReleasedOnCloseEndsTheApplication) {
+    Down(780, 10, wbRight);
+    Up(780, 10, wbRight);
+    EXPECT_TRUE(App.Terminated());
+}
+
+TEST_F(KorvelMouseTest, MinimizeMinimizesTheApplicationOnlyOnRelease) {
+    Down(750, 10);
+    EXPECT_EQ(Headless().Count("Minimize"), 0);
+    // Dragged off and released elsewhere: nothing happens, the look is back to normal.
+    Move(600, 300, ButtonBit(wbLeft));
+    EXPECT_EQ(K->MinimizeState(), 0);
+    Up(600, 300);
+    EXPECT_EQ(Headless().Count("Minimize"), 0);
+    Down(750, 10);
+    Up(750, 10);
+    EXPECT_EQ(Headless().Count("Minimize"), 1);
+    EXPECT_EQ(K->MinimizeState(), 1);
+}
+
+TEST_F(KorvelMouseTest, MaximizeAndRestoreThroughTheMiddleButton) {
+    Down(765, 10);
+    EXPECT_EQ(K->MaximizeState(), 4);
+    Up(765, 10);
+    EXPECT_EQ(Form->WindowState(), wsMaximized);
+    EXPECT_EQ(K->MaximizeState(), 3);
+    Settle();
+    // The window now fills the work area and the buttons moved with the right edge.
+    const int W = Form->ClientWidth();
+    EXPECT_EQ(W, Screen->WorkAreaWidth());
+    const int X = W - 38 + 3;
+    Move(X, 10);
+    EXPECT_EQ(K->MaximizeState(), 3);
+    Move(400, 300);
+    EXPECT_EQ(K->MaximizeState(), 1);
+    EXPECT_EQ(Px(X, 10), MaxColors[1]);
+    Down(X, 10);
+    EXPECT_EQ(K->MaximizeState(), 5);
+    Up(X, 10);
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+    EXPECT_EQ(K->MaximizeState(), 2);
+}
+
+TEST_F(KorvelMouseTest, LockedSizesKeepTheWindowAsItIs) {
+    K->SetALockSize(true);
+    Form->Repaint();
+    const TColor Under = Px(765, 10);
+    Down(765, 10);
+    Up(765, 10);
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+    EXPECT_EQ(K->MaximizeState(), 3);
+    EXPECT_EQ(Px(765, 10), Under) << "the hidden button was drawn";
+    // No size cursor, no live resize.
+    Move(795, 595);
+    EXPECT_EQ(K->Cursor(), crDefault);
+    Down(795, 595);
+    EXPECT_TRUE(TKorvel::Resizing());
+    Move(700, 500, ButtonBit(wbLeft));
+    EXPECT_EQ(Form->ClientWidth(), 800);
+    Up(700, 500);
+    EXPECT_FALSE(TKorvel::Resizing());
+}
+
+TEST_F(KorvelMouseTest, TheGripResizesTheWindowLive) {
+    Move(790, 595);
+    EXPECT_EQ(K->Cursor(), crDefault);
+    Move(791, 591);
+    EXPECT_EQ(K->Cursor(), crSizeNWSE);
+    Down(795, 595);
+    EXPECT_TRUE(TKorvel::Resizing());
+    Move(700, 450, ButtonBit(wbLeft));
+    EXPECT_EQ(Form->ClientWidth(), 700);
+    EXPECT_EQ(Form->ClientHeight(), 450);
+    EXPECT_EQ(K->Width(), 700);
+    // Beyond the window while the button is held.
+    Move(900, 650, ButtonBit(wbLeft));
+    EXPECT_EQ(Form->ClientWidth(), 900);
+    Up(900, 650);
+    EXPECT_FALSE(TKorvel::Resizing());
+    Move(850, 600);
+    EXPECT_EQ(Form->ClientWidth(), 900);
+}
+
+TEST_F(KorvelMouseTest, TheCaptionAreaHandsTheMoveToTheWindowSystemForTheLeftButtonOnly) {
+    Down(300, 30, wbRight);
+    Up(300, 30, wbRight);
+    EXPECT_EQ(Headless().Count("BeginMove"), 0);
+    Down(300, 31);
+    EXPECT_EQ(Headless().Count("BeginMove"), 0) << "row 31 lies below the caption area";
+    Up(300, 31);
+    Down(300, 30);
+    EXPECT_EQ(Headless().Count("BeginMove"), 1);
+}
+
+TEST_F(KorvelMouseTest, NoSkinChangesStatesButDrawsNoButtons) {
+    K->SetATypeSkin(tsNone);
+    Form->Repaint();
+    Settle();
+    const auto Before = Snapshot();
+    // The rectangles collapsed to points at the button positions.
+    Move(747, 8);
+    EXPECT_EQ(K->MinimizeState(), 1);
+    Down(777, 8);
+    EXPECT_EQ(K->CloseState(), 2);
+    EXPECT_EQ(Snapshot(), Before);
+}
+
+TEST_F(KorvelMouseTest, StableSizeRestoresTheStableClientSize) {
+    K->SetAStableWidth(640);
+    K->SetAStableHeight(0);
+    Form->SetWindowState(wsMaximized);
+    App.ProcessMessages();
+    K->StableSize();
+    App.ProcessMessages();
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+    EXPECT_EQ(Form->ClientWidth(), 640);
+    EXPECT_EQ(Form->ClientHeight(), 600);
+    EXPECT_EQ(K->MaximizeState(), 0);
+}
+
+TEST_F(KorvelTest, BeforeTheFirstPaintAPressAtTheOriginIsOnMinimize) {
+    K->MouseDown(mbLeft, 0, 0, 0);
+    EXPECT_EQ(K->MinimizeState(), 2);
+}
