@@ -95,24 +95,7 @@ int NearestPaletteIndex(const std::vector<uint32_t>& Palette, uint32_t Pixel) {
 }
 
 const TClassInfo& TBitmap::StaticClassInfo() {
-    static const TClassInfo Info = [] {
-        TPropInfo Data;
-        Data.Name = "Data";
-        Data.Kind = TPropKind::Binary;
-        Data.GetData = [](TObject* O) {
-            std::vector<uint8_t> Bytes;
-            static_cast<TBitmap*>(O)->SaveToStream(Bytes);
-            return Bytes;
-        };
-        Data.SetData = [](TObject* O, const std::vector<uint8_t>& Bytes) {
-            try {
-                static_cast<TBitmap*>(O)->LoadFromStream(Bytes);
-            } catch (const EInvalidGraphic& E) {
-                throw EReadError(E.Message());
-            }
-        };
-        return TClassInfo{"TBitmap", &TGraphic::StaticClassInfo(), {Data}};
-    }();
+    static const TClassInfo Info{"TBitmap", &TGraphic::StaticClassInfo()};
     return Info;
 }
 

@@ -11,8 +11,26 @@
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
 
+// Every graphic is stored as its own file format: a BMP file for a bitmap, an ICO file for an icon.
 const TClassInfo& TGraphic::StaticClassInfo() {
-    static const TClassInfo Info{"TGraphic", &TPersistent::StaticClassInfo()};
+    static const TClassInfo Info = [] {
+        TPropInfo Data;
+        Data.Name = "Data";
+        Data.Kind = TPropKind::Binary;
+        Data.GetData = [](TObject* O) {
+            std::vector<uint8_t> Bytes;
+            static_cast<TGraphic*>(O)->SaveToStream(Bytes);
+            return Bytes;
+        };
+        Data.SetData = [](TObject* O, const std::vector<uint8_t>& Bytes) {
+            try {
+                static_cast<TGraphic*>(O)->LoadFromStream(Bytes);
+            } catch (const EInvalidGraphic& E) {
+                throw EReadError(E.Message());
+            }
+        };
+        return TClassInfo{"TGraphic", &TPersistent::StaticClassInfo(), {Data}};
+    }();
     return Info;
 }
 

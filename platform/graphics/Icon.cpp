@@ -34,24 +34,7 @@ constexpr size_t DirHeaderSize = 6, DirEntrySize = 16;
 } // namespace
 
 const TClassInfo& TIcon::StaticClassInfo() {
-    static const TClassInfo Info = [] {
-        TPropInfo Data;
-        Data.Name = "Data";
-        Data.Kind = TPropKind::Binary;
-        Data.GetData = [](TObject* O) {
-            std::vector<uint8_t> Bytes;
-            static_cast<TIcon*>(O)->SaveToStream(Bytes);
-            return Bytes;
-        };
-        Data.SetData = [](TObject* O, const std::vector<uint8_t>& Bytes) {
-            try {
-                static_cast<TIcon*>(O)->LoadFromStream(Bytes);
-            } catch (const EInvalidGraphic& E) {
-                throw EReadError(E.Message());
-            }
-        };
-        return TClassInfo{"TIcon", &TGraphic::StaticClassInfo(), {Data}};
-    }();
+    static const TClassInfo Info{"TIcon", &TGraphic::StaticClassInfo()};
     return Info;
 }
 
