@@ -69,13 +69,14 @@ void Memcpy(benchmark::State& State, int W, int H) {
     }
 }
 
-// Keeps the mean time per iteration of every run, by name, besides printing as usual.
+// Keeps the median time per iteration of every benchmark, by name, besides printing as usual.
 class TRecordingReporter : public benchmark::ConsoleReporter {
 public:
+    TRecordingReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> Times;
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& R : Runs)
-            if (R.run_type == Run::RT_Iteration && R.iterations > 0)
+            if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median")
                 Times[R.run_name.function_name] = R.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(Runs);
     }
@@ -89,9 +90,13 @@ int main(int argc, char** argv) {
     for (auto [W, H] : Sizes) {
         // Interleaved, so that both sides of a ratio see the same machine state.
         benchmark::RegisterBenchmark(("memcpy/" + SizeName(W, H)).c_str(), Memcpy, W, H)
-            ->MinTime(0.5);
+            ->MinTime(0.2)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("paint/" + SizeName(W, H)).c_str(), PaintPass, W, H)
-            ->MinTime(0.5);
+            ->MinTime(0.2)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true);
     }
     benchmark::Initialize(&argc, argv);
     TRecordingReporter Reporter;

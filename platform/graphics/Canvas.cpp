@@ -325,25 +325,28 @@ TRect TCanvas::Fill(const TRect& R) {
         }
         const int PW = Pattern->w, PH = Pattern->h;
         const size_t Width = static_cast<size_t>(C.Width());
-        // The first pattern-height rows are built from pattern rows; every row below repeats
-        // the finished row one pattern height above it.
-        const int Built = static_cast<int>(std::min<int64_t>(C.Bottom, int64_t(C.Top) + PH));
         const int StartX = static_cast<int>(FloorMod(int64_t(C.Left) - FOrigin.X, PW));
-        for (int Y = C.Top; Y < Built; ++Y) {
+        // Each row is built from its pattern row, which stays in the cache however tall the
+        // target is: one period from the pattern, then doubling copies of the row's own start,
+        // which keep the phase because they move whole periods.
+        for (int Y = C.Top; Y < C.Bottom; ++Y) {
             const int PY = static_cast<int>(FloorMod(int64_t(Y) - FOrigin.Y, PH));
             const uint32_t* Src = Row(static_cast<const SDL_Surface*>(Pattern), PY);
             uint32_t* Dst = Row(FTarget, Y) + C.Left;
-            size_t Done = 0;
-            int PX = StartX;
-            while (Done < Width) {
-                const size_t N = std::min(Width - Done, static_cast<size_t>(PW - PX));
-                std::memcpy(Dst + Done, Src + PX, N * 4);
+            const size_t First = std::min(Width, static_cast<size_t>(PW - StartX));
+            std::memcpy(Dst, Src + StartX, First * 4);
+            size_t Done = First;
+            if (Done < Width && StartX > 0) {
+                const size_t N = std::min(Width - Done, static_cast<size_t>(StartX));
+                std::memcpy(Dst + Done, Src, N * 4);
                 Done += N;
-                PX = 0;
+            }
+            while (Done < Width) {
+                const size_t N = std::min(Width - Done, Done);
+                std::memcpy(Dst + Done, Dst, N * 4);
+                Done += N;
             }
         }
-        for (int Y = Built; Y < C.Bottom; ++Y)
-            std::memcpy(Row(FTarget, Y) + C.Left, Row(FTarget, Y - PH) + C.Left, Width * 4);
         return C;
     }
     if (FBrush->Style() == bsClear) return {};
