@@ -10,6 +10,8 @@
 
 #include "core/Exception.h"
 
+using namespace BmpBytes;
+
 namespace {
 
 constexpr uint32_t BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBitfields = 6;
@@ -19,20 +21,7 @@ constexpr size_t FileHeaderSize = 14;
     throw EInvalidGraphic("Invalid bitmap image: " + Why);
 }
 
-uint16_t U16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
-uint32_t U32(const uint8_t* P) {
-    return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
-}
 int32_t I32(const uint8_t* P) { return static_cast<int32_t>(U32(P)); }
-
-void Put16(std::vector<uint8_t>& Out, uint32_t V) {
-    Out.push_back(static_cast<uint8_t>(V));
-    Out.push_back(static_cast<uint8_t>(V >> 8));
-}
-void Put32(std::vector<uint8_t>& Out, uint32_t V) {
-    Put16(Out, V & 0xFFFF);
-    Put16(Out, V >> 16);
-}
 
 // One colour channel of a bit-field pixel, scaled to 8 bits.
 struct Channel {
@@ -373,6 +362,22 @@ TBmpImage Decode(const uint8_t* Data, size_t Size, const DibLayout& L, bool Icon
 }
 
 } // namespace
+
+namespace BmpBytes {
+uint16_t U16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
+uint32_t U32(const uint8_t* P) {
+    return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
+}
+void Put16(std::vector<uint8_t>& Out, uint32_t V) {
+    Out.push_back(static_cast<uint8_t>(V));
+    Out.push_back(static_cast<uint8_t>(V >> 8));
+}
+void Put32(std::vector<uint8_t>& Out, uint32_t V) {
+    Put16(Out, V & 0xFFFF);
+    Put16(Out, V >> 16);
+}
+
+} // namespace BmpBytes
 
 TBmpImage DecodeBmp(const uint8_t* Data, size_t Size) {
     if (Data == nullptr || Size < FileHeaderSize + 4) Fail("truncated file");

@@ -20,6 +20,14 @@ struct TBmpImage {
     std::vector<uint8_t> Alpha;
 };
 
+// Little-endian fields, as BMP and ICO files store them.
+namespace BmpBytes {
+uint16_t U16(const uint8_t* P);
+uint32_t U32(const uint8_t* P);
+void Put16(std::vector<uint8_t>& Out, uint32_t V);
+void Put32(std::vector<uint8_t>& Out, uint32_t V);
+} // namespace BmpBytes
+
 // Decodes a whole BMP file: 1, 4, 8, 16, 24 and 32 bits, RLE4, RLE8, bit fields, top-down rows,
 // OS/2 and Windows V3/V4/V5 headers. Raises EInvalidGraphic.
 TBmpImage DecodeBmp(const uint8_t* Data, size_t Size);

@@ -9,24 +9,12 @@
 #include "graphics/BmpCodec.h"
 #include "graphics/Picture.h"
 
+using namespace BmpBytes;
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& Why) {
     throw EInvalidGraphic("Invalid icon image: " + Why);
-}
-
-uint16_t U16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
-uint32_t U32(const uint8_t* P) {
-    return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
-}
-
-void Put16(std::vector<uint8_t>& Out, uint32_t V) {
-    Out.push_back(static_cast<uint8_t>(V));
-    Out.push_back(static_cast<uint8_t>(V >> 8));
-}
-void Put32(std::vector<uint8_t>& Out, uint32_t V) {
-    Put16(Out, V & 0xFFFF);
-    Put16(Out, V >> 16);
 }
 
 constexpr size_t DirHeaderSize = 6, DirEntrySize = 16;
