@@ -70,14 +70,22 @@ struct FramePieces {
         {spCenterLeft, 6, 4, RGB(100, 50, 0)},   {spCenterRight, 7, 3, RGB(0, 50, 100)}};
 };
 
-TEST_F(KorvelTest, FramePiecesGoToTheirPlacesInLayerOrder) {
-    Show();
-    SetClientSize(200, 100);
-    FramePieces F;
-    for (const auto& P : F.Pieces) SetPiece(P.Piece, *SolidBitmap(P.W, P.H, P.Color));
-    K->SetACaption("");
-    K->SetATypeSkin(tsPicture);
-    Form->Repaint();
+// The eight pieces as a picture skin on a W x H window, painted by a full paint cycle.
+class KorvelFrameTest : public KorvelTest {
+protected:
+    void PaintFrame(int W, int H) {
+        Show();
+        SetClientSize(W, H);
+        for (const auto& P : FramePieces().Pieces)
+            SetPiece(P.Piece, *SolidBitmap(P.W, P.H, P.Color));
+        K->SetACaption("");
+        K->SetATypeSkin(tsPicture);
+        Form->Repaint();
+    }
+};
+
+TEST_F(KorvelFrameTest, FramePiecesGoToTheirPlacesInLayerOrder) {
+    PaintFrame(200, 100);
     TExpected E(200, 100, clRed);
     E.Fill(Bounds(0, 0, 10, 20), RGB(200, 0, 0));
     E.Fill(Bounds(170, 0, 30, 12), RGB(0, 200, 0));
@@ -94,14 +102,8 @@ TEST_F(KorvelTest, FramePiecesGoToTheirPlacesInLayerOrder) {
     EXPECT_NE(K->PictImage()->LeftTop()->Bitmap()->PixelFormat(), pf24bit);
 }
 
-TEST_F(KorvelTest, AWindowNarrowerThanItsCornersDrawsNoInvertedEdges) {
-    Show();
-    SetClientSize(30, 100);
-    FramePieces F;
-    for (const auto& P : F.Pieces) SetPiece(P.Piece, *SolidBitmap(P.W, P.H, P.Color));
-    K->SetACaption("");
-    K->SetATypeSkin(tsPicture);
-    Form->Repaint();
+TEST_F(KorvelFrameTest, AWindowNarrowerThanItsCornersDrawsNoInvertedEdges) {
+    PaintFrame(30, 100);
     TExpected E(30, 100, clRed);
     E.Fill(Bounds(0, 0, 10, 20), RGB(200, 0, 0));
     E.Fill(Bounds(0, 0, 30, 12), RGB(0, 200, 0)); // RightTop lands at x = 0, over LeftTop
