@@ -1,5 +1,8 @@
 #include "Korvel.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/Exception.h"
 #include "core/IniFile.h"
 #include "core/PropInfo.h"
@@ -455,21 +458,14 @@ void TKorvel::DrawSkin(const TSkinSource& Source, bool Picture) {
     Stretch(CL, Rect(0, LT->Height(), CL->Width(), H - LD->Height()));
     Stretch(CR, Rect(W - CR->Width(), RT->Height(), W, H - RD->Height()));
 
-    if (Picture) {
-        DrawMinimizePic(FMinimizeState);
-        DrawClosePic(FCloseState);
-        if (!FLockSizes)
-            DrawMaximizePic(FMaximizeState);
-        else
-            FMaximizeRect = ButtonRect(Piece(spMaximize), 6, Source.MaximizePos, W);
-    } else {
-        DrawMinimize(FMinimizeState);
-        DrawClose(FCloseState);
-        if (!FLockSizes)
-            DrawMaximize(FMaximizeState);
-        else
-            FMaximizeRect = ButtonRect(Piece(spMaximize), 6, Source.MaximizePos, W);
-    }
+    // Buttons: minimize, close, maximize. A hidden maximize button keeps its rectangle.
+    const TButtonDrawers& Draw = ButtonDrawers(Picture);
+    (this->*Draw.Minimize)(FMinimizeState);
+    (this->*Draw.Close)(FCloseState);
+    if (!FLockSizes)
+        (this->*Draw.Maximize)(FMaximizeState);
+    else
+        FMaximizeRect = ButtonRect(Piece(spMaximize), 6, Source.MaximizePos, W);
     DrawIcon(FIconLeft, FIconTop);
 }
 
@@ -569,29 +565,28 @@ bool TKorvel::OwnerMaximized() const {
     return Form != nullptr && Form->WindowState() == wsMaximized;
 }
 
+const TKorvel::TButtonDrawers& TKorvel::ButtonDrawers(bool Picture) {
+    static const TButtonDrawers File{&TKorvel::DrawMinimize, &TKorvel::DrawClose,
+                                     &TKorvel::DrawMaximize};
+    static const TButtonDrawers Pic{&TKorvel::DrawMinimizePic, &TKorvel::DrawClosePic,
+                                    &TKorvel::DrawMaximizePic};
+    return Picture ? Pic : File;
+}
+
 void TKorvel::ShowMinimize(int State) {
     FMinimizeState = State;
-    if (FTypeSkin == tsFile)
-        DrawMinimize(FMinimizeState);
-    else if (FTypeSkin == tsPicture)
-        DrawMinimizePic(FMinimizeState);
+    if (FTypeSkin != tsNone) (this->*ButtonDrawers(FTypeSkin == tsPicture).Minimize)(State);
 }
 
 void TKorvel::ShowClose(int State) {
     FCloseState = State;
-    if (FTypeSkin == tsFile)
-        DrawClose(FCloseState);
-    else if (FTypeSkin == tsPicture)
-        DrawClosePic(FCloseState);
+    if (FTypeSkin != tsNone) (this->*ButtonDrawers(FTypeSkin == tsPicture).Close)(State);
 }
 
 void TKorvel::ShowMaximize(int State) {
     FMaximizeState = State;
-    if (FLockSizes) return;
-    if (FTypeSkin == tsFile)
-        DrawMaximize(FMaximizeState);
-    else if (FTypeSkin == tsPicture)
-        DrawMaximizePic(FMaximizeState);
+    if (FTypeSkin != tsNone && !FLockSizes)
+        (this->*ButtonDrawers(FTypeSkin == tsPicture).Maximize)(State);
 }
 
 void TKorvel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -695,14 +690,12 @@ void TKorvel::ComponentAutoSize(bool) {
                                            "TSpeedButton", "TMaskEdit"};
     TComponent* Form = Owner();
     if (Form == nullptr) return;
+    const TAnchors Anchors = FAutoAnchor ? akLeft | akTop | akRight | akBottom : akLeft | akTop;
     for (int I = Form->ComponentCount() - 1; I >= 0; --I) {
         TComponent* C = Form->Components(I);
-        TAnchors Anchors = akLeft | akTop;
-        if (FAutoAnchor) Anchors |= akRight | akBottom;
-        bool Skip = false;
-        for (const char* Name : Excluded)
-            if (C->ClassNameIs(Name)) Skip = true;
-        if (Skip) continue;
+        if (std::any_of(std::begin(Excluded), std::end(Excluded),
+                        [C](const char* Name) { return C->ClassNameIs(Name); }))
+            continue;
         if (auto* Control = dynamic_cast<TControl*>(C);
             Control != nullptr && Control->Align() == alCustom)
             Control->SetAnchors(Anchors);

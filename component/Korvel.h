@@ -221,6 +221,13 @@ private:
     void DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect,
                     int State);
     static TRect ButtonRect(TBitmap* Strip, int Frames, const TButtonPosition* Pos, int Width);
+    // The three button drawers of the file skin or of the picture skin.
+    struct TButtonDrawers {
+        void (TKorvel::*Minimize)(int);
+        void (TKorvel::*Close)(int);
+        void (TKorvel::*Maximize)(int);
+    };
+    static const TButtonDrawers& ButtonDrawers(bool Picture);
     // Stores the state and draws the button of the current skin source.
     void ShowMinimize(int State);
     void ShowClose(int State);
