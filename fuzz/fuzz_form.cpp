@@ -1,7 +1,7 @@
 // Reads arbitrary text as a form description into a small form class that has every property
 // kind, nested held objects, a published field and a published method. Text that reads must
-// write back to a text that reads again and writes the same; text that does not read must end in
-// EReadError, never in another error, a crash or a leak.
+// write back to a text that reads again, and from its second writing on writes the same; text
+// that does not read must end in EReadError, never in another error, a crash or a leak.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +160,21 @@ const TClassInfo& TFzForm::StaticClassInfo() {
 const TClassRegistrar RegControl(TFzControl::StaticClassInfo());
 const TClassRegistrar RegPanel(TFzPanel::StaticClassInfo());
 
+// Reads a written text into a fresh form and writes that form; a written text must read.
+std::string ReadWritten(const std::string& Written) {
+    TFzForm Copy(nullptr);
+    try {
+        ReadComponentText(&Copy, Written);
+    } catch (const EReadError& E) {
+        std::fprintf(stderr, "written text does not read: %s\n%s", E.what(), Written.c_str());
+        std::abort();
+    }
+    for (int I = 0; I < Copy.ComponentCount(); ++I)
+        if (auto* C = dynamic_cast<TFzControl*>(Copy.Components(I)); C != nullptr && C->OnClick)
+            C->OnClick(C);
+    return WriteComponentText(&Copy);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -170,20 +185,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     } catch (const EReadError&) {
         return 0;
     }
-    const std::string Written = WriteComponentText(&Form);
-    TFzForm Copy(nullptr);
-    try {
-        ReadComponentText(&Copy, Written);
-    } catch (const EReadError& E) {
-        std::fprintf(stderr, "written text does not read: %s\n%s", E.what(), Written.c_str());
+    // A value equal to its stored default is not written, and a component read again starts
+    // from its constructed value, which may differ (Num: -2, stored default 0). So the second
+    // writing may differ from the first; from then on the text stays the same.
+    const std::string Second = ReadWritten(WriteComponentText(&Form));
+    if (ReadWritten(Second) != Second) {
+        std::fprintf(stderr, "third writing differs from the second:\n%s", Second.c_str());
         std::abort();
     }
-    if (WriteComponentText(&Copy) != Written) {
-        std::fprintf(stderr, "second writing differs from the first:\n%s", Written.c_str());
-        std::abort();
-    }
-    for (int I = 0; I < Copy.ComponentCount(); ++I)
-        if (auto* C = dynamic_cast<TFzControl*>(Copy.Components(I)); C != nullptr && C->OnClick)
-            C->OnClick(C);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "streaming/FormStream.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <optional>
@@ -30,12 +32,25 @@ bool IsCharsetProp(const TPropInfo& P) {
 bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
 bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
 
-int HexValue(char C) {
+constexpr int HexValue(char C) {
     if (C >= '0' && C <= '9') return C - '0';
     if (C >= 'A' && C <= 'F') return C - 'A' + 10;
     if (C >= 'a' && C <= 'f') return C - 'a' + 10;
     return -1;
 }
+
+// What each character inside a binary value's braces is: a hex digit's value, or one of these.
+constexpr uint8_t HexBlank = 16, HexLineEnd = 17, HexInvalid = 18;
+constexpr std::array<uint8_t, 256> HexClasses = [] {
+    std::array<uint8_t, 256> Classes{};
+    for (size_t C = 0; C < Classes.size(); ++C) {
+        const int D = HexValue(static_cast<char>(C));
+        Classes[C] = D >= 0 ? static_cast<uint8_t>(D) : HexInvalid;
+    }
+    Classes[' '] = Classes['\t'] = Classes['\r'] = HexBlank;
+    Classes['\n'] = HexLineEnd;
+    return Classes;
+}();
 
 bool InInt32(int64_t V) { return V >= INT32_MIN && V <= INT32_MAX; }
 
@@ -278,12 +293,12 @@ private:
         ++FPos;
         SkipSpace();
         if (AtEnd()) PropFail(Comp, Canon, "Value expected", FLine);
-        const TValue Value = ReadValue(Comp, Canon);
+        TValue Value = ReadValue(Comp, Canon);
         SkipBlanks();
         if (!AtEnd() && FText[FPos] != '\n')
             PropFail(Comp, Canon, "End of line expected after the value", FLine);
 
-        const TConverted V = Convert(*Prop, Value, {Comp, Canon, Line});
+        const TConverted V = Convert(*Prop, std::move(Value), {Comp, Canon, Line});
         try {
             Assign(*Prop, Obj, V);
         } catch (const Exception& E) {
@@ -431,27 +446,45 @@ private:
         V.Type = TValue::Binary;
         const int Line = FLine;
         ++FPos;
+        // The value ends at the first closing brace; every two digits before it make a byte.
+        const auto* const Begin = reinterpret_cast<const unsigned char*>(FText.data()) + FPos;
+        const auto* const TextEnd =
+            reinterpret_cast<const unsigned char*>(FText.data()) + FText.size();
+        const void* Close = std::memchr(Begin, '}', static_cast<size_t>(TextEnd - Begin));
+        const auto* const End =
+            Close != nullptr ? static_cast<const unsigned char*>(Close) : TextEnd;
+        V.Data.resize(static_cast<size_t>(End - Begin) / 2);
+        uint8_t* Out = V.Data.data();
         int High = -1;
-        for (;; ++FPos) {
-            if (AtEnd()) Fail("Unterminated binary value", Line);
-            const char C = FText[FPos];
-            if (C == '}') break;
-            if (C == '\n') {
-                ++FLine;
-                continue;
-            }
-            if (C == ' ' || C == '\t' || C == '\r') continue;
-            const int D = HexValue(C);
-            if (D < 0) Fail("Invalid character in binary value", FLine);
+        for (const unsigned char* P = Begin; P != End;) {
+            // Runs of digit pairs are most of the picture data.
             if (High < 0) {
-                High = D;
-            } else {
-                V.Data.push_back(static_cast<uint8_t>(High * 16 + D));
-                High = -1;
+                for (; End - P >= 2; P += 2) {
+                    const uint8_t A = HexClasses[P[0]], B = HexClasses[P[1]];
+                    if ((A | B) >= 16) break;
+                    *Out++ = static_cast<uint8_t>(A << 4 | B);
+                }
+                if (P == End) break;
+            }
+            const uint8_t C = HexClasses[*P++];
+            if (C < 16) {
+                if (High < 0) {
+                    High = C;
+                } else {
+                    *Out++ = static_cast<uint8_t>(High << 4 | C);
+                    High = -1;
+                }
+            } else if (C == HexLineEnd) {
+                ++FLine;
+            } else if (C == HexInvalid) {
+                Fail("Invalid character in binary value", FLine);
             }
         }
+        FPos += static_cast<size_t>(End - Begin);
+        if (Close == nullptr) Fail("Unterminated binary value", Line);
         ++FPos;
         if (High >= 0) Fail("Odd number of hex digits in binary value", Line);
+        V.Data.resize(static_cast<size_t>(Out - V.Data.data()));
         return V;
     }
 
@@ -489,7 +522,7 @@ private:
         }
     }
 
-    TConverted Convert(const TPropInfo& P, const TValue& V, const TTarget& T) const {
+    TConverted Convert(const TPropInfo& P, TValue V, const TTarget& T) const {
         if (!HasSetter(P))
             PropFail(T.Comp, T.Canon, "Property " + T.Canon + " is read-only", T.Line);
         TConverted R;
@@ -537,11 +570,11 @@ private:
         }
         case TPropKind::String:
             if (V.Type != TValue::String) BadValue(T, "string expected");
-            R.Text = V.Text;
+            R.Text = std::move(V.Text);
             break;
         case TPropKind::Binary:
             if (V.Type != TValue::Binary) BadValue(T, "binary data expected");
-            R.Data = V.Data;
+            R.Data = std::move(V.Data);
             break;
         case TPropKind::Class:
             BadValue(T, "the properties of " + T.Canon + " are set one by one");

@@ -127,6 +127,10 @@ TEST_F(ReadComponentTextTest, BinaryValues) {
         {"Data = {\n      0001\n      FF}", {0x00, 0x01, 0xFF}},
         {"Data = {A B\tC D}", {0xAB, 0xCD}},
         {"Data = {AA}\n    Data = {\n      }", {}},
+        // A digit left over before a blank pairs with the next one, whatever follows.
+        {"Data = {A BC D}", {0xAB, 0xCD}},
+        {"Data = {0\n      1 2345}", {0x01, 0x23, 0x45}},
+        {"Data = {00}\n    Caption = '}'", {0x00}},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Lines);
@@ -325,6 +329,11 @@ TEST_F(ReadComponentTextTest, ErrorsNameTheFaultAndTheLine) {
         {WithButton("    Data = {\n      001\n      }"),
          "Odd number of hex digits in binary value (line 3)"},
         {WithButton("    Data = {\n      00G1}"), "Invalid character in binary value (line 4)"},
+        {WithButton("    Data = {\n      000G}"), "Invalid character in binary value (line 4)"},
+        // A bad character counts before a missing brace.
+        {WithButton("    Data = {\n      00G1"), "Invalid character in binary value (line 4)"},
+        {WithButton("    Data = {\n      00\n      11}\n    Nope = 1"),
+         "Property Nope does not exist (line 6)"},
         {WithButton("    Data = (01)"), "Error reading Button1.Data: Invalid property value"},
         {"object Form1: TStrForm\n  Left = 1\n", "Object Form1 from line 1 has no end (line 3)"},
         {"object Form1: TStrForm\n  object Button1: TStrControl\n  end\n",
