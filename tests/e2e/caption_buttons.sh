@@ -21,9 +21,11 @@ for b in "minimize 1 2" "maximize 2 4" "close 1 2"; do
     expect_screen "$button: normal look once the pointer left, still pressed" 10 \
         button_look "$button" 0
     xdotool mouseup 1
-    # Once the pointer over the button shows the hot look again, the release has been handled.
+    # Once the pointer over the button shows the hot look again, the release has been handled;
+    # a window that went away shows no look at all.
     xdotool mousemove "$bx" "$by"
-    expect_screen "$button: hot look after the release" 10 button_look "$button" "$hot"
+    expect_screen "$button: the release elsewhere left the window as it was, the button hot" 10 \
+        button_look "$button" "$hot"
     sleep 0.3
     expect "$button: the release elsewhere did nothing" 1 at "$x0" "$y0" 800 600
     expect "$button: the window is in its normal state" 1 wm_state_is Normal
