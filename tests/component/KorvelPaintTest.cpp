@@ -2,6 +2,9 @@
 // caption text and the icon.
 #include "KorvelFixture.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace {
 struct GradientCase {
     const char* Name;
@@ -113,6 +116,140 @@ TEST_F(KorvelFrameTest, AWindowNarrowerThanItsCornersDrawsNoInvertedEdges) {
     E.Fill(Rect(0, 20, 6, 89), RGB(100, 50, 0));
     E.Fill(Rect(23, 12, 30, 86), RGB(0, 50, 100));
     ExpectBuffer(E.Pixels, 30, 100);
+}
+
+// A picture skin whose layers overlap, on a 100 x 70 window, without colour keys. The top and
+// bottom edges are thicker than their left corners; the left edge is wider than the window less
+// its right corners, so it lies over both right corners, the top and the bottom edge, and the
+// right edge lies over it. The three buttons overlap one another, and the icon lies over the close
+// and the maximize button.
+class KorvelLayerTest : public KorvelTest {
+protected:
+    static constexpr int W = 100, H = 70;
+    struct Layer {
+        const char* Name;
+        TRect Rect;
+        TColor Color;
+    };
+    // The frames of a button strip: normal, hot, pressed (maximize: twice each).
+    const std::vector<TColor> MinimizeFrames = {RGB(10, 0, 0), RGB(11, 0, 0), RGB(12, 0, 0)};
+    const std::vector<TColor> CloseFrames = {RGB(20, 0, 0), RGB(21, 0, 0), RGB(22, 0, 0)};
+    const std::vector<TColor> MaximizeFrames = {RGB(30, 0, 0), RGB(31, 0, 0), RGB(32, 0, 0),
+                                                RGB(33, 0, 0), RGB(34, 0, 0), RGB(35, 0, 0)};
+    // What each layer paints, from the bottom up.
+    const std::vector<Layer> Layers = {
+        {"Background", Rect(0, 0, W, H), RGB(0, 0, 99)},
+        {"LeftTop", Bounds(0, 0, 10, 8), RGB(200, 0, 0)},
+        {"RightTop", Bounds(W - 12, 0, 12, 20), RGB(0, 200, 0)},
+        {"CenterTop", Rect(10, 0, W - 12, 12), RGB(0, 0, 200)},
+        {"LeftDown", Bounds(0, H - 10, 14, 10), RGB(200, 200, 0)},
+        {"RightDown", Bounds(W - 10, H - 16, 10, 16), RGB(0, 200, 200)},
+        {"CenterDown", Rect(14, H - 13, W - 10, H), RGB(200, 0, 200)},
+        {"CenterLeft", Rect(0, 8, 92, H - 10), RGB(100, 50, 0)},
+        {"CenterRight", Rect(W - 10, 20, W, H - 16), RGB(0, 50, 100)},
+        {"Minimize", Bounds(60, 2, 12, 10), MinimizeFrames[0]},
+        {"Close", Bounds(70, 4, 12, 10), CloseFrames[0]},
+        {"Maximize", Bounds(80, 6, 12, 10), MaximizeFrames[0]},
+        {"Icon", Bounds(76, 9, 8, 8), clYellow}};
+
+    void SetUp() override {
+        KorvelTest::SetUp();
+        Show();
+        SetClientSize(W, H);
+        SetPiece(spBackground, *SolidBitmap(3, 3, Layers[0].Color));
+        const TSkinPiece Frame[] = {spLeftTop,   spRightTop,   spCenterTop,  spLeftDown,
+                                    spRightDown, spCenterDown, spCenterLeft, spCenterRight};
+        for (size_t I = 0; I < std::size(Frame); ++I) {
+            const Layer& L = Layers[I + 1];
+            // The edges are stretched along their length: one pixel of it will do.
+            const bool Horizontal = Frame[I] == spCenterTop || Frame[I] == spCenterDown;
+            const bool Vertical = Frame[I] == spCenterLeft || Frame[I] == spCenterRight;
+            SetPiece(Frame[I], *SolidBitmap(Horizontal ? 1 : L.Rect.Width(),
+                                            Vertical ? 1 : L.Rect.Height(), L.Color));
+        }
+        SetPiece(spMinimize, *StripBitmap(12, 10, MinimizeFrames));
+        SetPiece(spClose, *StripBitmap(12, 10, CloseFrames));
+        SetPiece(spMaximize, *StripBitmap(12, 10, MaximizeFrames));
+        K->PicMinimizePos()->SetRight(W - 60);
+        K->PicMinimizePos()->SetTop(2);
+        K->PicClosePos()->SetRight(W - 70);
+        K->PicClosePos()->SetTop(4);
+        K->PicMaximizePos()->SetRight(W - 80);
+        K->PicMaximizePos()->SetTop(6);
+        TIcon Icon;
+        Icon.SetImage(*SolidBitmap(8, 8, clYellow));
+        K->SetAIcon(&Icon);
+        K->SetAIconLeft(76);
+        K->SetAIconTop(9);
+        K->SetACaption("");
+        K->SetATC(false);
+        K->SetATypeSkin(tsPicture);
+        Settle();
+    }
+
+    // The bounding box of the pixels that differ between two snapshots.
+    static TRect Changed(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+        TRect Box{W, H, 0, 0};
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X)
+                if (A[static_cast<size_t>(Y * W + X)] != B[static_cast<size_t>(Y * W + X)])
+                    Box = Rect(std::min(Box.Left, X), std::min(Box.Top, Y),
+                               std::max(Box.Right, X + 1), std::max(Box.Bottom, Y + 1));
+        return Box;
+    }
+};
+
+TEST_F(KorvelLayerTest, EachLayerLiesOverTheOnesBeforeIt) {
+    TExpected E(W, H, clRed);
+    for (const Layer& L : Layers) E.Fill(L.Rect, L.Color);
+    ExpectBuffer(E.Pixels, W, H);
+}
+
+TEST_F(KorvelLayerTest, TheCaptionStartsAtItsPositionInTheTitleBand) {
+    K->Font()->SetName("DejaVu Sans");
+    K->Font()->SetColor(clBlack);
+    K->Font()->SetSize(10);
+    K->SetAC(40);
+    const auto Plain = Snapshot();
+    const TPoint Positions[] = {{6, 3}, {6, 12}, {20, 12}};
+    std::vector<TRect> Boxes;
+    for (const TPoint& P : Positions) {
+        K->SetATp(P.X);
+        K->SetATv(P.Y);
+        K->SetACaption("Mj");
+        Settle();
+        Boxes.push_back(Changed(Plain, Snapshot()));
+        K->SetACaption("");
+        Settle();
+    }
+    ASSERT_FALSE(Boxes[0].IsEmpty());
+    EXPECT_GE(Boxes[0].Top, 3);
+    EXPECT_GE(Boxes[0].Left, 6);
+    // The same glyphs, moved by exactly the change of position.
+    EXPECT_EQ(Boxes[1], Rect(Boxes[0].Left, Boxes[0].Top + 9, Boxes[0].Right, Boxes[0].Bottom + 9));
+    EXPECT_EQ(Boxes[2],
+              Rect(Boxes[1].Left + 14, Boxes[1].Top, Boxes[1].Right + 14, Boxes[1].Bottom));
+}
+
+TEST_F(KorvelLayerTest, AStateOutsideTheStripDrawsNothing) {
+    struct Case {
+        const char* Button;
+        std::function<void(int)> Draw;
+        int Pressed;
+        std::vector<int> Outside;
+    };
+    const Case Cases[] = {
+        {"minimize", [this](int S) { K->DrawMinimizePic(S); }, 2, {-1, 3, INT32_MIN}},
+        {"close", [this](int S) { K->DrawClosePic(S); }, 2, {-1, 3}},
+        {"maximize", [this](int S) { K->DrawMaximizePic(S); }, 5, {-1, 6}}};
+    for (const Case& C : Cases) {
+        C.Draw(C.Pressed);
+        const auto Pressed = Snapshot();
+        for (int State : C.Outside) {
+            C.Draw(State);
+            EXPECT_EQ(Snapshot(), Pressed) << C.Button << " in state " << State;
+        }
+    }
 }
 
 TEST_F(KorvelTest, FileSkinFrameStretchesItsEdges) {

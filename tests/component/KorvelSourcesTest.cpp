@@ -2,6 +2,7 @@
 #include "KorvelFixture.h"
 
 #include <fstream>
+#include <functional>
 
 TEST_F(KorvelTest, ADirectoryWithSomePiecesLoadsJustThose) {
     WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
@@ -85,4 +86,32 @@ TEST_F(KorvelTest, ClearBitmapKeepsTheObjectsAndResetsTheirTransparency) {
     TBitmap Fresh;
     EXPECT_EQ(Piece->Transparent(), Fresh.Transparent());
     EXPECT_EQ(Piece->TransparentMode(), Fresh.TransparentMode());
+}
+
+TEST_F(KorvelTest, AFileChangedOnDiskShowsOnlyAfterTheNextRepaintTypeWrite) {
+    WritePiece(spLeftTop, *SolidBitmap(10, 10, clBlue));
+    K->SetACaption("");
+    K->SetBitmapDir(DirPath());
+    Show();
+    ASSERT_EQ(Px(9, 9), clBlue);
+    WritePiece(spLeftTop, *SolidBitmap(12, 12, clGreen));
+    // Paint cycles of every kind draw what was loaded.
+    using Cycle = std::function<void()>;
+    const std::vector<std::pair<const char*, Cycle>> Cycles = {
+        {"queued paint", [&] { K->Invalidate(); }},
+        {"form repaint", [&] { Form->Repaint(); }},
+        {"direct paint", [&] { K->Paint(); }},
+        {"resize", [&] { SetClientSize(700, 500); }},
+        {"position write", [&] { K->ImgClosePos()->SetRight(K->ImgClosePos()->Right()); }},
+    };
+    for (const auto& [Name, Run] : Cycles) {
+        Run();
+        Settle();
+        EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Width(), 10) << Name << " reloaded the skin";
+        EXPECT_EQ(Px(9, 9), clBlue) << Name;
+        EXPECT_EQ(Px(11, 11), clRed) << Name;
+    }
+    K->SetATp(K->Caption_Hpos());
+    EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Width(), 12);
+    EXPECT_EQ(Px(11, 11), clGreen);
 }

@@ -1,5 +1,6 @@
 // A smoke test of the SDL backend on a real display (Xvfb will do); skipped without DISPLAY.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "forms/Application.h"
 #include "forms/Form.h"
 #include "window/WindowSystem.h"
+#include "window/XServerProbe.h"
 
 namespace {
 // Unit tests run with SDL_VIDEODRIVER=dummy; this one needs the display itself.
@@ -89,35 +91,49 @@ TEST_F(SdlBackend, ScreenWorkAreaAndQuit) {
     EXPECT_TRUE(PumpUntil([&] { return Saw(TWindowEventKind::Quit); }));
 }
 
-TEST_F(SdlBackend, AShapedBorderlessFormShowsMaximizesAndRestores) {
+TEST_F(SdlBackend, AShapedBorderlessFormKeepsItsShapeThroughMaximizeAndRestore) {
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    const std::string Title = "korvel-shape-test-" + std::to_string(::getpid());
     TForm F(nullptr);
+    F.SetCaption(Title);
     F.SetBorderStyle(bsNone);
     F.SetColor(clRed);
     F.SetTransparentColorValue(clRed);
     F.SetTransparentColor(true);
+    // At any size, all but a margin of 10 pixels in the key colour.
+    F.OnPaint = [&F](TObject*) {
+        F.Canvas()->Brush()->SetColor(clBlue);
+        F.Canvas()->FillRect(Rect(10, 10, F.ClientWidth() - 10, F.ClientHeight() - 10));
+    };
     F.SetBounds(40, 30, 160, 120);
     F.Show();
     ASSERT_NE(F.Handle(), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return F.Handle()->Bounds().Width() == 160; }));
-    EXPECT_EQ(F.Handle()->Bounds().Height(), 120);
-    // Painted and presented with a hole of key pixels: no error, and the window stays.
-    F.Canvas()->Brush()->SetColor(clBlue);
-    F.Canvas()->FillRect(Rect(10, 10, 150, 110));
-    F.FlushPresent();
+    unsigned long W = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (W = X.Find(Title)) != 0; }));
+    const auto Inner = [](int Width, int Height) { return Rect(10, 10, Width - 10, Height - 10); };
+    ASSERT_TRUE(PumpUntil([&] {
+        return F.ClientWidth() == 160 && F.ClientHeight() == 120 && X.Shape(W).Is(Inner(160, 120));
+    })) << X.Shape(W).Describe();
     F.Handle()->SetCursor(TSystemCursor::SizeNWSE);
 
     const TRect Work = WindowSystem().WorkArea();
     F.SetWindowState(wsMaximized);
-    ASSERT_TRUE(PumpUntil([&] { return F.ClientWidth() == Work.Width(); }))
-        << "client width " << F.ClientWidth() << ", work area " << Work.Width();
+    ASSERT_TRUE(PumpUntil([&] {
+        return F.ClientWidth() == Work.Width() && X.Shape(W).Is(Inner(Work.Width(), Work.Height()));
+    })) << "client width "
+        << F.ClientWidth() << ", work area " << Work.Width() << "; " << X.Shape(W).Describe();
     EXPECT_EQ(F.ClientHeight(), Work.Height());
     EXPECT_EQ(F.WindowState(), wsMaximized);
 
     F.SetWindowState(wsNormal);
-    ASSERT_TRUE(PumpUntil([&] { return F.ClientWidth() == 160 && F.ClientHeight() == 120; }))
-        << "client size " << F.ClientWidth() << "x" << F.ClientHeight();
+    ASSERT_TRUE(PumpUntil([&] {
+        return F.ClientWidth() == 160 && F.ClientHeight() == 120 && X.Shape(W).Is(Inner(160, 120));
+    })) << "client size "
+        << F.ClientWidth() << "x" << F.ClientHeight() << "; " << X.Shape(W).Describe();
     EXPECT_EQ(F.WindowState(), wsNormal);
 
     F.SetTransparentColor(false);
+    ASSERT_TRUE(PumpUntil([&] { return !X.Shape(W).Shaped; })) << X.Shape(W).Describe();
     F.Hide();
 }
