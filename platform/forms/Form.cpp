@@ -403,13 +403,26 @@ void TCustomForm::WindowStateChanged(TWindowState State) {
 }
 
 void TCustomForm::WindowResized(int ClientW, int ClientH) {
-    TFlag Following(FApplyingWindow);
-    SetBounds(Left(), Top(), ClientW, ClientH);
+    {
+        TFlag Following(FApplyingWindow);
+        SetBounds(Left(), Top(), ClientW, ClientH);
+    }
+    PointerStill();
 }
 
 void TCustomForm::WindowMoved(int X, int Y) {
-    TFlag Following(FApplyingWindow);
-    SetBounds(X, Y, Width(), Height());
+    {
+        TFlag Following(FApplyingWindow);
+        SetBounds(X, Y, Width(), Height());
+    }
+    PointerStill();
+}
+
+void TCustomForm::PointerStill() {
+    TPoint P;
+    if (!FWindow || !FWindow->PointerPosition(P)) return;
+    UpdateHover(P.X, P.Y);
+    UpdateCursor();
 }
 
 void TCustomForm::BeginWindowMove() {
@@ -597,7 +610,9 @@ void TCustomForm::DispatchMouseDown(TMouseButton Button, TShiftState Shift, int 
     FCaptureControl = Target;
     const TPoint At = Target->ClientOrigin();
     if (Double) {
-        Target->DblClick();
+        // A second press of any button is marked as such; only the left button's is a double
+        // click.
+        if (Button == mbLeft) Target->DblClick();
         if (FCaptureControl != Target) return; // the handler took the control away
         Shift |= ssDouble;
     }

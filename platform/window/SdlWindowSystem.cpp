@@ -246,6 +246,15 @@ public:
         }
     }
 
+    bool PointerPosition(TPoint& P) const override {
+        Display* D = nullptr;
+        ::Window W = 0, Root = 0, Child = 0;
+        int RootX = 0, RootY = 0;
+        unsigned Mask = 0;
+        return XHandles(D, W) &&
+               XQueryPointer(D, W, &Root, &Child, &RootX, &RootY, &P.X, &P.Y, &Mask) == True;
+    }
+
     SDL_Window* Handle() const { return FWindow.get(); }
 
     // Seen by the event translation before the event is handed on.
