@@ -240,7 +240,9 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     const TRect R = Constrained(::Bounds(ALeft, ATop, AWidth, AHeight));
     const bool Changed = R != BoundsRect();
     TWinControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
-    if (FWindow && Changed) FWindow->SetBounds(BoundsRect());
+    // Bounds set while a restore is under way are where it ends, whatever the window shows now.
+    if (FRestorePending) FRestoreBounds = BoundsRect();
+    if (FWindow && (Changed || FRestorePending)) FWindow->SetBounds(BoundsRect());
 }
 
 void TCustomForm::BoundsChanged() {
