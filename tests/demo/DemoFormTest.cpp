@@ -158,25 +158,32 @@ TEST_F(DemoTest, StartUpLoadsPak2FromTheCurrentDirectoryWithoutComplaint) {
     EXPECT_EQ(F->Korvel1->SkinBitmaps(spLeftTop)->Width(), 10);
 }
 
-TEST_F(DemoTest, ShowAppliesTheSettingsFileThenPointsAtPak2BesideTheExecutable) {
+TEST_F(DemoTest, ShowTakesTheSkinAndItsSettingsFromBesideTheExecutable) {
+    // A settings file under the current directory is not the skin's.
     fs::create_directories(WorkDir / "pak2");
-    std::ofstream(WorkDir / "pak2" / "skin.ini") << "[SKIN]\nLOCKSIZE=1\nCAPTION_HEIGHT=40\n";
-    TForm1* F = Create();
-    F->Show();
-    Pump();
-    EXPECT_TRUE(F->Korvel1->LockSizes());
-    EXPECT_EQ(F->Korvel1->Caption_Height(), 40);
-    EXPECT_EQ(F->Korvel1->DirImage(), ExtractFilePath(ParamStr(0)) + "pak2");
-}
-
-TEST_F(DemoTest, TheButtonSwitchesSkinsBackAndForth) {
-    fs::create_directories(WorkDir / "pak2");
-    std::ofstream(WorkDir / "pak2" / "skin.ini") << "[SKIN]\nLOCKSIZE=1\n";
+    std::ofstream(WorkDir / "pak2" / "skin.ini")
+        << "[SKIN]\nLOCKSIZE=1\nCAPTION_HEIGHT=40\nIMGMAXIMIZEPOS_RIGHT=99\n";
     TForm1* F = Create();
     F->Show();
     Pump();
     TKorvel* K = F->Korvel1;
-    ASSERT_TRUE(K->LockSizes());
+    const std::string Skin = ExtractFilePath(ParamStr(0)) + "pak2";
+    EXPECT_EQ(K->DirImage(), Skin);
+    ASSERT_TRUE(fs::exists(Skin + "/skin.ini")) << "the build puts the demo's skin there";
+    // The values of the skin's own settings file, which places pak2's wider buttons.
+    EXPECT_FALSE(K->LockSizes());
+    EXPECT_EQ(K->Caption_Height(), 34);
+    EXPECT_EQ(K->ImgMinimizePos()->Right(), 88);
+    EXPECT_EQ(K->ImgMaximizePos()->Right(), 60);
+    EXPECT_EQ(K->ImgClosePos()->Right(), 32);
+}
+
+TEST_F(DemoTest, TheButtonSwitchesSkinsBackAndForth) {
+    TForm1* F = Create();
+    F->Show();
+    Pump();
+    TKorvel* K = F->Korvel1;
+    K->SetALockSize(true); // as a settings file may leave it
     for (int Round = 0; Round < 2; ++Round) {
         F->ChangeSkinClick(F->ChangeSkin);
         EXPECT_EQ(K->TypeSkin(), tsPicture);
