@@ -1,6 +1,6 @@
 // The SDL backend. SDL gives windows, events and the window surface; the X window behind each SDL
 // window gives what SDL lacks: the shape mask, the true position after a window-manager change,
-// and the window-manager move.
+// the window-manager move, and the pointer events of a move without one.
 #include "window/ShapeMask.h"
 #include "window/WindowSystem.h"
 
@@ -80,7 +80,10 @@ public:
         ::Window W = 0;
         if (XHandles(D, W)) FContext->XDisplay = D;
     }
-    ~TSdlWindow() override { FContext->Windows.erase(FId); }
+    ~TSdlWindow() override {
+        EndMove();
+        FContext->Windows.erase(FId);
+    }
 
     uint32_t Id() const override { return FId; }
     void SetTitle(const std::string& Title) override {
@@ -203,7 +206,7 @@ public:
     }
 
     void BeginMove() override {
-        FMove = TMove::Idle;
+        EndMove();
         Display* D = nullptr;
         ::Window W = 0;
         // Only a left press that is still held starts a move; a handler of a release or of
@@ -214,10 +217,15 @@ public:
         FMoveStart = {RootX, RootY};
         if (WindowManagerRuns(D)) {
             FMove = TMove::Pending;
-        } else {
-            FMove = TMove::Manual;
-            SDL_GetWindowPosition(FWindow.get(), &FWindowStart.X, &FWindowStart.Y);
+            return;
         }
+        // Without a window manager the window follows the X server's own pointer events: SDL
+        // drops each motion that leaves the pointer where it was inside the window, which is
+        // every other one while the window keeps up with it.
+        FMove = TMove::Manual;
+        const TRect B = Bounds();
+        FWindowStart = {B.Left, B.Top};
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 
     void SetCursor(TSystemCursor Cursor) override {
@@ -260,21 +268,16 @@ public:
     // Seen by the event translation before the event is handed on.
     void ButtonEvent(bool Down, int Button) {
         FLeftPressed = Down && Button == wbLeft;
-        if (!Down || Button == wbLeft) FMove = TMove::Idle;
+        if (!Down || Button == wbLeft) EndMove();
     }
 
     void PointerMoved() {
-        if (FMove == TMove::Idle) return;
+        if (FMove != TMove::Pending) return;
         Display* D = nullptr;
         ::Window W = 0;
         int RootX = 0, RootY = 0;
         if (!XHandles(D, W) || !PointerHeld(D, RootX, RootY)) {
             FMove = TMove::Idle;
-            return;
-        }
-        if (FMove == TMove::Manual) {
-            SDL_SetWindowPosition(FWindow.get(), FWindowStart.X + RootX - FMoveStart.X,
-                                  FWindowStart.Y + RootY - FMoveStart.Y);
             return;
         }
         if (std::abs(RootX - FMoveStart.X) < MoveThreshold &&
@@ -283,6 +286,39 @@ public:
         FMove = TMove::Idle;
         // From where the press was: the window keeps its offset to the pointer exactly.
         StartWindowManagerMove(D, W, FMoveStart.X, FMoveStart.Y);
+    }
+
+    // An X event while the window moves by itself: pointer motion and the left button's release
+    // put it where the pointer is.
+    void XEventDuringMove(const XEvent& X) {
+        Display* D = nullptr;
+        ::Window W = 0;
+        if (FMove != TMove::Manual || !XHandles(D, W) || X.xany.window != W) return;
+        int RootX = 0, RootY = 0;
+        bool Held = true;
+        if (X.type == MotionNotify) {
+            RootX = X.xmotion.x_root;
+            RootY = X.xmotion.y_root;
+            Held = (X.xmotion.state & Button1Mask) != 0;
+        } else if (X.type == ButtonRelease && X.xbutton.button == Button1) {
+            RootX = X.xbutton.x_root;
+            RootY = X.xbutton.y_root;
+            Held = false;
+        } else {
+            return;
+        }
+        const int Left = FWindowStart.X + RootX - FMoveStart.X;
+        const int Top = FWindowStart.Y + RootY - FMoveStart.Y;
+        SDL_SetWindowPosition(FWindow.get(), Left, Top);
+        // SDL takes a place it was asked for as known and reports no move: the form learns it
+        // here.
+        TWindowEvent E;
+        E.Kind = TWindowEventKind::Moved;
+        E.WindowId = FId;
+        E.X = Left;
+        E.Y = Top;
+        FContext->Synthetic.push_back(E);
+        if (!Held) EndMove();
     }
 
     void StateEvent(TWindowEventKind Kind) {
@@ -311,6 +347,11 @@ private:
         D = Info.info.x11.display;
         W = Info.info.x11.window;
         return D != nullptr;
+    }
+
+    void EndMove() {
+        if (FMove == TMove::Manual) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        FMove = TMove::Idle;
     }
 
     bool HasWindowManager() const {
@@ -570,6 +611,11 @@ private:
         }
         case SDL_WINDOWEVENT:
             return TranslateWindowEvent(S.window, E);
+        case SDL_SYSWMEVENT:
+            if (S.syswm.msg->subsystem == SDL_SYSWM_X11)
+                for (const auto& [Id, W] : FContext->Windows)
+                    W->XEventDuringMove(S.syswm.msg->msg.x11.event);
+            return false;
         default:
             return false;
         }

@@ -1,4 +1,5 @@
-// A smoke test of the SDL backend on a real display (Xvfb will do); skipped without DISPLAY.
+// The SDL backend on a real display (Xvfb will do); skipped without DISPLAY. The pointer is driven
+// through XTest, as a person would move it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "forms/Application.h"
 #include "forms/Form.h"
+#include "window/FakePointer.h"
 #include "window/WindowSystem.h"
 
 namespace {
@@ -63,6 +65,12 @@ protected:
             if (E.Kind == TWindowEventKind::Moved) F->WindowMoved(E.X, E.Y);
             if (E.Kind == TWindowEventKind::Maximized) F->WindowStateChanged(wsMaximized);
             if (E.Kind == TWindowEventKind::Restored) F->WindowStateChanged(wsNormal);
+            const TShiftState Shift = (E.Buttons & ButtonBit(wbLeft)) ? TShiftState(ssLeft) : 0;
+            const auto Button = static_cast<TMouseButton>(E.Button);
+            if (E.Kind == TWindowEventKind::MouseDown)
+                F->DispatchMouseDown(Button, ssLeft, E.X, E.Y, false);
+            if (E.Kind == TWindowEventKind::MouseUp) F->DispatchMouseUp(Button, 0, E.X, E.Y);
+            if (E.Kind == TWindowEventKind::MouseMove) F->DispatchMouseMove(Shift, E.X, E.Y);
             F->Update();
             F->FlushPresent();
         }
@@ -120,4 +128,42 @@ TEST_F(SdlBackend, AShapedBorderlessFormShowsMaximizesAndRestores) {
 
     F.SetTransparentColor(false);
     F.Hide();
+}
+
+TEST_F(SdlBackend, WithoutAWindowManagerAMovedWindowFollowsThePointerAndKeepsItsPlace) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    TForm F(nullptr);
+    F.SetBorderStyle(bsNone);
+    F.SetBounds(100, 100, 300, 200);
+    bool Pressed = false, Released = false;
+    F.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        Pressed = true;
+        F.BeginWindowMove();
+    };
+    F.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { Released = true; };
+    F.Show();
+    ASSERT_TRUE(PumpUntil([&] { return F.Handle()->Bounds() == Bounds(100, 100, 300, 200); }));
+
+    TFakePointer Pointer;
+    ASSERT_TRUE(Pointer.Connected());
+    Pointer.MoveTo(150, 110);
+    Pointer.Press();
+    EXPECT_TRUE(PumpUntil([&] { return Pressed; }));
+    // Every step of the pointer takes the window along, the last one included.
+    for (int Step = 1; Step <= 5; ++Step) {
+        Pointer.MoveTo(150 + 10 * Step, 110 + 5 * Step);
+        const TRect Expected = Bounds(100 + 10 * Step, 100 + 5 * Step, 300, 200);
+        EXPECT_TRUE(PumpUntil([&] { return F.Handle()->Bounds() == Expected; }))
+            << "step " << Step << ": window at " << F.Handle()->Bounds().Left << ","
+            << F.Handle()->Bounds().Top;
+    }
+    Pointer.Release();
+    EXPECT_TRUE(PumpUntil([&] { return Released && F.Left() == 150 && F.Top() == 125; }))
+        << "the form believes it is at " << F.Left() << "," << F.Top();
+    EXPECT_EQ(F.Handle()->Bounds(), Bounds(150, 125, 300, 200));
+
+    // Resized afterwards, it stays where it was moved to.
+    F.SetWidth(250);
+    EXPECT_TRUE(PumpUntil([&] { return F.Handle()->Bounds().Width() == 250; }));
+    EXPECT_EQ(F.Handle()->Bounds(), Bounds(150, 125, 250, 200));
 }
