@@ -1,6 +1,7 @@
 // The SDL backend. SDL gives windows, events and the window surface; the X window behind each SDL
 // window gives what SDL lacks: the shape mask, the true position after a window-manager change,
-// the window-manager move, and the pointer events of a move without one.
+// the window-manager move, and the pointer events of a move without one. A lost connection to the
+// X server ends the process.
 #include "window/ShapeMask.h"
 #include "window/WindowSystem.h"
 
@@ -11,8 +12,10 @@
 #include <X11/extensions/shape.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -55,6 +58,14 @@ struct TSdlContext {
     SDL_Cursor* Current = nullptr;
     Display* XDisplay = nullptr; // SDL's own connection, once a window has told it
 };
+
+// The connection to the X server is gone and cannot come back. The exit path would free windows
+// through it, which can spin in the X library for ever: the process ends here instead.
+int ConnectionLost(Display* D) {
+    std::fprintf(stderr, "%s: lost the connection to the X server %s\n",
+                 program_invocation_short_name, DisplayString(D));
+    ::_exit(1);
+}
 
 bool WindowManagerRuns(Display* D) {
     const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", True);
@@ -690,5 +701,6 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem() {
     // A close request goes to the form, which decides.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    XSetIOErrorHandler(ConnectionLost);
     return std::make_unique<TSdlWindowSystem>();
 }
