@@ -553,6 +553,8 @@ void TKorvel::DrawClosePic(int State) {
 //   press on minimize/close        -> 2 (pressed);  press on maximize -> 4 + m
 //   press in the caption area      -> window move (left button only)
 //   press in the resize grip       -> resizing, whatever else the press did
+//   move  while resizing           -> the owner's bottom-right corner follows the pointer; a
+//                                     maximized owner first leaves that state where it stands
 //   release on minimize            -> 1, the application minimizes
 //   release on close               -> 1, the application ends
 //   release on maximize            -> 2 or 3, the owner restores or maximizes (unless LockSizes)
@@ -630,6 +632,12 @@ void TKorvel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 
 void TKorvel::MouseMove(TShiftState Shift, int X, int Y) {
     TPaintBox::MouseMove(Shift, X, Y);
+    if (GResizing && !FLockSizes && OwnerMaximized()) {
+        TCustomForm* Form = OwnerForm();
+        const TRect Where = Form->BoundsRect();
+        Form->SetWindowState(wsNormal);
+        Form->SetBounds(Where.Left, Where.Top, Where.Width(), Where.Height());
+    }
     const bool Maximized = OwnerMaximized();
     const int M = Maximized ? 1 : 0;
     if (InHitRect(FMinimizeRect, X, Y)) {

@@ -44,8 +44,9 @@ TForm1::TForm1(TComponent* Owner)
             static_cast<size_t>(Unit1FormDescriptionEnd - Unit1FormDescription)) {}
 
 void TForm1::FormShow(TObject*) {
-    Korvel1->LoadPositionFromIni();
+    // The skin and its settings file come from one place, whatever the current directory is.
     Korvel1->SetBitmapDir(ExtractFilePath(ParamStr(0)) + "pak2");
+    Korvel1->LoadPositionFromIni();
 }
 
 void TForm1::ChangeSkinClick(TObject*) {

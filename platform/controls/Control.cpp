@@ -292,7 +292,7 @@ TPoint TControl::ClientToScreen(TPoint P) const {
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Button == mbLeft) FClicked = !(Shift & ssDouble);
+    if (Button == mbLeft) FClicked = !(Shift & ssDouble) || EveryPressClicks();
     if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
 }
 

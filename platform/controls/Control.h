@@ -129,6 +129,9 @@ public:
     void Loaded() override;
 
 protected:
+    // Whether the second press of a double click may end in a click as well. Most controls take
+    // it as part of the double click; a push button counts every press.
+    virtual bool EveryPressClicks() const { return false; }
     virtual void BoundsChanged() {}
     virtual void FontChanged();
     virtual void ColorChanged();

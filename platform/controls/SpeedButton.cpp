@@ -52,7 +52,8 @@ void TSpeedButton::SetTransparent(bool Value) {
 }
 
 // Interaction, as the looks follow it:
-//   press (left, enabled)            -> down, tracking
+//   press (left, enabled)            -> down, tracking; every press counts, the second of a
+//                                       double click too
 //   move while tracking, inside      -> down
 //   move while tracking, outside     -> up (raised again)
 //   release while tracking           -> up; a click when the release lies inside

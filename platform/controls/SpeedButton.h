@@ -25,6 +25,7 @@ public:
     void MouseLeave() override;
 
 protected:
+    bool EveryPressClicks() const override { return true; }
     void Paint() override;
 
 private:

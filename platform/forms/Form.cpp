@@ -240,7 +240,9 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     const TRect R = Constrained(::Bounds(ALeft, ATop, AWidth, AHeight));
     const bool Changed = R != BoundsRect();
     TWinControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
-    if (FWindow && Changed) FWindow->SetBounds(BoundsRect());
+    // Bounds set while a restore is under way are where it ends, whatever the window shows now.
+    if (FRestorePending) FRestoreBounds = BoundsRect();
+    if (FWindow && (Changed || FRestorePending)) FWindow->SetBounds(BoundsRect());
 }
 
 void TCustomForm::BoundsChanged() {
@@ -403,13 +405,26 @@ void TCustomForm::WindowStateChanged(TWindowState State) {
 }
 
 void TCustomForm::WindowResized(int ClientW, int ClientH) {
-    TFlag Following(FApplyingWindow);
-    SetBounds(Left(), Top(), ClientW, ClientH);
+    {
+        TFlag Following(FApplyingWindow);
+        SetBounds(Left(), Top(), ClientW, ClientH);
+    }
+    PointerStill();
 }
 
 void TCustomForm::WindowMoved(int X, int Y) {
-    TFlag Following(FApplyingWindow);
-    SetBounds(X, Y, Width(), Height());
+    {
+        TFlag Following(FApplyingWindow);
+        SetBounds(X, Y, Width(), Height());
+    }
+    PointerStill();
+}
+
+void TCustomForm::PointerStill() {
+    TPoint P;
+    if (!FWindow || !FWindow->PointerPosition(P)) return;
+    UpdateHover(P.X, P.Y);
+    UpdateCursor();
 }
 
 void TCustomForm::BeginWindowMove() {
@@ -597,7 +612,9 @@ void TCustomForm::DispatchMouseDown(TMouseButton Button, TShiftState Shift, int 
     FCaptureControl = Target;
     const TPoint At = Target->ClientOrigin();
     if (Double) {
-        Target->DblClick();
+        // A second press of any button is marked as such; only the left button's is a double
+        // click.
+        if (Button == mbLeft) Target->DblClick();
         if (FCaptureControl != Target) return; // the handler took the control away
         Shift |= ssDouble;
     }

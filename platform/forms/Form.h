@@ -143,6 +143,9 @@ private:
     void SendSizeLimits();
     TRect Constrained(TRect R) const;
     void UpdateHover(int X, int Y);
+    // The window moved or changed its size under a pointer that stayed where it was: the
+    // control under it may be another one now.
+    void PointerStill();
     void UpdateCursor();
     void AddDrawn(const TRect& R);
     void PaintChildren(TWinControl* Parent, const TRect& Clip);

@@ -14,6 +14,8 @@ struct THeadlessShared {
     int DrainedWaits = 0;
     TRect Screen = Rect(0, 0, 1920, 1080);
     TRect WorkArea = Rect(0, 0, 1920, 1040);
+    TPoint Pointer; // on the screen
+    bool PointerKnown = false;
 };
 
 namespace {
@@ -173,6 +175,12 @@ void THeadlessWindow::SetShape(bool Enabled, uint32_t KeyPixel) {
 
 void THeadlessWindow::BeginMove() { Record("BeginMove"); }
 
+bool THeadlessWindow::PointerPosition(TPoint& P) const {
+    if (!FShared->PointerKnown) return false;
+    P = {FShared->Pointer.X - FBounds.Left, FShared->Pointer.Y - FBounds.Top};
+    return true;
+}
+
 uint32_t THeadlessWindow::PixelAt(int X, int Y) const {
     if (X < 0 || Y < 0 || X >= FBounds.Width() || Y >= FBounds.Height()) return 0;
     return FPixels[static_cast<size_t>(Y) * FBounds.Width() + X];
@@ -230,7 +238,16 @@ void THeadlessWindowSystem::ShowMessage(const std::string& Title, const std::str
     std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
 }
 
-void THeadlessWindowSystem::Push(const TWindowEvent& Event) { FShared->Queue.push_back(Event); }
+void THeadlessWindowSystem::Push(const TWindowEvent& Event) {
+    const bool Mouse = Event.Kind == TWindowEventKind::MouseDown ||
+                       Event.Kind == TWindowEventKind::MouseUp ||
+                       Event.Kind == TWindowEventKind::MouseMove;
+    if (const THeadlessWindow* W = Window(Event.WindowId); W != nullptr && Mouse) {
+        FShared->Pointer = {W->Bounds().Left + Event.X, W->Bounds().Top + Event.Y};
+        FShared->PointerKnown = true;
+    }
+    FShared->Queue.push_back(Event);
+}
 size_t THeadlessWindowSystem::Pending() const { return FShared->Queue.size(); }
 int THeadlessWindowSystem::DrainedWaits() const { return FShared->DrainedWaits; }
 

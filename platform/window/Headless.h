@@ -3,6 +3,7 @@
 // (0, 0, 1920, 1040), unless another size is given. Its event queue is fed by tests; it records
 // every request made of it and keeps a copy of what each window shows. Maximize, minimize and
 // restore behave as a window manager would: the window changes and the matching events are queued.
+// The pointer is where the last mouse event pushed for a window put it on the screen.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -45,6 +46,7 @@ public:
     void SetShape(bool Enabled, uint32_t KeyPixel) override;
     void BeginMove() override;
     void SetCursor(TSystemCursor Cursor) override { FCursor = Cursor; }
+    bool PointerPosition(TPoint& P) const override;
 
     // The user moves or resizes the window through the window manager: no request is recorded,
     // the window changes and the events are queued.

@@ -1,6 +1,7 @@
 // The SDL backend. SDL gives windows, events and the window surface; the X window behind each SDL
 // window gives what SDL lacks: the shape mask, the true position after a window-manager change,
-// and the window-manager move.
+// the window-manager move, and the pointer events of a move without one. A lost connection to the
+// X server ends the process.
 #include "window/ShapeMask.h"
 #include "window/WindowSystem.h"
 
@@ -11,8 +12,10 @@
 #include <X11/extensions/shape.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -56,6 +59,14 @@ struct TSdlContext {
     Display* XDisplay = nullptr; // SDL's own connection, once a window has told it
 };
 
+// The connection to the X server is gone and cannot come back. The exit path would free windows
+// through it, which can spin in the X library for ever: the process ends here instead.
+int ConnectionLost(Display* D) {
+    std::fprintf(stderr, "%s: lost the connection to the X server %s\n",
+                 program_invocation_short_name, DisplayString(D));
+    ::_exit(1);
+}
+
 bool WindowManagerRuns(Display* D) {
     const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", True);
     if (Check == None) return false;
@@ -80,7 +91,10 @@ public:
         ::Window W = 0;
         if (XHandles(D, W)) FContext->XDisplay = D;
     }
-    ~TSdlWindow() override { FContext->Windows.erase(FId); }
+    ~TSdlWindow() override {
+        EndMove();
+        FContext->Windows.erase(FId);
+    }
 
     uint32_t Id() const override { return FId; }
     void SetTitle(const std::string& Title) override {
@@ -203,7 +217,7 @@ public:
     }
 
     void BeginMove() override {
-        FMove = TMove::Idle;
+        EndMove();
         Display* D = nullptr;
         ::Window W = 0;
         // Only a left press that is still held starts a move; a handler of a release or of
@@ -214,10 +228,15 @@ public:
         FMoveStart = {RootX, RootY};
         if (WindowManagerRuns(D)) {
             FMove = TMove::Pending;
-        } else {
-            FMove = TMove::Manual;
-            SDL_GetWindowPosition(FWindow.get(), &FWindowStart.X, &FWindowStart.Y);
+            return;
         }
+        // Without a window manager the window follows the X server's own pointer events: SDL
+        // drops each motion that leaves the pointer where it was inside the window, which is
+        // every other one while the window keeps up with it.
+        FMove = TMove::Manual;
+        const TRect B = Bounds();
+        FWindowStart = {B.Left, B.Top};
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 
     void SetCursor(TSystemCursor Cursor) override {
@@ -246,26 +265,30 @@ public:
         }
     }
 
+    bool PointerPosition(TPoint& P) const override {
+        Display* D = nullptr;
+        ::Window W = 0, Root = 0, Child = 0;
+        int RootX = 0, RootY = 0;
+        unsigned Mask = 0;
+        return XHandles(D, W) &&
+               XQueryPointer(D, W, &Root, &Child, &RootX, &RootY, &P.X, &P.Y, &Mask) == True;
+    }
+
     SDL_Window* Handle() const { return FWindow.get(); }
 
     // Seen by the event translation before the event is handed on.
     void ButtonEvent(bool Down, int Button) {
         FLeftPressed = Down && Button == wbLeft;
-        if (!Down || Button == wbLeft) FMove = TMove::Idle;
+        if (!Down || Button == wbLeft) EndMove();
     }
 
     void PointerMoved() {
-        if (FMove == TMove::Idle) return;
+        if (FMove != TMove::Pending) return;
         Display* D = nullptr;
         ::Window W = 0;
         int RootX = 0, RootY = 0;
         if (!XHandles(D, W) || !PointerHeld(D, RootX, RootY)) {
             FMove = TMove::Idle;
-            return;
-        }
-        if (FMove == TMove::Manual) {
-            SDL_SetWindowPosition(FWindow.get(), FWindowStart.X + RootX - FMoveStart.X,
-                                  FWindowStart.Y + RootY - FMoveStart.Y);
             return;
         }
         if (std::abs(RootX - FMoveStart.X) < MoveThreshold &&
@@ -274,6 +297,39 @@ public:
         FMove = TMove::Idle;
         // From where the press was: the window keeps its offset to the pointer exactly.
         StartWindowManagerMove(D, W, FMoveStart.X, FMoveStart.Y);
+    }
+
+    // An X event while the window moves by itself: pointer motion and the left button's release
+    // put it where the pointer is.
+    void XEventDuringMove(const XEvent& X) {
+        Display* D = nullptr;
+        ::Window W = 0;
+        if (FMove != TMove::Manual || !XHandles(D, W) || X.xany.window != W) return;
+        int RootX = 0, RootY = 0;
+        bool Held = true;
+        if (X.type == MotionNotify) {
+            RootX = X.xmotion.x_root;
+            RootY = X.xmotion.y_root;
+            Held = (X.xmotion.state & Button1Mask) != 0;
+        } else if (X.type == ButtonRelease && X.xbutton.button == Button1) {
+            RootX = X.xbutton.x_root;
+            RootY = X.xbutton.y_root;
+            Held = false;
+        } else {
+            return;
+        }
+        const int Left = FWindowStart.X + RootX - FMoveStart.X;
+        const int Top = FWindowStart.Y + RootY - FMoveStart.Y;
+        SDL_SetWindowPosition(FWindow.get(), Left, Top);
+        // SDL takes a place it was asked for as known and reports no move: the form learns it
+        // here.
+        TWindowEvent E;
+        E.Kind = TWindowEventKind::Moved;
+        E.WindowId = FId;
+        E.X = Left;
+        E.Y = Top;
+        FContext->Synthetic.push_back(E);
+        if (!Held) EndMove();
     }
 
     void StateEvent(TWindowEventKind Kind) {
@@ -302,6 +358,11 @@ private:
         D = Info.info.x11.display;
         W = Info.info.x11.window;
         return D != nullptr;
+    }
+
+    void EndMove() {
+        if (FMove == TMove::Manual) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        FMove = TMove::Idle;
     }
 
     bool HasWindowManager() const {
@@ -561,6 +622,11 @@ private:
         }
         case SDL_WINDOWEVENT:
             return TranslateWindowEvent(S.window, E);
+        case SDL_SYSWMEVENT:
+            if (S.syswm.msg->subsystem == SDL_SYSWM_X11)
+                for (const auto& [Id, W] : FContext->Windows)
+                    W->XEventDuringMove(S.syswm.msg->msg.x11.event);
+            return false;
         default:
             return false;
         }
@@ -635,5 +701,6 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem() {
     // A close request goes to the form, which decides.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    XSetIOErrorHandler(ConnectionLost);
     return std::make_unique<TSdlWindowSystem>();
 }

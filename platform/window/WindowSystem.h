@@ -79,6 +79,9 @@ public:
     // button is released. A plain click moves nothing.
     virtual void BeginMove() = 0;
     virtual void SetCursor(TSystemCursor Cursor) = 0;
+    // Where the pointer is, in client coordinates (it may lie outside the window); false when
+    // the window system cannot tell.
+    virtual bool PointerPosition(TPoint& P) const = 0;
 };
 
 class IWindowSystem {

@@ -189,6 +189,31 @@ TEST_F(KorvelMouseTest, TheGripResizesTheWindowLive) {
     EXPECT_EQ(Form->ClientWidth(), 900);
 }
 
+TEST_F(KorvelMouseTest, TheGripTakesAMaximizedWindowOutOfThatStateWhereItStands) {
+    Form->SetWindowState(wsMaximized);
+    App.ProcessMessages();
+    const TRect Work = Screen->WorkAreaRect();
+    ASSERT_EQ(Form->BoundsRect(), Work);
+    Move(Work.Width() - 5, Work.Height() - 5);
+    EXPECT_EQ(K->Cursor(), crDefault);
+    Down(Work.Width() - 5, Work.Height() - 5);
+    Move(700, 450, ButtonBit(wbLeft));
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+    EXPECT_EQ(Window().State(), THeadlessWindowState::Normal);
+    EXPECT_EQ(Form->BoundsRect(), Bounds(Work.Left, Work.Top, 700, 450));
+    EXPECT_EQ(Window().Bounds(), Bounds(Work.Left, Work.Top, 700, 450));
+    EXPECT_EQ(K->MaximizeState(), 0);
+    Move(650, 400, ButtonBit(wbLeft));
+    Up(650, 400);
+    EXPECT_EQ(Window().Bounds(), Bounds(Work.Left, Work.Top, 650, 400));
+    // That is the size a later restore comes back to.
+    Form->SetWindowState(wsMaximized);
+    App.ProcessMessages();
+    Form->SetWindowState(wsNormal);
+    App.ProcessMessages();
+    EXPECT_EQ(Form->BoundsRect(), Bounds(Work.Left, Work.Top, 650, 400));
+}
+
 TEST_F(KorvelMouseTest, TheCaptionAreaHandsTheMoveToTheWindowSystemForTheLeftButtonOnly) {
     Down(300, 30, wbRight);
     Up(300, 30, wbRight);

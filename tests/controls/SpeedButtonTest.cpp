@@ -83,6 +83,19 @@ TEST_F(SpeedButton, RaisedButtonSinksWhilePressedAndPointerInside) {
     EXPECT_TRUE(Shows(Raised));
 }
 
+TEST_F(SpeedButton, EveryPressCountsTheSecondOfADoubleClickToo) {
+    int DoubleClicks = 0;
+    B->OnDblClick = [&](TObject*) { ++DoubleClicks; };
+    Down(F, 20, 20);
+    Up(F, 20, 20);
+    Down(F, 20, 20, wbLeft, 2);
+    EXPECT_TRUE(Shows(Sunken));
+    Up(F, 20, 20);
+    EXPECT_EQ(Clicks, 2);
+    EXPECT_EQ(DoubleClicks, 1);
+    EXPECT_TRUE(Shows(Raised));
+}
+
 TEST_F(SpeedButton, FlatTransparentButtonShowsWhatLiesBeneath) {
     B->SetFlat(true);
     Pump();

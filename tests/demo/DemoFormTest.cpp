@@ -41,6 +41,21 @@ protected:
         return F;
     }
     void Pump() { App.ProcessMessages(); }
+    void Mouse(TForm* F, TWindowEventKind Kind, TPoint At, int Clicks = 1) {
+        TWindowEvent E;
+        E.Kind = Kind;
+        E.WindowId = F->Handle()->Id();
+        E.X = At.X;
+        E.Y = At.Y;
+        E.Clicks = Clicks;
+        if (Kind == TWindowEventKind::MouseDown) E.Buttons = ButtonBit(wbLeft);
+        Headless().Push(E);
+        Pump();
+    }
+    void Click(TForm* F, TPoint At, int Clicks = 1) {
+        Mouse(F, TWindowEventKind::MouseDown, At, Clicks);
+        Mouse(F, TWindowEventKind::MouseUp, At);
+    }
 
     TApplication App{nullptr};
     TApplication* Saved = nullptr;
@@ -143,25 +158,32 @@ TEST_F(DemoTest, StartUpLoadsPak2FromTheCurrentDirectoryWithoutComplaint) {
     EXPECT_EQ(F->Korvel1->SkinBitmaps(spLeftTop)->Width(), 10);
 }
 
-TEST_F(DemoTest, ShowAppliesTheSettingsFileThenPointsAtPak2BesideTheExecutable) {
+TEST_F(DemoTest, ShowTakesTheSkinAndItsSettingsFromBesideTheExecutable) {
+    // A settings file under the current directory is not the skin's.
     fs::create_directories(WorkDir / "pak2");
-    std::ofstream(WorkDir / "pak2" / "skin.ini") << "[SKIN]\nLOCKSIZE=1\nCAPTION_HEIGHT=40\n";
-    TForm1* F = Create();
-    F->Show();
-    Pump();
-    EXPECT_TRUE(F->Korvel1->LockSizes());
-    EXPECT_EQ(F->Korvel1->Caption_Height(), 40);
-    EXPECT_EQ(F->Korvel1->DirImage(), ExtractFilePath(ParamStr(0)) + "pak2");
-}
-
-TEST_F(DemoTest, TheButtonSwitchesSkinsBackAndForth) {
-    fs::create_directories(WorkDir / "pak2");
-    std::ofstream(WorkDir / "pak2" / "skin.ini") << "[SKIN]\nLOCKSIZE=1\n";
+    std::ofstream(WorkDir / "pak2" / "skin.ini")
+        << "[SKIN]\nLOCKSIZE=1\nCAPTION_HEIGHT=40\nIMGMAXIMIZEPOS_RIGHT=99\n";
     TForm1* F = Create();
     F->Show();
     Pump();
     TKorvel* K = F->Korvel1;
-    ASSERT_TRUE(K->LockSizes());
+    const std::string Skin = ExtractFilePath(ParamStr(0)) + "pak2";
+    EXPECT_EQ(K->DirImage(), Skin);
+    ASSERT_TRUE(fs::exists(Skin + "/skin.ini")) << "the build puts the demo's skin there";
+    // The values of the skin's own settings file, which places pak2's wider buttons.
+    EXPECT_FALSE(K->LockSizes());
+    EXPECT_EQ(K->Caption_Height(), 34);
+    EXPECT_EQ(K->ImgMinimizePos()->Right(), 88);
+    EXPECT_EQ(K->ImgMaximizePos()->Right(), 60);
+    EXPECT_EQ(K->ImgClosePos()->Right(), 32);
+}
+
+TEST_F(DemoTest, TheButtonSwitchesSkinsBackAndForth) {
+    TForm1* F = Create();
+    F->Show();
+    Pump();
+    TKorvel* K = F->Korvel1;
+    K->SetALockSize(true); // as a settings file may leave it
     for (int Round = 0; Round < 2; ++Round) {
         F->ChangeSkinClick(F->ChangeSkin);
         EXPECT_EQ(K->TypeSkin(), tsPicture);
@@ -174,6 +196,48 @@ TEST_F(DemoTest, TheButtonSwitchesSkinsBackAndForth) {
         EXPECT_FALSE(F->ChangeSkin->Flat());
         EXPECT_FALSE(K->LockSizes());
     }
+}
+
+TEST_F(DemoTest, EachOfTwoQuickClicksOnTheButtonSwitchesTheSkin) {
+    TForm1* F = Create();
+    F->Show();
+    Pump();
+    Click(F, {530, 477});
+    ASSERT_EQ(F->Korvel1->TypeSkin(), tsPicture);
+    Click(F, {530, 477}, 2); // within the double-click time
+    EXPECT_EQ(F->Korvel1->TypeSkin(), tsFile);
+    EXPECT_FALSE(F->ChangeSkin->Flat());
+}
+
+TEST_F(DemoTest, AfterASwitchFromAMaximizedWindowTheButtonLooksAsThePointerSays) {
+    // On this screen the restored window still holds the pointer that clicked the button of the
+    // maximized one.
+    SetWindowSystem(
+        std::make_unique<THeadlessWindowSystem>(Rect(0, 0, 1024, 768), Rect(0, 0, 1024, 768)));
+    TForm1* F = Create();
+    F->Show();
+    F->SetWindowState(wsMaximized);
+    Pump();
+    TSpeedButton* B = F->ChangeSkin;
+    const TPoint At{B->Left() + 20, B->Top() + 14};
+    Mouse(F, TWindowEventKind::MouseMove, At);
+    ASSERT_TRUE(B->MouseInControl());
+    Click(F, At);
+    ASSERT_EQ(F->Korvel1->TypeSkin(), tsPicture);
+    ASSERT_EQ(F->WindowState(), wsNormal);
+    const TPoint Pointer{At.X - F->Left(), At.Y - F->Top()};
+    ASSERT_TRUE(PtInRect(F->ClientRect(), Pointer));
+    ASSERT_FALSE(PtInRect(B->BoundsRect(), Pointer));
+
+    EXPECT_FALSE(B->MouseInControl());
+    // The flat button lets the picture show through: no hot outline on its edges.
+    THeadlessWindow& W = HeadlessWindow(F->Handle());
+    TBitmap* Whole = F->Korvel1->PictImage()->LeftTop()->Bitmap();
+    const TRect R = B->BoundsRect();
+    for (TPoint P : {TPoint{R.Left, R.Top}, TPoint{R.Left + 100, R.Top},
+                     TPoint{R.Right - 1, R.Bottom - 1}, TPoint{R.Left + 100, R.Bottom - 1}})
+        EXPECT_EQ(PixelToColor(W.PixelAt(P.X, P.Y)), Whole->Canvas()->Pixel(P.X, P.Y))
+            << P.X << "," << P.Y;
 }
 
 TEST_F(DemoTest, SwitchingToThePictureSkinRestoresTheStableSize) {

@@ -3,6 +3,7 @@
 #include "forms/HeadlessFixture.h"
 
 #include "controls/GraphicControl.h"
+#include "controls/SpeedButton.h"
 
 using FormWindow = HeadlessTest;
 
@@ -150,6 +151,33 @@ TEST_F(FormWindow, WindowManagerMovesAndResizesReachTheForm) {
     // Following the window sends nothing back to it.
     EXPECT_EQ(System->Count("SetBounds"), 0);
     EXPECT_EQ(Shown(F, 259, 89), clNavy);
+}
+
+TEST_F(FormWindow, AWindowChangedUnderAStillPointerMovesTheHover) {
+    TForm* F = NewForm(200, 150);
+    F->SetLeft(100);
+    F->SetTop(100);
+    auto* B = new TSpeedButton(F);
+    B->SetParent(F);
+    B->SetFlat(true);
+    B->SetBounds(150, 110, 40, 30);
+    B->SetAnchors(akRight | akBottom);
+    F->Show();
+    Move(F, 160, 120); // (260, 220) on the screen from now on
+    ASSERT_TRUE(B->MouseInControl());
+    const TColor Hot = ColorToRGB(clBtnHighlight);
+    EXPECT_EQ(Shown(F, 150, 110), Hot);
+
+    // The window grows; the button goes with its bottom-right corner, away from the pointer.
+    Window(F).UserSetBounds(Bounds(100, 100, 300, 250));
+    Pump();
+    EXPECT_FALSE(B->MouseInControl());
+    EXPECT_EQ(Shown(F, 250, 210), clNavy);
+    // The window moves, and the button comes back under the pointer.
+    Window(F).UserSetBounds(Bounds(0, 0, 300, 250));
+    Pump();
+    EXPECT_TRUE(B->MouseInControl());
+    EXPECT_EQ(Shown(F, 250, 210), Hot);
 }
 
 TEST_F(FormWindow, CloseHidesAFormAndEndsTheApplicationForTheMainForm) {

@@ -134,6 +134,19 @@ TEST_F(MouseDispatch, DoubleClickCallsDblClickThenADownMarkedDouble) {
                            "A down 10,10 double", "A up 10,10"}));
 }
 
+TEST_F(MouseDispatch, OnlyTheLeftButtonDoubleClicks) {
+    Move(F, 20, 20);
+    for (int Button : {wbRight, wbMiddle}) {
+        Events.clear();
+        Down(F, 20, 20, Button);
+        Up(F, 20, 20, Button);
+        Down(F, 20, 20, Button, 2);
+        Up(F, 20, 20, Button);
+        EXPECT_EQ(Events, (Log{"A down 10,10", "A up 10,10", "A down 10,10 double", "A up 10,10"}))
+            << "button " << Button;
+    }
+}
+
 TEST_F(MouseDispatch, TheHoveredControlsCursorBecomesTheWindows) {
     A->SetCursor(crSizeNWSE);
     Move(F, 20, 20);

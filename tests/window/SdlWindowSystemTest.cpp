@@ -1,8 +1,12 @@
-// A smoke test of the SDL backend on a real display (Xvfb will do); skipped without DISPLAY.
+// The SDL backend on a real display (Xvfb will do); skipped without DISPLAY. The pointer is driven
+// through XTest, as a person would move it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +14,7 @@
 
 #include "forms/Application.h"
 #include "forms/Form.h"
+#include "window/FakePointer.h"
 #include "window/WindowSystem.h"
 #include "window/XServerProbe.h"
 
@@ -65,6 +70,12 @@ protected:
             if (E.Kind == TWindowEventKind::Moved) F->WindowMoved(E.X, E.Y);
             if (E.Kind == TWindowEventKind::Maximized) F->WindowStateChanged(wsMaximized);
             if (E.Kind == TWindowEventKind::Restored) F->WindowStateChanged(wsNormal);
+            const TShiftState Shift = (E.Buttons & ButtonBit(wbLeft)) ? TShiftState(ssLeft) : 0;
+            const auto Button = static_cast<TMouseButton>(E.Button);
+            if (E.Kind == TWindowEventKind::MouseDown)
+                F->DispatchMouseDown(Button, ssLeft, E.X, E.Y, false);
+            if (E.Kind == TWindowEventKind::MouseUp) F->DispatchMouseUp(Button, 0, E.X, E.Y);
+            if (E.Kind == TWindowEventKind::MouseMove) F->DispatchMouseMove(Shift, E.X, E.Y);
             F->Update();
             F->FlushPresent();
         }
@@ -136,4 +147,97 @@ TEST_F(SdlBackend, AShapedBorderlessFormKeepsItsShapeThroughMaximizeAndRestore) 
     F.SetTransparentColor(false);
     ASSERT_TRUE(PumpUntil([&] { return !X.Shape(W).Shaped; })) << X.Shape(W).Describe();
     F.Hide();
+}
+
+TEST_F(SdlBackend, WithoutAWindowManagerAMovedWindowFollowsThePointerAndKeepsItsPlace) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    TForm F(nullptr);
+    F.SetBorderStyle(bsNone);
+    F.SetBounds(100, 100, 300, 200);
+    bool Pressed = false, Released = false;
+    F.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        Pressed = true;
+        F.BeginWindowMove();
+    };
+    F.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { Released = true; };
+    F.Show();
+    ASSERT_TRUE(PumpUntil([&] { return F.Handle()->Bounds() == Bounds(100, 100, 300, 200); }));
+
+    TFakePointer Pointer;
+    ASSERT_TRUE(Pointer.Connected());
+    Pointer.MoveTo(150, 110);
+    Pointer.Press();
+    EXPECT_TRUE(PumpUntil([&] { return Pressed; }));
+    // Every step of the pointer takes the window along, the last one included.
+    for (int Step = 1; Step <= 5; ++Step) {
+        Pointer.MoveTo(150 + 10 * Step, 110 + 5 * Step);
+        const TRect Expected = Bounds(100 + 10 * Step, 100 + 5 * Step, 300, 200);
+        EXPECT_TRUE(PumpUntil([&] { return F.Handle()->Bounds() == Expected; }))
+            << "step " << Step << ": window at " << F.Handle()->Bounds().Left << ","
+            << F.Handle()->Bounds().Top;
+    }
+    Pointer.Release();
+    EXPECT_TRUE(PumpUntil([&] { return Released && F.Left() == 150 && F.Top() == 125; }))
+        << "the form believes it is at " << F.Left() << "," << F.Top();
+    EXPECT_EQ(F.Handle()->Bounds(), Bounds(150, 125, 300, 200));
+
+    // Resized afterwards, it stays where it was moved to.
+    F.SetWidth(250);
+    EXPECT_TRUE(PumpUntil([&] { return F.Handle()->Bounds().Width() == 250; }));
+    EXPECT_EQ(F.Handle()->Bounds(), Bounds(150, 125, 250, 200));
+}
+
+namespace {
+// Starts a private X server, shows a window on it, kills the server and waits for events: the
+// program must end by itself.
+[[noreturn]] void RunWhileTheXServerGoes() {
+    alarm(20); // a hang ends in SIGALRM, which the test tells apart from an exit
+    int Fds[2];
+    if (::pipe(Fds) != 0) ::_exit(90);
+    const pid_t Server = ::fork();
+    if (Server == 0) {
+        ::close(Fds[0]);
+        const std::string Fd = std::to_string(Fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "640x480x24", "-noreset",
+                 "-nolisten", "tcp", static_cast<char*>(nullptr));
+        ::_exit(91);
+    }
+    ::close(Fds[1]);
+    std::string Number;
+    char C = 0;
+    while (::read(Fds[0], &C, 1) == 1 && C != '\n') Number += C;
+    if (Number.empty()) ::_exit(92);
+    ::setenv("DISPLAY", (":" + Number).c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    auto System = CreateSdlWindowSystem();
+    if (!System) ::_exit(93);
+    SetWindowSystem(std::move(System));
+    auto* F = new TForm(Application);
+    F->SetBounds(10, 10, 200, 100);
+    F->Show();
+    Application->ProcessMessages();
+
+    ::kill(Server, SIGKILL);
+    ::waitpid(Server, nullptr, 0);
+    // What the killed server leaves behind, unless another one has taken the number since.
+    const std::string Lock = "/tmp/.X" + Number + "-lock";
+    std::ifstream LockFile(Lock);
+    pid_t Owner = 0;
+    if (LockFile >> Owner && Owner == Server) {
+        ::unlink(Lock.c_str());
+        ::unlink(("/tmp/.X11-unix/X" + Number).c_str());
+    }
+    for (;;) Application->HandleMessage();
+}
+
+bool ExitedWithAFailureCode(int Status) { return WIFEXITED(Status) && WEXITSTATUS(Status) != 0; }
+} // namespace
+
+// Death tests run before the others of the suite: a fresh process each.
+TEST(SdlBackendDeathTest, LosingTheXServerEndsTheProgramWithAMessage) {
+    const char* Display = std::getenv("DISPLAY");
+    if (Display == nullptr || *Display == '\0') GTEST_SKIP() << "no DISPLAY";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunWhileTheXServerGoes(), ExitedWithAFailureCode,
+                "lost the connection to the X server :[0-9]+");
 }
