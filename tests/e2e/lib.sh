@@ -32,7 +32,7 @@ X=0 Y=0 W=0 H=0
 TITLE_H=34
 MINIMIZE_RIGHT=88 MAXIMIZE_RIGHT=60 CLOSE_RIGHT=32 BUTTON_TOP=6 FRAME_W=26 FRAME_H=22
 SPEED_W=243 SPEED_H=28 SPEED_RIGHT=41 SPEED_BOTTOM=109
-# The picture skin's close button: its strip, distance from the right edge, top and frame size.
+# The picture skin's close button: its distance from the right edge, its top and its frame size.
 PIC_CLOSE_RIGHT=115 PIC_CLOSE_TOP=24 PIC_FRAME=83
 
 # Messages carry the time since the case started.
@@ -154,7 +154,7 @@ demo_start() {
     DEMO_PID=$!
     expect "the demo shows a window" 20 demo_window
     geometry
-    expect_screen "the file skin is painted" 10 shows_piece "$((X))" "$((Y + H - 16))" \
+    expect_screen "the file skin is painted" 10 shows_piece "$X" "$((Y + H - 16))" \
         "$PAK2/LeftDown.bmp"
 }
 demo_window() {
@@ -210,9 +210,10 @@ shape_is() {
     [ "$s" = "$1" ]
 }
 
+# The pointer out of the way, over the desktop's top-left corner.
+park() { xdotool mousemove 5 5; }
 # The pointer, moved in steps as a hand moves it. drag <x0> <y0> <x1> <y1> [steps [pause]]:
 # press at (x0, y0), move to (x1, y1) in equal steps with a pause after each, release.
-park() { xdotool mousemove "${1:-5}" "${2:-5}"; }
 drag() {
     local x0=$1 y0=$2 x1=$3 y1=$4 n=${5:-8} pause=${6:-0.04} i
     xdotool mousemove "$x0" "$y0" mousedown 1
@@ -296,28 +297,22 @@ same_screen() { identical "$SHOT" "$SHOTS/$1.ppm"; }
 # keep <name>: keeps the latest screenshot under a name for later comparisons.
 keep() { cp "$SHOT" "$SHOTS/$1.ppm"; }
 
-# A caption button of the file skin in frame <k> of its strip: button_look <button> <k>, with
-# button minimize, maximize or close, at the window's current geometry.
-button_look() {
-    local right
+# The screen column where a caption button of the file skin (minimize, maximize or close)
+# begins, at the window's current geometry.
+button_left() {
     case $1 in
-    minimize) right=$MINIMIZE_RIGHT ;;
-    maximize) right=$MAXIMIZE_RIGHT ;;
-    close) right=$CLOSE_RIGHT ;;
+    minimize) echo $((X + W - MINIMIZE_RIGHT)) ;;
+    maximize) echo $((X + W - MAXIMIZE_RIGHT)) ;;
+    close) echo $((X + W - CLOSE_RIGHT)) ;;
     esac
-    shows_piece $((X + W - right)) $((Y + BUTTON_TOP)) "$PAK2/${1^}.bmp" $(($2 * FRAME_W)) 0 \
+}
+# button_look <button> <k>: the button shows frame k of its strip.
+button_look() {
+    shows_piece "$(button_left "$1")" $((Y + BUTTON_TOP)) "$PAK2/${1^}.bmp" $(($2 * FRAME_W)) 0 \
         "$FRAME_W" "$FRAME_H"
 }
 # The centre of a caption button on the screen, as "x y".
-button_centre() {
-    local right
-    case $1 in
-    minimize) right=$MINIMIZE_RIGHT ;;
-    maximize) right=$MAXIMIZE_RIGHT ;;
-    close) right=$CLOSE_RIGHT ;;
-    esac
-    echo $((X + W - right + FRAME_W / 2)) $((Y + BUTTON_TOP + FRAME_H / 2))
-}
+button_centre() { echo $(($(button_left "$1") + FRAME_W / 2)) $((Y + BUTTON_TOP + FRAME_H / 2)); }
 # The speed button's centre and its top-left corner on the screen, as "x y".
 speed_centre() { echo $((X + W - SPEED_RIGHT - SPEED_W / 2)) $((Y + H - SPEED_BOTTOM - SPEED_H / 2)); }
 speed_corner() { echo $((X + W - SPEED_RIGHT - SPEED_W)) $((Y + H - SPEED_BOTTOM - SPEED_H)); }
