@@ -9,6 +9,9 @@ read -r bx by < <(button_centre maximize)
 click_at "$bx" "$by"
 expect "the window fills the work area" 10 at "$wx" "$wy" "$ww" "$wh"
 expect "the window manager has it maximized" 10 maximized
+# A person reaches for the grip once the window looks maximized.
+park_in_body
+expect_screen "the maximize button in its maximized look" 10 button_look maximize 1
 px=$((X + W - 5 - 200)) py=$((Y + H - 5 - 150))
 drag $((X + W - 5)) $((Y + H - 5)) "$px" "$py"
 corner_near_pointer() {
