@@ -9,6 +9,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/shape.h>
 
 #include <sys/stat.h>
@@ -65,6 +66,18 @@ int ConnectionLost(Display* D) {
     std::fprintf(stderr, "%s: lost the connection to the X server %s\n",
                  program_invocation_short_name, DisplayString(D));
     ::_exit(1);
+}
+
+// A protocol error is no reason to end the program, which is what Xlib does by default. The one
+// seen in practice is harmless: SDL's wake-up message sent to a window that is being destroyed
+// as the program ends. Others are reported and the program goes on.
+int ProtocolError(Display* D, XErrorEvent* E) {
+    if (E->error_code == BadWindow && E->request_code == X_SendEvent) return 0;
+    char Text[256] = {};
+    XGetErrorText(D, E->error_code, Text, sizeof Text);
+    std::fprintf(stderr, "%s: X error ignored: %s (request %d, resource 0x%lx)\n",
+                 program_invocation_short_name, Text, E->request_code, E->resourceid);
+    return 0;
 }
 
 bool WindowManagerRuns(Display* D) {
@@ -702,5 +715,6 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     XSetIOErrorHandler(ConnectionLost);
+    XSetErrorHandler(ProtocolError);
     return std::make_unique<TSdlWindowSystem>();
 }

@@ -241,3 +241,12 @@ TEST(SdlBackendDeathTest, LosingTheXServerEndsTheProgramWithAMessage) {
     EXPECT_EXIT(RunWhileTheXServerGoes(), ExitedWithAFailureCode,
                 "lost the connection to the X server :[0-9]+");
 }
+
+// A protocol error, such as a message sent to a window that has just been destroyed, is no
+// reason to end the program (Xlib's own handler exits).
+TEST_F(SdlBackend, AProtocolErrorDoesNotEndTheProgram) {
+    TXServerProbe Probe;
+    ASSERT_TRUE(Probe.Connected());
+    Probe.CauseProtocolErrors();
+    SUCCEED() << "still running";
+}

@@ -64,3 +64,16 @@ TShape TXServerProbe::Shape(unsigned long Window) {
     if (Rects != nullptr) XFree(Rects);
     return S;
 }
+
+void TXServerProbe::CauseProtocolErrors() {
+    Display* X = D(FDisplay);
+    const Window Gone = XCreateSimpleWindow(X, DefaultRootWindow(X), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(X, Gone);
+    XEvent Wake{};
+    Wake.xclient.type = ClientMessage;
+    Wake.xclient.window = Gone;
+    Wake.xclient.format = 32;
+    XSendEvent(X, Gone, False, NoEventMask, &Wake);
+    XMapWindow(X, Gone);
+    XSync(X, False);
+}

@@ -27,6 +27,9 @@ public:
     // The window with this title, searched from the root down; 0 when there is none.
     unsigned long Find(const std::string& Title);
     TShape Shape(unsigned long Window);
+    // Makes two requests that fail (a message to a window that no longer exists, and a map of
+    // it) and waits until the server has answered them.
+    void CauseProtocolErrors();
 
 private:
     unsigned long Find(unsigned long From, const std::string& Title);
