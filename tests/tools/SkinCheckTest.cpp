@@ -200,6 +200,7 @@ TEST_F(SkinDirTest, SeveralProblemsAreAllReportedInFileOrder) {
     Crop("Close", 77, 22);
     SetSetting("CAPTION_HPOS", "x");
     SetSetting("LOCKSIZE", "7");
+    Write("skin.ini", Read("skin.ini") + "ICONTOPP=9\r\n");
     const auto R = Tool({"check", Skin.string(), "--json"});
     const auto Doc = nlohmann::json::parse(R.Out);
     std::vector<std::string> Seen;
@@ -208,5 +209,6 @@ TEST_F(SkinDirTest, SeveralProblemsAreAllReportedInFileOrder) {
                        ":" + P["code"].get<std::string>());
     EXPECT_EQ(Seen,
               (std::vector<std::string>{"LeftTop.bmp:0:piece-missing", "Close.bmp:0:strip-frames",
-                                        "skin.ini:3:value-invalid", "skin.ini:9:value-range"}));
+                                        "skin.ini:3:value-invalid", "skin.ini:9:value-range",
+                                        "skin.ini:16:key-unknown"}));
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -227,7 +228,15 @@ public:
         LoadPieces();
         CheckStrips();
         CheckSeams();
-        if (CheckSettingsFile()) CheckGeometry();
+        const size_t SettingsFrom = FProblems.size();
+        const bool Settings = CheckSettingsFile();
+        // By line; what concerns the whole file after the lines.
+        std::stable_sort(FProblems.begin() + static_cast<ptrdiff_t>(SettingsFrom), FProblems.end(),
+                         [](const TSkinProblem& A, const TSkinProblem& B) {
+                             return (A.Line == 0 ? INT_MAX : A.Line) <
+                                    (B.Line == 0 ? INT_MAX : B.Line);
+                         });
+        if (Settings) CheckGeometry();
         return std::move(FProblems);
     }
 
