@@ -15,6 +15,34 @@ const std::array<const char*, SkinPieceCount> SkinPieceNames = {
     "LeftTop",    "CenterTop", "RightTop",   "CenterLeft", "CenterRight", "LeftDown",
     "CenterDown", "RightDown", "Background", "Minimize",   "Maximize",    "Close"};
 
+const char* const SkinSettingsSection = "SKIN";
+const std::array<TSkinSetting, SkinSettingCount> SkinSettings = {{
+    {"CAPTION_HEIGHT", 0},
+    {"CAPTION_HPOS", 0},
+    {"CAPTION_VPOS", 0},
+    {"STABLEHEIGHT", 600},
+    {"STABLEWIDTH", 800},
+    {"ICONLEFT", 600},
+    {"ICONTOP", 600},
+    {"LOCKSIZE", 0},
+    {"IMGCLOSEPOS_RIGHT", 0},
+    {"IMGCLOSEPOS_TOP", 0},
+    {"IMGMAXIMIZEPOS_RIGHT", 0},
+    {"IMGMAXIMIZEPOS_TOP", 0},
+    {"IMGMINIMIZEPOS_RIGHT", 0},
+    {"IMGMINIMIZEPOS_TOP", 0},
+}};
+
+std::string SkinPiecePath(const std::string& Dir, int Index) {
+    return Dir + "\\" + SkinPieceNames[static_cast<size_t>(Index)] + ".bmp";
+}
+
+std::string SkinSettingsPath(const std::string& Dir) { return Dir + "\\skin.ini"; }
+
+void LoadSkinPiece(TBitmap& Bitmap, const std::string& Dir, int Index) {
+    Bitmap.LoadFromFile(SkinPiecePath(Dir, Index));
+}
+
 namespace {
 // One flag for every instance: a press in any component's grip starts a resize that any
 // component's release ends.
@@ -327,34 +355,39 @@ void TKorvel::SetImageForSkin(TTypeSkin Skin) {
     ClearBitmap();
     if (Skin != tsFile) return;
     const std::string Dir = FDirImage;
-    for (size_t I = 0; I < FSkinBitmaps.size(); ++I) {
+    for (int I = 0; I < SkinPieceCount; ++I) {
         // Each piece on its own: a file that is missing or broken leaves just that piece empty.
         try {
-            FSkinBitmaps[I]->LoadFromFile(Dir + "\\" + SkinPieceNames[I] + ".bmp");
+            LoadSkinPiece(*SkinBitmaps(I), Dir, I);
         } catch (...) {
         }
     }
 }
 
 void TKorvel::LoadPositionFromIni() {
-    const std::string Path = FDirImage + "\\skin.ini";
+    const std::string Path = SkinSettingsPath(FDirImage);
     if (!FileExists(Path)) return;
     TIniFile Ini(Path);
-    const std::string S = "SKIN";
-    SetAC(Ini.ReadInteger(S, "CAPTION_HEIGHT", 0));
-    SetATp(Ini.ReadInteger(S, "CAPTION_HPOS", 0));
-    SetATv(Ini.ReadInteger(S, "CAPTION_VPOS", 0));
-    SetAStableHeight(Ini.ReadInteger(S, "STABLEHEIGHT", 600));
-    SetAStableWidth(Ini.ReadInteger(S, "STABLEWIDTH", 800));
-    SetAIconLeft(Ini.ReadInteger(S, "ICONLEFT", 600));
-    SetAIconTop(Ini.ReadInteger(S, "ICONTOP", 600));
-    SetALockSize(Ini.ReadBool(S, "LOCKSIZE", false));
-    FImgClosePos->SetRight(Ini.ReadInteger(S, "IMGCLOSEPOS_RIGHT", 0));
-    FImgClosePos->SetTop(Ini.ReadInteger(S, "IMGCLOSEPOS_TOP", 0));
-    FImgMaximizePos->SetRight(Ini.ReadInteger(S, "IMGMAXIMIZEPOS_RIGHT", 0));
-    FImgMaximizePos->SetTop(Ini.ReadInteger(S, "IMGMAXIMIZEPOS_TOP", 0));
-    FImgMinimizePos->SetRight(Ini.ReadInteger(S, "IMGMINIMIZEPOS_RIGHT", 0));
-    FImgMinimizePos->SetTop(Ini.ReadInteger(S, "IMGMINIMIZEPOS_TOP", 0));
+    // Each value is applied before the next one is read.
+    auto Read = [&Ini](TSkinSettingKey Key) {
+        const TSkinSetting& S = SkinSettings[Key];
+        return Ini.ReadInteger(SkinSettingsSection, S.Key, S.Default);
+    };
+    SetAC(Read(skCaptionHeight));
+    SetATp(Read(skCaptionHpos));
+    SetATv(Read(skCaptionVpos));
+    SetAStableHeight(Read(skStableHeight));
+    SetAStableWidth(Read(skStableWidth));
+    SetAIconLeft(Read(skIconLeft));
+    SetAIconTop(Read(skIconTop));
+    SetALockSize(Ini.ReadBool(SkinSettingsSection, SkinSettings[skLockSize].Key,
+                              SkinSettings[skLockSize].Default != 0));
+    FImgClosePos->SetRight(Read(skImgClosePosRight));
+    FImgClosePos->SetTop(Read(skImgClosePosTop));
+    FImgMaximizePos->SetRight(Read(skImgMaximizePosRight));
+    FImgMaximizePos->SetTop(Read(skImgMaximizePosTop));
+    FImgMinimizePos->SetRight(Read(skImgMinimizePosRight));
+    FImgMinimizePos->SetTop(Read(skImgMinimizePosTop));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,6 +38,41 @@ constexpr int SkinPieceCount = 12;
 // The names of the pieces: "LeftTop" ... "Close".
 extern const std::array<const char*, SkinPieceCount> SkinPieceNames;
 
+// The file of piece Index in the skin directory Dir, and the skin's settings file, joined as the
+// component joins them.
+std::string SkinPiecePath(const std::string& Dir, int Index);
+std::string SkinSettingsPath(const std::string& Dir);
+// Loads piece Index of the file skin in Dir into Bitmap, as the component loads each piece;
+// raises what the loader raised, and Bitmap is empty then.
+void LoadSkinPiece(TBitmap& Bitmap, const std::string& Dir, int Index);
+
+// The keys of the settings file, in the order in which LoadPositionFromIni reads and applies them,
+// each with the value it gives when it is missing or holds no valid number. LOCKSIZE is a
+// boolean: any number but 0 is true.
+enum TSkinSettingKey {
+    skCaptionHeight,
+    skCaptionHpos,
+    skCaptionVpos,
+    skStableHeight,
+    skStableWidth,
+    skIconLeft,
+    skIconTop,
+    skLockSize,
+    skImgClosePosRight,
+    skImgClosePosTop,
+    skImgMaximizePosRight,
+    skImgMaximizePosTop,
+    skImgMinimizePosRight,
+    skImgMinimizePosTop
+};
+constexpr int SkinSettingCount = 14;
+struct TSkinSetting {
+    const char* Key;
+    int32_t Default;
+};
+extern const char* const SkinSettingsSection; // "SKIN"
+extern const std::array<TSkinSetting, SkinSettingCount> SkinSettings;
+
 // Where a caption button goes: Right is the distance from the component's right edge to the
 // button's left edge, Top the distance from its top edge.
 class TButtonPosition : public TPersistent {

@@ -1,0 +1,214 @@
+// korvel-skin check on the demo's skin and on copies of it with one thing broken each.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "tools/SkinFixture.h"
+
+namespace {
+struct TBrokenSkin {
+    const char* Name;
+    std::function<void(SkinDirTest&)> Break;
+    const char* File;  // the file the problem must name
+    const char* Code;  // and its kind
+    const char* Key;   // for the settings file: the key whose line it must name, or null
+    const char* Words; // a part of the message
+};
+// Cases are named by their name in failure messages.
+inline void PrintTo(const TBrokenSkin& Case, std::ostream* Os) { *Os << Case.Name; }
+
+// Paints the pixels of one frame of a strip that have the key colour in another colour.
+void PaintOverKey(SkinDirTest& T, const std::string& Name, int Frame, int Frames) {
+    auto B = T.Piece(Name);
+    const int W = B->Width() / Frames;
+    for (int Y = 0; Y < B->Height(); ++Y)
+        for (int X = Frame * W; X < (Frame + 1) * W; ++X)
+            if (B->Canvas()->Pixel(X, Y) == clLime) B->Canvas()->SetPixel(X, Y, clNavy);
+    T.SavePiece(Name, *B);
+}
+} // namespace
+
+const TBrokenSkin BrokenSkins[] = {
+    {"MissingPiece", [](SkinDirTest& T) { std::filesystem::remove(T.File("LeftTop.bmp")); },
+     "LeftTop.bmp", "piece-missing", nullptr, "missing"},
+    {"PieceInAnotherCase",
+     [](SkinDirTest& T) {
+         std::filesystem::rename(T.File("RightDown.bmp"), T.File("rightdown.bmp"));
+     },
+     "RightDown.bmp", "piece-missing", nullptr, "there is rightdown.bmp"},
+    {"NotABitmap", [](SkinDirTest& T) { T.Write("Close.bmp", "GIF89a, not a bitmap at all"); },
+     "Close.bmp", "piece-invalid", nullptr, "Invalid bitmap image"},
+    {"TruncatedBitmap",
+     [](SkinDirTest& T) { T.Write("Maximize.bmp", T.Read("Maximize.bmp").substr(0, 300)); },
+     "Maximize.bmp", "piece-invalid", nullptr, "Invalid bitmap image"},
+    {"EmptyFile", [](SkinDirTest& T) { T.Write("CenterTop.bmp", ""); }, "CenterTop.bmp",
+     "piece-invalid", nullptr, "is empty"},
+    {"PieceIsADirectory",
+     [](SkinDirTest& T) {
+         std::filesystem::remove(T.File("Background.bmp"));
+         std::filesystem::create_directory(T.File("Background.bmp"));
+     },
+     "Background.bmp", "piece-unreadable", nullptr, "Not a regular file"},
+    {"StripNotWholeFrames", [](SkinDirTest& T) { T.Crop("Minimize", 77, 22); }, "Minimize.bmp",
+     "strip-frames", nullptr, "not a whole number of 3 frames"},
+    {"MaximizeStripNotSixFrames", [](SkinDirTest& T) { T.Crop("Maximize", 153, 22); },
+     "Maximize.bmp", "strip-frames", nullptr, "not a whole number of 6 frames"},
+    {"StripNarrowerThanItsFrames", [](SkinDirTest& T) { T.Crop("Close", 2, 22); }, "Close.bmp",
+     "strip-frames", nullptr, "never drawn"},
+    {"FrameWithoutKey", [](SkinDirTest& T) { PaintOverKey(T, "Close", 1, 3); }, "Close.bmp",
+     "key-missing", nullptr, "frame 1 (hot) holds no pixel of the key colour #00FF00"},
+    {"TitleEdgeLowerThanCorners", [](SkinDirTest& T) { T.Crop("CenterTop", 8, 30); },
+     "CenterTop.bmp", "seam", nullptr, "is 30 pixels thick and LeftTop.bmp 34"},
+    {"BottomEdgeThickerThanCorners", [](SkinDirTest& T) { T.Crop("CenterDown", 8, 9); },
+     "CenterDown.bmp", "seam", nullptr, "RightDown.bmp"},
+    {"LeftEdgeWiderThanCorner", [](SkinDirTest& T) { T.Crop("CenterLeft", 8, 8); },
+     "CenterLeft.bmp", "seam", nullptr, "LeftDown.bmp"},
+    {"RightEdgeNarrowerThanCorner", [](SkinDirTest& T) { T.Crop("CenterRight", 4, 8); },
+     "CenterRight.bmp", "seam", nullptr, "is 4 pixels thick and RightDown.bmp 6"},
+    {"NoSettingsFile", [](SkinDirTest& T) { std::filesystem::remove(T.File("skin.ini")); },
+     "skin.ini", "settings-missing", nullptr, "missing"},
+    {"SettingsFileIsADirectory",
+     [](SkinDirTest& T) {
+         std::filesystem::remove(T.File("skin.ini"));
+         std::filesystem::create_directory(T.File("skin.ini"));
+     },
+     "skin.ini", "settings-unreadable", nullptr, "not a regular file"},
+    {"MisspeltKey",
+     [](SkinDirTest& T) {
+         T.Write("skin.ini", std::regex_replace(T.Read("skin.ini"), std::regex("CAPTION_HEIGHT"),
+                                                "CAPTON_HEIGHT"));
+     },
+     "skin.ini", "key-unknown", "CAPTON_HEIGHT", "did you mean CAPTION_HEIGHT?"},
+    {"KeyMissing",
+     [](SkinDirTest& T) {
+         T.Write("skin.ini",
+                 std::regex_replace(T.Read("skin.ini"), std::regex("ICONTOP=9\r?\n"), ""));
+     },
+     "skin.ini", "key-missing", nullptr, "ICONTOP is missing: the component uses the default 600"},
+    {"MisspeltSection",
+     [](SkinDirTest& T) {
+         T.Write("skin.ini",
+                 std::regex_replace(T.Read("skin.ini"), std::regex("\\[SKIN\\]"), "[SKNI]"));
+     },
+     "skin.ini", "section-unknown", nullptr, "did you mean [SKIN]?"},
+    {"ValueNotANumber", [](SkinDirTest& T) { T.SetSetting("CAPTION_HPOS", "32px"); }, "skin.ini",
+     "value-invalid", "CAPTION_HPOS", "CAPTION_HPOS=32px is not a number"},
+    {"ValueBeyond32Bits", [](SkinDirTest& T) { T.SetSetting("STABLEWIDTH", "99999999999"); },
+     "skin.ini", "value-invalid", "STABLEWIDTH", "out of the 32-bit range"},
+    {"EmptyValue", [](SkinDirTest& T) { T.SetSetting("ICONLEFT", ""); }, "skin.ini",
+     "value-invalid", "ICONLEFT", "has no value"},
+    {"ZeroStableWidth", [](SkinDirTest& T) { T.SetSetting("STABLEWIDTH", "0"); }, "skin.ini",
+     "value-range", "STABLEWIDTH", "out of range (1 to 32767)"},
+    {"LockSizeTwo", [](SkinDirTest& T) { T.SetSetting("LOCKSIZE", "2"); }, "skin.ini",
+     "value-range", "LOCKSIZE", "out of range (0 to 1)"},
+    {"DuplicateKey",
+     [](SkinDirTest& T) { T.Write("skin.ini", T.Read("skin.ini") + "ICONLEFT=40\r\n"); },
+     "skin.ini", "key-duplicate", nullptr, "uses the value on line 7"},
+    {"LineWithoutEquals",
+     [](SkinDirTest& T) { T.Write("skin.ini", T.Read("skin.ini") + "LOCKSIZE 1\r\n"); }, "skin.ini",
+     "line-syntax", nullptr, "is not a KEY=value line"},
+    {"KeyBeforeAnySection",
+     [](SkinDirTest& T) { T.Write("skin.ini", "CAPTION_HEIGHT=34\r\n" + T.Read("skin.ini")); },
+     "skin.ini", "line-syntax", nullptr, "before any section"},
+    {"ButtonBelowTheTitleBar", [](SkinDirTest& T) { T.SetSetting("IMGCLOSEPOS_TOP", "20"); },
+     "skin.ini", "button-outside", "IMGCLOSEPOS_TOP",
+     "covers rows 20 to 41, outside the title bar"},
+    {"ButtonPastTheRightEdge", [](SkinDirTest& T) { T.SetSetting("IMGCLOSEPOS_RIGHT", "10"); },
+     "skin.ini", "button-outside", "IMGCLOSEPOS_RIGHT", "runs past the window's right edge"},
+    {"ButtonLeftOfTheWindow", [](SkinDirTest& T) { T.SetSetting("IMGMINIMIZEPOS_RIGHT", "900"); },
+     "skin.ini", "button-outside", "IMGMINIMIZEPOS_RIGHT", "lies left of the window"},
+    {"ButtonsOverlap", [](SkinDirTest& T) { T.SetSetting("IMGMAXIMIZEPOS_RIGHT", "40"); },
+     "skin.ini", "buttons-overlap", nullptr, "IMGMAXIMIZEPOS_RIGHT=40, columns 760 to 785"},
+    {"CaptionBelowTheTitleBar", [](SkinDirTest& T) { T.SetSetting("CAPTION_VPOS", "40"); },
+     "skin.ini", "caption-outside", "CAPTION_VPOS", "starts at row 40"},
+    {"IconLeftOfTheWindow", [](SkinDirTest& T) { T.SetSetting("ICONLEFT", "-5"); }, "skin.ini",
+     "icon-outside", "ICONLEFT", "starts at column -5"},
+    {"TitleBarHeightNotThePieces", [](SkinDirTest& T) { T.SetSetting("CAPTION_HEIGHT", "40"); },
+     "skin.ini", "caption-height", "CAPTION_HEIGHT", "drawn 34 pixels high"},
+    {"WindowNarrowerThanItsCorners", [](SkinDirTest& T) { T.SetSetting("STABLEWIDTH", "40"); },
+     "skin.ini", "window-too-small", "STABLEWIDTH", "(24 + 24)"},
+};
+
+class SkinCheckBroken : public SkinDirTest, public ::testing::WithParamInterface<TBrokenSkin> {};
+
+TEST_P(SkinCheckBroken, NamesTheFileAndTheProblem) {
+    const TBrokenSkin& Case = GetParam();
+    Case.Break(*this);
+    const int Line = Case.Key != nullptr ? LineOf(Case.Key) : 0;
+    const auto R = Tool({"check", Skin.string(), "--json"});
+    ASSERT_EQ(R.Status, 1) << R.Out << R.Err;
+    const auto Doc = nlohmann::json::parse(R.Out);
+    EXPECT_FALSE(Doc["clean"].get<bool>());
+    bool Found = false;
+    for (const auto& P : Doc["problems"]) {
+        const bool Names = P["file"] == Case.File || (P["related"].is_array() && [&] {
+                               for (const auto& F : P["related"])
+                                   if (F == Case.File) return true;
+                               return false;
+                           }());
+        if (!Names || P["code"] != Case.Code) continue;
+        if (Line != 0 && P.value("line", 0) != Line) continue;
+        if (P["message"].get<std::string>().find(Case.Words) == std::string::npos) continue;
+        Found = true;
+    }
+    EXPECT_TRUE(Found) << "no " << Case.Code << " problem naming " << Case.File
+                       << (Line != 0 ? " on line " + std::to_string(Line) : std::string())
+                       << " with \"" << Case.Words << "\" in:\n"
+                       << R.Out;
+    // The lines for people name the same file.
+    const auto Text = Tool({"check", Skin.string()});
+    EXPECT_EQ(Text.Status, 1);
+    const std::string Where = (Skin / Case.File).string() +
+                              (Line != 0 ? ":" + std::to_string(Line) + ":" : std::string(":"));
+    EXPECT_NE(Text.Out.find(Where), std::string::npos) << Where << " not in:\n" << Text.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BrokenSkins, SkinCheckBroken, ::testing::ValuesIn(BrokenSkins),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(SkinDirTest, TheDemoSkinIsClean) {
+    const auto Json = Tool({"check", Pak2().string(), "--json"});
+    EXPECT_EQ(Json.Status, 0) << Json.Out << Json.Err;
+    const auto Doc = nlohmann::json::parse(Json.Out);
+    EXPECT_TRUE(Doc["clean"].get<bool>());
+    EXPECT_EQ(Doc["directory"], Pak2().string());
+    EXPECT_TRUE(Doc["problems"].empty()) << Json.Out;
+
+    const auto Text = Tool({"check", Pak2().string()});
+    EXPECT_EQ(Text.Status, 0);
+    EXPECT_EQ(Text.Out, Pak2().string() + ": clean, no problems found\n");
+    EXPECT_EQ(Text.Err, "");
+}
+
+TEST_F(SkinDirTest, TheKeyColourIsTheHostsChoice) {
+    // The demo's strips leave lime out; for a host keyed on magenta every frame is bare.
+    const auto R = Tool({"check", Skin.string(), "--json", "--key", "#FF00FF"});
+    EXPECT_EQ(R.Status, 1);
+    const auto Doc = nlohmann::json::parse(R.Out);
+    std::vector<std::string> Bare;
+    for (const auto& P : Doc["problems"])
+        if (P["code"] == "key-missing") Bare.push_back(P["file"]);
+    EXPECT_EQ(Bare, (std::vector<std::string>{"Minimize.bmp", "Maximize.bmp", "Close.bmp"}));
+    EXPECT_EQ(Tool({"check", Skin.string(), "--key", "clLime"}).Status, 0);
+}
+
+TEST_F(SkinDirTest, SeveralProblemsAreAllReportedInFileOrder) {
+    std::filesystem::remove(File("LeftTop.bmp"));
+    Crop("Close", 77, 22);
+    SetSetting("CAPTION_HPOS", "x");
+    SetSetting("LOCKSIZE", "7");
+    Write("skin.ini", Read("skin.ini") + "ICONTOPP=9\r\n");
+    const auto R = Tool({"check", Skin.string(), "--json"});
+    const auto Doc = nlohmann::json::parse(R.Out);
+    std::vector<std::string> Seen;
+    for (const auto& P : Doc["problems"])
+        Seen.push_back(P["file"].get<std::string>() + ":" + std::to_string(P.value("line", 0)) +
+                       ":" + P["code"].get<std::string>());
+    EXPECT_EQ(Seen,
+              (std::vector<std::string>{"LeftTop.bmp:0:piece-missing", "Close.bmp:0:strip-frames",
+                                        "skin.ini:3:value-invalid", "skin.ini:9:value-range",
+                                        "skin.ini:16:key-unknown"}));
+}
