@@ -330,7 +330,8 @@ void TKorvel::SetImageForSkin(TTypeSkin Skin) {
     for (size_t I = 0; I < FSkinBitmaps.size(); ++I) {
         // Each piece on its own: a file that is missing or broken leaves just that piece empty.
         try {
-            FSkinBitmaps[I]->LoadFromFile(Dir + "\\" + SkinPieceNames[I] + ".bmp");
+            FSkinBitmaps[I]->LoadFromFile(Dir + "\\" + SkinPieceNames[I] + ".bmp",
+                                          SkinPieceMaxPixels);
         } catch (...) {
         }
     }
