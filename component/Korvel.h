@@ -39,7 +39,7 @@ constexpr int SkinPieceCount = 12;
 extern const std::array<const char*, SkinPieceCount> SkinPieceNames;
 // The most pixels one skin file may hold; a larger one leaves its piece empty. Every repaint
 // decodes all twelve files again, so a file that is small on disk but codes a huge image would
-// cost its whole decoding each time. 4096 x 4096 holds a background drawn whole on a 5K screen.
+// cost its whole decoding each time. 4096 x 4096 is more than a 5K screen (5120 x 2880) shows.
 constexpr int64_t SkinPieceMaxPixels = 4096ll * 4096;
 
 // Where a caption button goes: Right is the distance from the component's right edge to the
