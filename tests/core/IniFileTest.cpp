@@ -263,14 +263,16 @@ TEST_F(IniFileTest, KeepsNoMoreThanItsMemoryLimit) {
     // key on none is.
     const std::string Value(60 * 1024, 'v');
     const int Count = int(TIniFile::MaxKeptSize / Value.size()) + 20;
+    // Appended, not "K" + std::to_string(I): GCC 12 at -O2 warns on that (-Wrestrict).
+    auto Key = [](int I) { return std::string("K").append(std::to_string(I)); };
     std::string Text = "[S]\n";
-    for (int I = 0; I < Count; ++I) Text += "K" + std::to_string(I) + "=" + Value + "\n";
+    for (int I = 0; I < Count; ++I) Text.append(Key(I)).append("=").append(Value).append("\n");
     const TIniFile Ini(Write("many.ini", Text + "[T]\nLast=1\n"));
     int Kept = 0;
-    while (Kept < Count && Ini.ValueExists("S", "K" + std::to_string(Kept))) ++Kept;
+    while (Kept < Count && Ini.ValueExists("S", Key(Kept))) ++Kept;
     EXPECT_GT(Kept, Count - 30);
     EXPECT_LT(Kept, Count);
-    for (int I = Kept; I < Count; ++I) EXPECT_FALSE(Ini.ValueExists("S", "K" + std::to_string(I)));
+    for (int I = Kept; I < Count; ++I) EXPECT_FALSE(Ini.ValueExists("S", Key(I)));
     EXPECT_FALSE(Ini.SectionExists("T"));
 }
 
