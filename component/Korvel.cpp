@@ -40,7 +40,7 @@ std::string SkinPiecePath(const std::string& Dir, int Index) {
 std::string SkinSettingsPath(const std::string& Dir) { return Dir + "\\skin.ini"; }
 
 void LoadSkinPiece(TBitmap& Bitmap, const std::string& Dir, int Index) {
-    Bitmap.LoadFromFile(SkinPiecePath(Dir, Index));
+    Bitmap.LoadFromFile(SkinPiecePath(Dir, Index), SkinPieceMaxPixels);
 }
 
 namespace {

@@ -37,6 +37,10 @@ enum TSkinPiece {
 constexpr int SkinPieceCount = 12;
 // The names of the pieces: "LeftTop" ... "Close".
 extern const std::array<const char*, SkinPieceCount> SkinPieceNames;
+// The most pixels one skin file may hold; a larger one leaves its piece empty. Every repaint
+// decodes all twelve files again, so a file that is small on disk but codes a huge image would
+// cost its whole decoding each time. 4096 x 4096 is more than a 5K screen (5120 x 2880) shows.
+constexpr int64_t SkinPieceMaxPixels = 4096ll * 4096;
 
 // The file of piece Index in the skin directory Dir, and the skin's settings file, joined as the
 // component joins them.

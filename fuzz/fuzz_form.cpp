@@ -1,7 +1,10 @@
 // Reads arbitrary text as a form description into a small form class that has every property
-// kind, nested held objects, a published field and a published method. Text that reads must
-// write back to a text that reads again, and from its second writing on writes the same; text
-// that does not read must end in EReadError, never in another error, a crash or a leak.
+// kind, nested held objects, a published field and a published method. Text that does not read
+// must end in EReadError, never in another error, a crash or a leak. Text that reads must write
+// back to a text that reads again, and by the stored-default rule:
+// - every value written reads back as written (a value equal to its stored default is not
+//   written, so a new form keeps its constructor's value there, which may differ);
+// - the second writing, of a form read from the first, reads back to a third writing equal to it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -160,19 +163,67 @@ const TClassInfo& TFzForm::StaticClassInfo() {
 const TClassRegistrar RegControl(TFzControl::StaticClassInfo());
 const TClassRegistrar RegPanel(TFzPanel::StaticClassInfo());
 
-// Reads a written text into a fresh form and writes that form; a written text must read.
-std::string ReadWritten(const std::string& Written) {
-    TFzForm Copy(nullptr);
+[[noreturn]] void Fault(const std::string& What, const std::string& Text) {
+    std::fprintf(stderr, "%s\n%s", What.c_str(), Text.c_str());
+    std::abort();
+}
+
+void ReadOrFault(TComponent* Root, const std::string& Text) {
     try {
-        ReadComponentText(&Copy, Written);
+        ReadComponentText(Root, Text);
     } catch (const EReadError& E) {
-        std::fprintf(stderr, "written text does not read: %s\n%s", E.what(), Written.c_str());
-        std::abort();
+        Fault(std::string("written text does not read: ") + E.what(), Text);
     }
-    for (int I = 0; I < Copy.ComponentCount(); ++I)
-        if (auto* C = dynamic_cast<TFzControl*>(Copy.Components(I)); C != nullptr && C->OnClick)
-            C->OnClick(C);
-    return WriteComponentText(&Copy);
+}
+
+// Each property of Original the writer writes (as it decides: not equal to its stored default,
+// not empty) holds the same value in Copy. Held objects are compared part by part.
+void CompareWritten(TObject* Original, TObject* Copy, TComponent* OriginalOwner,
+                    TComponent* CopyOwner, const std::string& Prefix, const std::string& Text) {
+    const TPropInfo* NameProp = TComponent::StaticClassInfo().FindProp("Name");
+    for (const TPropInfo* P : Original->ClassInfo().AllProps()) {
+        const std::string Name = Prefix + P->Name;
+        bool Same = true;
+        switch (P->Kind) {
+        case TPropKind::Integer:
+        case TPropKind::Bool:
+        case TPropKind::Enum:
+        case TPropKind::Set:
+        case TPropKind::Color: {
+            if (!P->GetOrd || !P->SetOrd) break;
+            const int64_t V = P->GetOrd(Original);
+            if (!P->HasDefault || V != P->Default) Same = P->GetOrd(Copy) == V;
+            break;
+        }
+        case TPropKind::String: {
+            if (!P->GetStr || !P->SetStr) break;
+            const std::string V = P->GetStr(Original);
+            // The name is in the object's header line, written even when empty.
+            if (!V.empty() || P == NameProp) Same = P->GetStr(Copy) == V;
+            break;
+        }
+        case TPropKind::Binary: {
+            if (!P->GetData || !P->SetData) break;
+            const std::vector<uint8_t> V = P->GetData(Original);
+            if (!V.empty()) Same = P->GetData(Copy) == V;
+            break;
+        }
+        case TPropKind::Class:
+            if (P->GetObject && P->GetObject(Original) != nullptr)
+                CompareWritten(P->GetObject(Original), P->GetObject(Copy), OriginalOwner, CopyOwner,
+                               Name + ".", Text);
+            break;
+        case TPropKind::Event: {
+            const auto& Events = OriginalOwner->EventNames();
+            const auto It = Events.find(Name);
+            if (It == Events.end() || It->second.empty()) break;
+            const auto Back = CopyOwner->EventNames().find(Name);
+            Same = Back != CopyOwner->EventNames().end() && Back->second == It->second;
+            break;
+        }
+        }
+        if (!Same) Fault(Name + " does not read back as written:", Text);
+    }
 }
 
 } // namespace
@@ -185,13 +236,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     } catch (const EReadError&) {
         return 0;
     }
-    // A value equal to its stored default is not written, and a component read again starts
-    // from its constructed value, which may differ (Num: -2, stored default 0). So the second
-    // writing may differ from the first; from then on the text stays the same.
-    const std::string Second = ReadWritten(WriteComponentText(&Form));
-    if (ReadWritten(Second) != Second) {
-        std::fprintf(stderr, "third writing differs from the second:\n%s", Second.c_str());
-        std::abort();
+    const std::string First = WriteComponentText(&Form);
+    TFzForm Copy(nullptr);
+    ReadOrFault(&Copy, First);
+    if (Copy.ComponentCount() != Form.ComponentCount())
+        Fault("the components do not read back:", First);
+    CompareWritten(&Form, &Copy, &Form, &Copy, "", First);
+    for (int I = 0; I < Form.ComponentCount(); ++I) {
+        TComponent *A = Form.Components(I), *B = Copy.Components(I);
+        if (A->ClassInfo().Name != B->ClassInfo().Name)
+            Fault("component " + A->Name() + " reads back as another class:", First);
+        CompareWritten(A, B, A, B, "", First);
     }
+
+    const std::string Second = WriteComponentText(&Copy);
+    TFzForm Third(nullptr);
+    ReadOrFault(&Third, Second);
+    if (WriteComponentText(&Third) != Second)
+        Fault("the third writing differs from the second:", Second);
+    for (int I = 0; I < Copy.ComponentCount(); ++I)
+        if (auto* C = dynamic_cast<TFzControl*>(Copy.Components(I)); C != nullptr && C->OnClick)
+            C->OnClick(C);
     return 0;
 }

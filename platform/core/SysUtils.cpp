@@ -1,10 +1,13 @@
 #include "core/SysUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -92,6 +95,44 @@ std::string NativePath(const std::string& Path) {
 bool FileExists(const std::string& Path) {
     struct stat St {};
     return ::stat(NativePath(Path).c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+TRegularFile::TRegularFile(const std::string& Path) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer.
+    const int Fd = ::open(NativePath(Path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Fd < 0) {
+        FError = std::strerror(errno);
+        return;
+    }
+    struct stat St {};
+    if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode) ||
+        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        FError = "Not a regular file";
+        ::close(Fd);
+        return;
+    }
+    FFd = Fd;
+    FSize = static_cast<uint64_t>(St.st_size);
+}
+
+TRegularFile::~TRegularFile() {
+    if (FFd >= 0) ::close(FFd);
+}
+
+ptrdiff_t TRegularFile::Read(void* Buffer, size_t Count) {
+    if (FFd < 0) return -1;
+    size_t Done = 0;
+    while (Done < Count) {
+        const ssize_t N = ::read(FFd, static_cast<char*>(Buffer) + Done, Count - Done);
+        if (N < 0 && errno == EINTR) continue;
+        if (N < 0) {
+            FError = std::strerror(errno);
+            return -1;
+        }
+        if (N == 0) break;
+        Done += static_cast<size_t>(N);
+    }
+    return static_cast<ptrdiff_t>(Done);
 }
 
 std::string ExtractFilePath(const std::string& Path) {

@@ -1,5 +1,6 @@
 #pragma once
 // String, number and path helpers.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,32 @@ int32_t StrToIntDef(const std::string& S, int32_t Default);
 // the separator of the format's home platform; NativePath maps every backslash to '/'.
 std::string NativePath(const std::string& Path);
 bool FileExists(const std::string& Path);
+
+// A file opened for reading that is known to be a regular file. Opening never waits: a named
+// pipe, a device or a directory is refused before anything is read from it, and the type is
+// checked on the opened file itself, so a file swapped in between cannot slip through.
+class TRegularFile {
+public:
+    // Path is mapped with NativePath. When the file cannot be opened or is not a regular file,
+    // IsOpen() is false and Error() says why.
+    explicit TRegularFile(const std::string& Path);
+    ~TRegularFile();
+    TRegularFile(const TRegularFile&) = delete;
+    TRegularFile& operator=(const TRegularFile&) = delete;
+
+    bool IsOpen() const { return FFd >= 0; }
+    const std::string& Error() const { return FError; }
+    // The size when the file was opened.
+    uint64_t Size() const { return FSize; }
+    // Reads Count bytes, fewer only at the end of the file: the number read, or -1 on an error
+    // (Error() says which).
+    ptrdiff_t Read(void* Buffer, size_t Count);
+
+private:
+    int FFd = -1;
+    uint64_t FSize = 0;
+    std::string FError;
+};
 // The directory part of Path including its trailing separator; "" when there is none.
 std::string ExtractFilePath(const std::string& Path);
 // ParamStr(0) is the full path of the running executable; higher indexes the arguments.

@@ -237,14 +237,20 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
     ACanvas->DrawSurface(R, FSurface.get(), Rect(0, 0, FSurface->w, FSurface->h), Mode);
 }
 
-void TBitmap::LoadFromStream(const std::vector<uint8_t>& Data) {
+void TBitmap::LoadFromFile(const std::string& FileName, int64_t MaxPixels) {
+    LoadFileWith(FileName, [&](const std::vector<uint8_t>& Data) { LoadImage(Data, MaxPixels); });
+}
+
+void TBitmap::LoadFromStream(const std::vector<uint8_t>& Data) { LoadImage(Data, BmpMaxPixels); }
+
+void TBitmap::LoadImage(const std::vector<uint8_t>& Data, int64_t MaxPixels) {
     if (Data.empty()) {
         Clear();
         Changed();
         return;
     }
     try {
-        TBmpImage Image = DecodeBmp(Data.data(), Data.size());
+        TBmpImage Image = DecodeBmp(Data.data(), Data.size(), MaxPixels);
         SetImage(std::move(Image.Pixels), Image.Format, std::move(Image.Palette));
     } catch (...) {
         Clear();

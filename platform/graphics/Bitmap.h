@@ -78,6 +78,10 @@ public:
     const std::vector<uint32_t>& Palette() const { return FPalette; } // 0x00RRGGBB, indexed formats
 
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+    using TGraphic::LoadFromFile;
+    // LoadFromFile for a file whose image may hold at most MaxPixels pixels: a larger one is
+    // refused with EInvalidGraphic before its pixels are decoded.
+    void LoadFromFile(const std::string& FileName, int64_t MaxPixels);
     void LoadFromStream(const std::vector<uint8_t>& Data) override;
     void SaveToStream(std::vector<uint8_t>& Data) const override;
 
@@ -85,6 +89,7 @@ public:
     void SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint32_t> Palette = {});
 
 private:
+    void LoadImage(const std::vector<uint8_t>& Data, int64_t MaxPixels);
     void Changed();
     void Clear(); // no pixels, no palette
     SurfacePtr FSurface;

@@ -38,9 +38,9 @@ struct Channel {
     uint32_t operator()(uint32_t P) const {
         if (Bits == 0) return 0;
         const uint32_t V = (P & Mask) >> Shift;
-        if (Bits >= 8) return V >> (Bits - 8);
-        const uint32_t Max = (1u << Bits) - 1;
-        return (V * 255 + Max / 2) / Max;
+        if (Bits == 8) return V;
+        const uint64_t Max = (uint64_t(1) << Bits) - 1;
+        return static_cast<uint32_t>((V * uint64_t(255) + Max / 2) / Max);
     }
 };
 
@@ -53,12 +53,102 @@ struct DibLayout {
     uint32_t Masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
     std::vector<uint32_t> Palette;
     size_t PixelOffset = 0;
+    bool WithMask = false; // an icon image's AND mask follows its colour rows
 };
 
-// Parses the DIB header that starts at Start. PixelOffset is where the file header says the
-// pixels are, or 0 for a packed DIB, whose pixels follow the palette.
-DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelOffset,
-                   bool IconDib) {
+uint64_t RowBytes(const DibLayout& L) {
+    return (uint64_t(L.Width) * uint64_t(L.Bits) + 31) / 32 * 4;
+}
+uint64_t MaskRowBytes(const DibLayout& L) { return (uint64_t(L.Width) + 31) / 32 * 4; }
+
+// The name of a coding this reader does not decode, for its error message.
+std::string CompressionName(uint32_t Compression, uint32_t HeaderSize) {
+    // The 64-byte header's values 3 and 4 mean other codings than the Windows headers'.
+    if (HeaderSize == 64 && Compression == 3) return "Huffman 1D compression";
+    if (HeaderSize == 64 && Compression == 4) return "RLE24 compression";
+    if (Compression == 4) return "JPEG compression";
+    if (Compression == 5) return "PNG compression";
+    return "compression " + std::to_string(Compression);
+}
+
+// Pixel X of a row of 1, 2, 4 or 8-bit indexes, most significant bits first.
+uint32_t IndexAt(const uint8_t* Src, size_t X, int Bits) {
+    const size_t PerByte = size_t(8 / Bits);
+    const int Shift = 8 - Bits * (1 + int(X % PerByte));
+    return (Src[X / PerByte] >> Shift) & ((1u << Bits) - 1);
+}
+
+void CheckIndexes(const uint8_t* Data, const DibLayout& L) {
+    for (int Line = 0; Line < L.Height; ++Line) {
+        const uint8_t* Src = Data + L.PixelOffset + RowBytes(L) * uint64_t(Line);
+        for (size_t X = 0; X < size_t(L.Width); ++X)
+            if (IndexAt(Src, X, L.Bits) >= L.Palette.size()) Fail("palette index out of range");
+    }
+}
+
+// Walks an RLE stream with every position checked: a run or a delta that leaves the row or the
+// image fails, and so does a stream that ends before its end-of-bitmap code. Put(X, Y, Index)
+// takes each pixel the stream codes, Y counted from the bottom row.
+template <typename TPut>
+void WalkRle(const uint8_t* Data, size_t Size, const DibLayout& L, TPut&& Put) {
+    const bool Four = L.Compression == BiRle4;
+    const int64_t W = L.Width, H = L.Height;
+    size_t Pos = L.PixelOffset;
+    int64_t X = 0, Y = 0;
+    for (;;) {
+        if (Size - Pos < 2) Fail("truncated RLE data");
+        const uint8_t First = Data[Pos], Second = Data[Pos + 1];
+        Pos += 2;
+        if (First != 0) {
+            if (Y >= H || X + First > W) Fail("RLE run outside the image");
+            for (int I = 0; I < First; ++I)
+                Put(X++, Y, uint32_t(Four ? (I % 2 == 0 ? Second >> 4 : Second & 0xF) : Second));
+            continue;
+        }
+        switch (Second) {
+        case 0: // end of line
+            X = 0;
+            if (++Y > H) Fail("RLE data past the last row");
+            break;
+        case 1: // end of bitmap
+            return;
+        case 2: { // delta
+            if (Size - Pos < 2) Fail("truncated RLE data");
+            X += Data[Pos];
+            Y += Data[Pos + 1];
+            Pos += 2;
+            if (X > W || Y > H) Fail("RLE delta outside the image");
+            break;
+        }
+        default: { // a literal run
+            const size_t Count = Second;
+            const size_t Bytes = Four ? (Count + 1) / 2 : Count;
+            if (Size - Pos < Bytes) Fail("truncated RLE data");
+            if (Y >= H || X + int64_t(Count) > W) Fail("RLE run outside the image");
+            for (size_t I = 0; I < Count; ++I) {
+                const uint8_t B = Data[Pos + (Four ? I / 2 : I)];
+                Put(X++, Y, uint32_t(Four ? (I % 2 == 0 ? B >> 4 : B & 0xF) : B));
+            }
+            Pos += std::min(Size - Pos, (Bytes + 1) & ~size_t(1));
+            break;
+        }
+        }
+    }
+}
+
+// The whole stream is checked before anything is allocated for its pixels: a short stream may
+// claim a large image.
+void CheckRle(const uint8_t* Data, size_t Size, const DibLayout& L) {
+    WalkRle(Data, Size, L, [&](int64_t, int64_t, uint32_t Index) {
+        if (Index >= L.Palette.size()) Fail("palette index out of range");
+    });
+}
+
+// Parses the DIB header that starts at Start and checks the pixel data against it, so that
+// decoding can trust both. PixelOffset is where the file header says the pixels are, or 0 for a
+// packed DIB, whose pixels follow the palette.
+DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelOffset, bool IconDib,
+                   int64_t MaxPixels) {
     if (Size < Start || Size - Start < 4) Fail("truncated header");
     const uint32_t HeaderSize = U32(Data + Start);
     switch (HeaderSize) {
@@ -95,6 +185,12 @@ DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelO
         ClrUsed = U32(H + 32);
     }
     if (Planes != 1) Fail("planes");
+    const bool Fields =
+        (L.Compression == BiBitfields || L.Compression == BiAlphaBitfields) && HeaderSize != 64;
+    const bool Rle = L.Compression == BiRle8 || L.Compression == BiRle4;
+    // Before the bit count, which a JPEG or PNG image leaves at 0.
+    if (L.Compression != BiRgb && !Rle && !Fields)
+        Fail(CompressionName(L.Compression, HeaderSize) + " is not supported");
     switch (L.Bits) {
     case 1:
     case 2:
@@ -107,14 +203,9 @@ DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelO
     default:
         Fail("bit count " + std::to_string(L.Bits));
     }
-    const bool Fields = L.Compression == BiBitfields || L.Compression == BiAlphaBitfields;
-    const bool Rle = L.Compression == BiRle8 || L.Compression == BiRle4;
     if (L.Compression == BiRle8 && L.Bits != 8) Fail("RLE8 needs 8 bits");
     if (L.Compression == BiRle4 && L.Bits != 4) Fail("RLE4 needs 4 bits");
     if (Fields && L.Bits != 16 && L.Bits != 32) Fail("bit fields need 16 or 32 bits");
-    // The 64-byte header's compression values 3 and 4 mean other codings.
-    if (L.Compression != BiRgb && !Rle && !(Fields && HeaderSize != 64))
-        Fail("compression " + std::to_string(L.Compression));
     if (IconDib && L.Compression != BiRgb && !Fields) Fail("compressed icon image");
 
     if (Width <= 0) Fail("width");
@@ -128,7 +219,7 @@ DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelO
         if (Height == 0) Fail("height");
     }
     if (Rle && L.TopDown) Fail("top-down RLE image");
-    if (Width * Height > BmpMaxPixels) Fail("too many pixels");
+    if (Width * Height > std::min(MaxPixels, BmpMaxPixels)) Fail("too many pixels");
     L.Width = static_cast<int>(Width);
     L.Height = static_cast<int>(Height);
 
@@ -164,7 +255,11 @@ DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelO
 
     if (L.Bits <= 8) {
         const uint32_t Max = 1u << L.Bits;
-        const uint32_t Count = ClrUsed == 0 ? Max : ClrUsed;
+        uint32_t Count = ClrUsed == 0 ? Max : ClrUsed;
+        // An OS/2 v1 header has no colour count: the palette is what fits before the pixels.
+        if (HeaderSize == 12 && PixelOffset != 0 && Limit >= Pos)
+            Count = static_cast<uint32_t>(std::min<size_t>(Max, (Limit - Pos) / EntrySize));
+        if (Count == 0) Fail("no palette");
         if (Count > Max) Fail("palette size");
         if (Limit < Pos || (Limit - Pos) / EntrySize < Count) Fail("palette outside the file");
         L.Palette.resize(Count);
@@ -186,16 +281,19 @@ DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelO
         L.PixelOffset = PixelOffset;
     }
     if (L.PixelOffset >= Size) Fail("pixel data outside the file");
-    if (!Rle) {
-        const uint64_t RowBytes = (uint64_t(L.Width) * uint64_t(L.Bits) + 31) / 32 * 4;
-        if (RowBytes * uint64_t(L.Height) > Size - L.PixelOffset) Fail("truncated pixel data");
+    if (Rle) {
+        CheckRle(Data, Size, L);
+        return L;
+    }
+    const uint64_t ColorBytes = RowBytes(L) * uint64_t(L.Height);
+    if (ColorBytes > Size - L.PixelOffset) Fail("truncated pixel data");
+    if (L.Bits <= 8 && L.Palette.size() < (size_t(1) << L.Bits)) CheckIndexes(Data, L);
+    if (IconDib) {
+        // A 32-bit image may do without its mask.
+        L.WithMask = MaskRowBytes(L) * uint64_t(L.Height) <= Size - L.PixelOffset - ColorBytes;
+        if (!L.WithMask && L.Bits != 32) Fail("truncated icon mask");
     }
     return L;
-}
-
-uint32_t PaletteEntry(const DibLayout& L, uint32_t Index) {
-    if (Index >= L.Palette.size()) Fail("palette index out of range");
-    return L.Palette[Index];
 }
 
 uint32_t* Row(SDL_Surface* S, int Y) {
@@ -203,15 +301,14 @@ uint32_t* Row(SDL_Surface* S, int Y) {
                                        static_cast<ptrdiff_t>(Y) * S->pitch);
 }
 
-// The rows are known to lie inside the data (ParseDib checked them).
+// The rows are known to lie inside the data and to hold valid indexes (ParseDib checked them).
 void DecodeRows(const uint8_t* Data, const DibLayout& L, SDL_Surface* Out,
                 std::vector<uint8_t>* Alpha) {
-    const uint64_t RowBytes = (uint64_t(L.Width) * L.Bits + 31) / 32 * 4;
     const Channel R(L.Masks[0]), G(L.Masks[1]), B(L.Masks[2]), A(L.Masks[3]);
     const bool PlainXrgb = L.Masks[0] == 0xFF0000 && L.Masks[1] == 0xFF00 && L.Masks[2] == 0xFF;
     const size_t W = static_cast<size_t>(L.Width);
     for (int Line = 0; Line < L.Height; ++Line) {
-        const uint8_t* Src = Data + L.PixelOffset + RowBytes * uint64_t(Line);
+        const uint8_t* Src = Data + L.PixelOffset + RowBytes(L) * uint64_t(Line);
         const int Y = L.TopDown ? Line : L.Height - 1 - Line;
         uint32_t* Dst = Row(Out, Y);
         uint8_t* AlphaRow = Alpha != nullptr ? Alpha->data() + size_t(Y) * W : nullptr;
@@ -219,15 +316,9 @@ void DecodeRows(const uint8_t* Data, const DibLayout& L, SDL_Surface* Out,
         case 1:
         case 2:
         case 4:
-        case 8: {
-            const int PerByte = 8 / L.Bits;
-            const uint32_t IndexMask = (1u << L.Bits) - 1;
-            for (size_t X = 0; X < W; ++X) {
-                const int Shift = 8 - L.Bits * (1 + int(X % size_t(PerByte)));
-                Dst[X] = PaletteEntry(L, (Src[X / size_t(PerByte)] >> Shift) & IndexMask);
-            }
+        case 8:
+            for (size_t X = 0; X < W; ++X) Dst[X] = L.Palette[IndexAt(Src, X, L.Bits)];
             break;
-        }
         case 16:
             for (size_t X = 0; X < W; ++X) {
                 const uint32_t P = U16(Src + X * 2);
@@ -251,58 +342,12 @@ void DecodeRows(const uint8_t* Data, const DibLayout& L, SDL_Surface* Out,
     }
 }
 
-// RLE streams are decoded with every position checked: a run or a delta that leaves the row or
-// the image fails the load, and so does a stream that ends before its end-of-bitmap code.
-// Pixels the stream skips take palette entry 0.
+// The stream is known to be valid (CheckRle). Pixels it skips take palette entry 0.
 void DecodeRle(const uint8_t* Data, size_t Size, const DibLayout& L, SDL_Surface* Out) {
-    const bool Four = L.Compression == BiRle4;
-    const int64_t W = L.Width, H = L.Height;
-    SDL_FillRect(Out, nullptr, L.Palette.empty() ? 0 : L.Palette[0]);
-    size_t Pos = L.PixelOffset;
-    int64_t X = 0, Y = 0; // Y counts rows from the bottom
-    auto Put = [&](uint32_t Index) {
-        Row(Out, static_cast<int>(H - 1 - Y))[X] = PaletteEntry(L, Index);
-        ++X;
-    };
-    for (;;) {
-        if (Size - Pos < 2) Fail("truncated RLE data");
-        const uint8_t First = Data[Pos], Second = Data[Pos + 1];
-        Pos += 2;
-        if (First != 0) {
-            if (Y >= H || X + First > W) Fail("RLE run outside the image");
-            for (int I = 0; I < First; ++I)
-                Put(Four ? (I % 2 == 0 ? Second >> 4 : Second & 0xF) : Second);
-            continue;
-        }
-        switch (Second) {
-        case 0: // end of line
-            X = 0;
-            if (++Y > H) Fail("RLE data past the last row");
-            break;
-        case 1: // end of bitmap
-            return;
-        case 2: { // delta
-            if (Size - Pos < 2) Fail("truncated RLE data");
-            X += Data[Pos];
-            Y += Data[Pos + 1];
-            Pos += 2;
-            if (X > W || Y > H) Fail("RLE delta outside the image");
-            break;
-        }
-        default: { // a literal run
-            const size_t Count = Second;
-            const size_t Bytes = Four ? (Count + 1) / 2 : Count;
-            if (Size - Pos < Bytes) Fail("truncated RLE data");
-            if (Y >= H || X + int64_t(Count) > W) Fail("RLE run outside the image");
-            for (size_t I = 0; I < Count; ++I) {
-                const uint8_t B = Data[Pos + (Four ? I / 2 : I)];
-                Put(Four ? (I % 2 == 0 ? B >> 4 : B & 0xF) : B);
-            }
-            Pos += std::min(Size - Pos, (Bytes + 1) & ~size_t(1));
-            break;
-        }
-        }
-    }
+    SDL_FillRect(Out, nullptr, L.Palette[0]);
+    WalkRle(Data, Size, L, [&](int64_t X, int64_t Y, uint32_t Index) {
+        Row(Out, static_cast<int>(L.Height - 1 - Y))[X] = L.Palette[Index];
+    });
 }
 
 TPixelFormat FormatOf(const DibLayout& L) {
@@ -341,19 +386,13 @@ TBmpImage Decode(const uint8_t* Data, size_t Size, const DibLayout& L, bool Icon
 
     if (IconDib) {
         // The AND mask follows the colour rows: one bit a pixel, set where the pixel is not
-        // drawn. A 32-bit image may do without it.
-        const uint64_t RowBytes = (uint64_t(L.Width) * L.Bits + 31) / 32 * 4;
-        const uint64_t MaskStart = L.PixelOffset + RowBytes * uint64_t(L.Height);
-        const uint64_t MaskRow = (uint64_t(L.Width) + 31) / 32 * 4;
+        // drawn.
         Image.Mask.assign(Count, 0);
-        if (MaskStart <= Size && MaskRow * uint64_t(L.Height) <= Size - MaskStart) {
-            for (int Line = 0; Line < L.Height; ++Line) {
-                const uint8_t* Src = Data + MaskStart + MaskRow * uint64_t(Line);
-                uint8_t* Dst = Image.Mask.data() + size_t(L.Height - 1 - Line) * size_t(L.Width);
-                for (int X = 0; X < L.Width; ++X) Dst[X] = (Src[X / 8] >> (7 - X % 8)) & 1;
-            }
-        } else if (L.Bits != 32) {
-            Fail("truncated icon mask");
+        const uint64_t MaskStart = L.PixelOffset + RowBytes(L) * uint64_t(L.Height);
+        for (int Line = 0; L.WithMask && Line < L.Height; ++Line) {
+            const uint8_t* Src = Data + MaskStart + MaskRowBytes(L) * uint64_t(Line);
+            uint8_t* Dst = Image.Mask.data() + size_t(L.Height - 1 - Line) * size_t(L.Width);
+            for (int X = 0; X < L.Width; ++X) Dst[X] = (Src[X / 8] >> (7 - X % 8)) & 1;
         }
     }
     Image.Format = FormatOf(L);
@@ -379,20 +418,20 @@ void Put32(std::vector<uint8_t>& Out, uint32_t V) {
 
 } // namespace BmpBytes
 
-TBmpImage DecodeBmp(const uint8_t* Data, size_t Size) {
+TBmpImage DecodeBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels) {
     if (Data == nullptr || Size < FileHeaderSize + 4) Fail("truncated file");
     if (Data[0] != 'B' || Data[1] != 'M') Fail("not a BMP file");
     const uint32_t FileSize = U32(Data + 2);
     const uint32_t Offset = U32(Data + 10);
     if (FileSize != 0 && FileSize > Size) Fail("truncated file");
     if (Offset == 0) Fail("pixel data offset");
-    const DibLayout L = ParseDib(Data, Size, FileHeaderSize, Offset, false);
+    const DibLayout L = ParseDib(Data, Size, FileHeaderSize, Offset, false, MaxPixels);
     return Decode(Data, Size, L, false);
 }
 
 TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib) {
     if (Data == nullptr) Fail("truncated header");
-    const DibLayout L = ParseDib(Data, Size, 0, 0, IconDib);
+    const DibLayout L = ParseDib(Data, Size, 0, 0, IconDib, BmpMaxPixels);
     return Decode(Data, Size, L, IconDib);
 }
 

@@ -29,8 +29,9 @@ void Put32(std::vector<uint8_t>& Out, uint32_t V);
 } // namespace BmpBytes
 
 // Decodes a whole BMP file: 1, 4, 8, 16, 24 and 32 bits, RLE4, RLE8, bit fields, top-down rows,
-// OS/2 and Windows V3/V4/V5 headers. Raises EInvalidGraphic.
-TBmpImage DecodeBmp(const uint8_t* Data, size_t Size);
+// OS/2 and Windows V3/V4/V5 headers. Raises EInvalidGraphic, also for a file of more than
+// MaxPixels pixels (which cannot raise the cap above BmpMaxPixels).
+TBmpImage DecodeBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels = BmpMaxPixels);
 // Decodes a DIB (header, palette and pixels without the file header), as icons hold them. With
 // IconDib the stored height is twice the image's own (colour rows, then the AND mask's rows),
 // which fills Mask and Alpha.

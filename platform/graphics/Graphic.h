@@ -33,6 +33,9 @@ public:
     std::function<void()> OnChange;
 
 protected:
+    // LoadFromFile with Load in place of LoadFromStream for the file's bytes.
+    void LoadFileWith(const std::string& FileName,
+                      const std::function<void(const std::vector<uint8_t>&)>& Load);
     void NotifyChange() {
         if (OnChange) OnChange();
     }
@@ -44,5 +47,6 @@ private:
 // Files larger than this are refused before they are read.
 constexpr int64_t MaxGraphicFileSize = 512ll * 1024 * 1024;
 // The bytes of an image file (backslashes in the name count as '/'). Raises EFOpenError when the
-// file cannot be opened or read and EInvalidGraphic when it is larger than MaxGraphicFileSize.
+// file cannot be opened or read or is no regular file (a named pipe is refused without waiting
+// for a writer), and EInvalidGraphic when it is larger than MaxGraphicFileSize.
 std::vector<uint8_t> ReadGraphicFile(const std::string& FileName);

@@ -1,8 +1,13 @@
 // Where the skin pieces come from: the skin directory, the stored pictures, or nothing.
 #include "KorvelFixture.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
+
+#include "NamedPipe.h"
+#include "graphics/ImageFiles.h"
 
 TEST_F(KorvelTest, ADirectoryWithSomePiecesLoadsJustThose) {
     WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
@@ -32,6 +37,34 @@ TEST_F(KorvelTest, ABrokenPieceStaysEmptyAndTheRestStillLoad) {
             EXPECT_EQ(K->SkinBitmaps(I)->Width(), I + 1);
         }
     }
+}
+
+TEST_F(KorvelTest, ANamedPipePieceStaysEmptyWithoutBlockingTheOthers) {
+    for (int I = 0; I < SkinPieceCount; ++I)
+        WritePiece(static_cast<TSkinPiece>(I), *SolidBitmap(I + 1, 2, clBlue));
+    const std::string Pipe = (Dir / "CenterTop.bmp").string();
+    std::filesystem::remove(Pipe);
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+    EXPECT_TRUE(NamedPipe::ReturnsWithoutAWriter(Pipe, [&] { K->SetBitmapDir(DirPath()); }));
+    for (int I = 0; I < SkinPieceCount; ++I)
+        EXPECT_EQ(K->SkinBitmaps(I)->Width(), I == spCenterTop ? 0 : I + 1)
+            << SkinPieceNames[static_cast<size_t>(I)];
+}
+
+TEST_F(KorvelTest, APieceOverThePixelCapStaysEmpty) {
+    // Small files that code large images: one at the cap, one a row over it.
+    const int W = 4096, H = int(SkinPieceMaxPixels / W);
+    auto Write = [&](TSkinPiece Piece, const ImageFiles::Bytes& File) {
+        std::ofstream(Dir / (std::string(SkinPieceNames[Piece]) + ".bmp"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(File.data()), std::streamsize(File.size()));
+    };
+    Write(spBackground, ImageFiles::RleSkipFile(W, H));
+    Write(spCenterTop, ImageFiles::RleSkipFile(W, H + 1));
+    WritePiece(spClose, *SolidBitmap(30, 10, clGreen));
+    K->SetBitmapDir(DirPath());
+    EXPECT_EQ(K->SkinBitmaps(spBackground)->Height(), H);
+    EXPECT_TRUE(K->SkinBitmaps(spCenterTop)->Empty());
+    EXPECT_EQ(K->SkinBitmaps(spClose)->Width(), 30);
 }
 
 TEST_F(KorvelTest, AMissingDirectoryGivesTwelveEmptyPieces) {

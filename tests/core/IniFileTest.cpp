@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "NamedPipe.h"
 #include "core/IniFile.h"
 
 namespace {
@@ -147,21 +148,132 @@ TEST_F(IniFileTest, IntegerAndBoolValues) {
 }
 
 TEST_F(IniFileTest, UnreadableFilesBehaveAsEmpty) {
-    const std::string Big = "[S]\nK=1\n" + std::string(TIniFile::MaxFileSize, ';');
     // A named pipe with no writer would block a plain open.
     ASSERT_EQ(::mkfifo((Dir + "pipe.ini").c_str(), 0600), 0);
     Files.push_back(Dir + "pipe.ini");
-    const std::string Paths[] = {Dir + "missing.ini", Dir, Write("big.ini", Big), Dir + "pipe.ini"};
+    const std::string Paths[] = {Dir + "missing.ini", Dir, Dir + "pipe.ini"};
     for (const std::string& Path : Paths) {
         SCOPED_TRACE(Path);
-        const TIniFile Ini(Path);
-        EXPECT_FALSE(Ini.SectionExists("S"));
-        EXPECT_EQ(Ini.ReadInteger("S", "K", 5), 5);
-        EXPECT_EQ(Ini.ReadString("S", "K", "d"), "d");
+        EXPECT_TRUE(NamedPipe::ReturnsWithoutAWriter(Path, [&] {
+            const TIniFile Ini(Path);
+            EXPECT_FALSE(Ini.SectionExists("S"));
+            EXPECT_EQ(Ini.ReadInteger("S", "K", 5), 5);
+            EXPECT_EQ(Ini.ReadString("S", "K", "d"), "d");
+        }));
     }
-    // Just under the limit is read.
-    const TIniFile Fits(Write("fits.ini", Big.substr(0, TIniFile::MaxFileSize)));
-    EXPECT_EQ(Fits.ReadInteger("S", "K", 5), 1);
+}
+
+// The same settings in UTF-16 of both byte orders and in UTF-8, with their byte order marks:
+// values come back as UTF-8.
+TEST_F(IniFileTest, ReadsUtf16AndUtf8WithAByteOrderMark) {
+    const std::u16string Text = u"[Skin]\r\nCaption_Height=30\r\nName=Zmie\u0144 sk\u00F3rk\u0119 "
+                                u"\U0001F600\r\nLast=\u0105";
+    const std::string Utf8 =
+        "[Skin]\r\nCaption_Height=30\r\nName=Zmie\xC5\x84 sk\xC3\xB3rk\xC4\x99 "
+        "\xF0\x9F\x98\x80\r\nLast=\xC4\x85";
+    auto Utf16 = [&](bool BigEndian) {
+        std::string Bytes;
+        for (char16_t U : u"\uFEFF" + Text) {
+            const char Hi = static_cast<char>(U >> 8), Lo = static_cast<char>(U & 0xFF);
+            Bytes += BigEndian ? Hi : Lo;
+            Bytes += BigEndian ? Lo : Hi;
+        }
+        return Bytes;
+    };
+    const struct {
+        const char* Name;
+        std::string Content;
+    } Cases[] = {
+        {"utf8", Utf8},
+        {"utf8_bom", "\xEF\xBB\xBF" + Utf8},
+        {"utf16le", Utf16(false)},
+        {"utf16be", Utf16(true)},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TIniFile Ini(Write(std::string(Case.Name) + ".ini", Case.Content));
+        EXPECT_EQ(Ini.ReadInteger("SKIN", "CAPTION_HEIGHT", 0), 30);
+        EXPECT_EQ(Ini.ReadString("Skin", "Name", "-"),
+                  "Zmie\xC5\x84 sk\xC3\xB3rk\xC4\x99 \xF0\x9F\x98\x80");
+        EXPECT_EQ(Ini.ReadString("Skin", "Last", "-"), "\xC4\x85");
+    }
+}
+
+TEST_F(IniFileTest, Utf16CharactersAcrossReadBoundariesAndBrokenPairs) {
+    // Long runs of four-byte characters, one of them shifted by a code unit, so that some
+    // character straddles whatever boundary the file is read in.
+    const std::u16string Run(20000, u'x');
+    std::u16string Emoji;
+    for (int I = 0; I < 10000; ++I) Emoji += u"\U0001F600";
+    std::string Expected;
+    for (int I = 0; I < 10000; ++I) Expected += "\xF0\x9F\x98\x80";
+    // A high surrogate followed by a letter, a lone low surrogate, and an odd last byte.
+    const std::u16string Text =
+        u"[S]\nA=" + Emoji + u"\nB=y" + Emoji + u"\nC=\xD83Dz\nD=\xDE00\nE=" + Run + u"\nF=1";
+    std::string Bytes = "\xFF\xFE";
+    for (char16_t U : Text) {
+        Bytes += static_cast<char>(U & 0xFF);
+        Bytes += static_cast<char>(U >> 8);
+    }
+    Bytes += 'G';
+    const TIniFile Ini(Write("split.ini", Bytes));
+    EXPECT_EQ(Ini.ReadString("S", "A", "-"), Expected);
+    EXPECT_EQ(Ini.ReadString("S", "B", "-"), "y" + Expected);
+    EXPECT_EQ(Ini.ReadString("S", "C", "-"), "\xEF\xBF\xBDz");
+    EXPECT_EQ(Ini.ReadString("S", "D", "-"), "\xEF\xBF\xBD");
+    EXPECT_EQ(Ini.ReadString("S", "E", "-"), std::string(20000, 'x'));
+    EXPECT_EQ(Ini.ReadString("S", "F", "-"), "1\xEF\xBF\xBD");
+}
+
+// A line too long to keep is skipped; the keys around it still count however large the file.
+TEST_F(IniFileTest, ALongLineIsSkippedAndTheRestKept) {
+    const size_t Max = TIniFile::MaxLineLength;
+    const std::string Fits = "Fits=" + std::string(Max - 5, 'f');
+    const std::string Over = "Over=" + std::string(Max - 4, 'o');
+    const TIniFile Ini(Write("long.ini", "[S]\nBefore=1\n" + Fits + "\n" + Over +
+                                             "\nHuge=" + std::string(5 * 1024 * 1024, 'h') +
+                                             "\nAfter=2\n[T]\nK=3"));
+    EXPECT_EQ(Ini.ReadInteger("S", "Before", 0), 1);
+    EXPECT_EQ(Ini.ReadString("S", "Fits", "-"), std::string(Max - 5, 'f'));
+    EXPECT_FALSE(Ini.ValueExists("S", "Over"));
+    EXPECT_FALSE(Ini.ValueExists("S", "Huge"));
+    EXPECT_EQ(Ini.ReadInteger("S", "After", 0), 2);
+    EXPECT_EQ(Ini.ReadInteger("T", "K", 0), 3);
+}
+
+TEST_F(IniFileTest, ReadingStopsAtTheReadLimit) {
+    // A sparse file: the zeros between the lines are one line too long to keep.
+    const uint64_t Limit = TIniFile::MaxReadSize;
+    const std::string Path = Write("sparse.ini", "[S]\nA=1\n");
+    std::fstream F(Path, std::ios::binary | std::ios::in | std::ios::out);
+    F.seekp(std::streamoff(Limit - 7));
+    F << "\nB=2\nC=3\n";
+    F.seekp(std::streamoff(Limit + 100));
+    F << "\nD=4\n";
+    F.close();
+    const TIniFile Ini(Path);
+    EXPECT_EQ(Ini.ReadInteger("S", "A", 0), 1);
+    EXPECT_EQ(Ini.ReadInteger("S", "B", 0), 2);
+    EXPECT_FALSE(Ini.ValueExists("S", "C")); // cut by the limit
+    EXPECT_FALSE(Ini.ValueExists("S", "D"));
+}
+
+TEST_F(IniFileTest, KeepsNoMoreThanItsMemoryLimit) {
+    // Keys of 60 KiB values until well past the limit: the first ones are kept, and from some
+    // key on none is.
+    const std::string Value(60 * 1024, 'v');
+    const int Count = int(TIniFile::MaxKeptSize / Value.size()) + 20;
+    // Appended, not "K" + std::to_string(I): GCC 12 at -O2 warns on that (-Wrestrict).
+    auto Key = [](int I) { return std::string("K").append(std::to_string(I)); };
+    std::string Text = "[S]\n";
+    for (int I = 0; I < Count; ++I) Text.append(Key(I)).append("=").append(Value).append("\n");
+    const TIniFile Ini(Write("many.ini", Text + "[T]\nLast=1\n"));
+    int Kept = 0;
+    while (Kept < Count && Ini.ValueExists("S", Key(Kept))) ++Kept;
+    EXPECT_GT(Kept, Count - 30);
+    EXPECT_LT(Kept, Count);
+    for (int I = Kept; I < Count; ++I) EXPECT_FALSE(Ini.ValueExists("S", Key(I)));
+    EXPECT_FALSE(Ini.SectionExists("T"));
 }
 
 TEST_F(IniFileTest, BackslashesSeparateDirectories) {

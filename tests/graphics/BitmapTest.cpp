@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "NamedPipe.h"
 #include "TestPixels.h"
 #include "core/Exception.h"
 #include "core/PropInfo.h"
@@ -222,6 +223,17 @@ TEST(Bitmap, LoadFromFileMapsBackslashesAndFailsCleanly) {
     for (const char* Name : {"/good.bmp", "/bad.bmp", "/empty.bmp"})
         std::remove((Dir + Name).c_str());
     ::rmdir(Dir.c_str());
+}
+
+TEST(Bitmap, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+    const std::string Pipe = TempPath("pipe.bmp");
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+    TBitmap B;
+    Fill(B, 2, 2);
+    EXPECT_TRUE(NamedPipe::ReturnsWithoutAWriter(
+        Pipe, [&] { EXPECT_THROW(B.LoadFromFile(Pipe), EFOpenError); }));
+    EXPECT_TRUE(B.Empty());
+    std::remove(Pipe.c_str());
 }
 
 TEST(Bitmap, RefusesAHugeFileBeforeReadingIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <functional>
 #include <string>
@@ -144,6 +145,9 @@ std::vector<DecodeCase> DecodeCases() {
     Cases.push_back(Indexed("8bit_v5_header", 6, 2, 8, 9, 124));
     Cases.push_back(Indexed("os2_v1_8bit", 3, 2, 8, 256, 12));
     Cases.push_back(Indexed("os2_v1_1bit", 9, 2, 1, 2, 12));
+    // No colour count in this header: the pixel offset says how many entries there are.
+    Cases.push_back(Indexed("os2_v1_8bit_short_palette", 5, 3, 8, 5, 12));
+    Cases.push_back(Indexed("os2_v1_4bit_short_palette", 7, 2, 4, 3, 12));
     Cases.push_back(Indexed("os2_v2_4bit", 5, 2, 4, 16, 64));
 
     Dib Rgb;
@@ -220,6 +224,46 @@ std::vector<DecodeCase> DecodeCases() {
     C = SixteenBit("16bit_444_52_header", Fields444, 4, 4, 4, 0, 4, 8);
     C.Format = pfCustom;
     Cases.push_back(C);
+
+    // Channels wider than 8 bits, rounded to the nearest 8-bit level: a 10-bit level v is
+    // v * 255 / 1023 (3 -> 0.75 -> 1, 7 -> 1.74 -> 2, 600 -> 149.56 -> 150), a 16-bit one
+    // v * 255 / 65535 (0xC0 -> 0.75 -> 1, 0x182 -> 1.50 -> 2, 0x7FFF -> 127.50 -> 127).
+    {
+        struct Level {
+            uint32_t Stored[3], Eight[3];
+        };
+        auto Wide = [](const std::string& Name, std::vector<uint32_t> Masks,
+                       const std::vector<Level>& Levels) {
+            DecodeCase W{Name};
+            W.W = int(Levels.size());
+            W.H = 1;
+            Dib D;
+            D.Width = W.W;
+            D.Bits = 32;
+            D.Compression = 3;
+            D.Masks = Masks;
+            for (const Level& L : Levels) {
+                uint32_t P = 0;
+                for (int C = 0; C < 3; ++C) P |= L.Stored[C] << std::countr_zero(Masks[size_t(C)]);
+                Put32(D.Pixels, P);
+                W.Expected.push_back(L.Eight[0] << 16 | L.Eight[1] << 8 | L.Eight[2]);
+            }
+            W.File = BmpFile(D);
+            W.Format = pf32bit;
+            return W;
+        };
+        Cases.push_back(Wide("32bit_10bit_channels", {0x3FF00000, 0x000FFC00, 0x000003FF},
+                             {{{0, 3, 7}, {0, 1, 2}},
+                              {{11, 600, 1023}, {3, 150, 255}},
+                              {{1023, 0, 3}, {255, 0, 1}},
+                              {{7, 11, 600}, {2, 3, 150}}}));
+        Cases.push_back(Wide("32bit_16bit_red", {0xFFFF0000, 0x0000FF00, 0x000000FF},
+                             {{{0xC0, 0x12, 0x34}, {1, 0x12, 0x34}},
+                              {{0x182, 0, 0xFF}, {2, 0, 0xFF}},
+                              {{0x7FFF, 1, 2}, {127, 1, 2}},
+                              {{0x8080, 3, 4}, {128, 3, 4}},
+                              {{0xFFFF, 5, 6}, {255, 5, 6}}}));
+    }
 
     // RLE8, 6x4. Stream, bottom row first: a run and an odd literal run; a full-row run; a
     // delta over the rest of that row and into the top row; a run there; end of bitmap.
@@ -424,6 +468,21 @@ std::vector<BadCase> BadCases() {
         Poke32(B, 22, uint32_t(-2));
         Cases.push_back({"rle8_top_down", B});
     }
+    // Small files that claim a large image and fail late in their pixel data: nothing is
+    // allocated for the image before the whole stream or every index is checked.
+    Cases.push_back({"rle8_8192x8192_cut_before_its_end", RleSkipFile(8192, 8192, {})});
+    Cases.push_back({"rle8_8192x8192_index_out_of_range_at_its_end",
+                     RleSkipFile(8192, 8192, {5, 2, 0, 1})}); // entry 2 of 2
+    {
+        Dib D;
+        D.Width = 2048;
+        D.Height = 1024;
+        D.Bits = 8;
+        D.Palette = {0x000000, 0xFFFFFF};
+        D.Pixels.assign(2048 * 1024, 1);
+        D.Pixels.back() = 2;
+        Cases.push_back({"8bit_2048x1024_index_out_of_range_at_its_end", BmpFile(D)});
+    }
     {
         Dib D;
         D.Width = 5;
@@ -457,6 +516,15 @@ std::vector<BadCase> BadCases() {
         D.Compression = 3; // Huffman coding in this header
         D.Pixels = {1, 2, 3, 0};
         Cases.push_back({"os2_v2_huffman", BmpFile(D)});
+    }
+    {
+        Dib D;
+        D.HeaderSize = 12;
+        D.Width = 2;
+        D.Height = 1;
+        D.Bits = 8;
+        D.Pixels = {0, 0, 0, 0};
+        Cases.push_back({"os2_v1_8bit_without_a_palette", BmpFile(D)});
     }
     {
         Dib D;
@@ -498,6 +566,45 @@ TEST_P(BmpReject, FailsWithoutALargeAllocationAndEmptiesTheBitmap) {
 INSTANTIATE_TEST_SUITE_P(Files, BmpReject, ::testing::ValuesIn(BadCases()),
                          [](const auto& Info) { return Info.param.Name; });
 
+// A coding the reader does not decode is named in the error, also where the bit count is 0 as
+// in JPEG and PNG images.
+TEST(BmpReject, NamesTheCompressionItDoesNotDecode) {
+    const struct {
+        uint32_t HeaderSize, Compression;
+        uint16_t Bits;
+        const char* Named;
+    } Cases[] = {
+        {40, 4, 0, "JPEG compression"},       {40, 5, 0, "PNG compression"},
+        {124, 4, 0, "JPEG compression"},      {108, 5, 0, "PNG compression"},
+        {64, 3, 1, "Huffman 1D compression"}, {64, 4, 24, "RLE24 compression"},
+        {40, 99, 8, "compression 99"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Named);
+        Dib D;
+        D.HeaderSize = C.HeaderSize;
+        D.Bits = C.Bits;
+        D.Compression = C.Compression;
+        D.Pixels = {0xFF, 0xD8, 0xFF, 0xE0};
+        const Bytes File = BmpFile(D);
+        try {
+            DecodeBmp(File.data(), File.size());
+            ADD_FAILURE() << "read";
+        } catch (const EInvalidGraphic& E) {
+            EXPECT_NE(std::string(E.what()).find(C.Named), std::string::npos) << E.what();
+        }
+    }
+}
+
+TEST(BmpDecode, ACallerMayLowerThePixelCap) {
+    const Bytes Small = Base8(); // 4 x 2
+    EXPECT_THROW(DecodeBmp(Small.data(), Small.size(), 7), EInvalidGraphic);
+    EXPECT_NE(DecodeBmp(Small.data(), Small.size(), 8).Pixels, nullptr);
+    // Not raise it.
+    const Bytes Big = RleSkipFile(8192, 8193);
+    EXPECT_THROW(DecodeBmp(Big.data(), Big.size(), BmpMaxPixels * 2), EInvalidGraphic);
+}
+
 TEST(BmpReject, TheBaseOfTheBrokenFilesIsValid) {
     const Bytes B = Base8();
     TBmpImage Image = DecodeBmp(B.data(), B.size());
@@ -505,6 +612,8 @@ TEST(BmpReject, TheBaseOfTheBrokenFilesIsValid) {
     EXPECT_EQ(TestPixels::GetPixel(Image.Pixels.get(), 1, 1), 0x0000FFu);
     const Bytes R = Rle8({4, 1, 0, 0, 4, 2, 0, 1});
     EXPECT_NO_THROW(DecodeBmp(R.data(), R.size()));
+    const Bytes Skip = RleSkipFile(300, 600);
+    EXPECT_NO_THROW(DecodeBmp(Skip.data(), Skip.size()));
 }
 
 // A picture with many colours, whose pixels differ in every channel.

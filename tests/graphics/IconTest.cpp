@@ -274,6 +274,21 @@ std::vector<BadIcon> BadIcons() {
         S.Pixel = [](int X, int) { return uint32_t(X); }; // indexes past the palette
         Cases.push_back({"palette_index_out_of_range", S.File()});
     }
+    // Large images that fail at their end: nothing is allocated for the image before.
+    {
+        IconSpec S;
+        S.W = S.H = 2048;
+        S.Bits = 1;
+        S.Palette = {0x000000, 0xFFFFFF};
+        S.Pixel = [](int, int) { return 1u; };
+        S.WithMaskRows = false;
+        Cases.push_back({"large_1bit_image_without_its_mask", S.File()});
+        S.Bits = 8;
+        S.W = S.H = 1024;
+        S.WithMaskRows = true;
+        S.Pixel = [](int X, int Y) { return X == 1023 && Y == 0 ? 2u : 1u; };
+        Cases.push_back({"large_8bit_image_index_out_of_range_at_its_end", S.File()});
+    }
     return Cases;
 }
 

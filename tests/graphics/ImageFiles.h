@@ -1,6 +1,7 @@
 #pragma once
 // A tiny writer of BMP and ICO files for the tests, independent of the codec under test: every
 // header field can be set, so that valid and broken files alike are built in memory.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -122,6 +123,21 @@ inline Bytes BmpFile(const Dib& D, uint32_t Offset = 0) {
     B.resize(Offset, 0);
     B.insert(B.end(), D.Pixels.begin(), D.Pixels.end());
     return B;
+}
+
+// An RLE8 file of Width x Height pixels and two colours whose stream skips to the top row by
+// deltas, then ends in Tail (by default the end code). It stays small however large the image.
+inline Bytes RleSkipFile(int Width, int Height, const Bytes& Tail = {0, 1}) {
+    Dib D;
+    D.Width = Width;
+    D.Height = Height;
+    D.Bits = 8;
+    D.Compression = 1;
+    D.Palette = {0x203040, 0xC0D0E0};
+    for (int Y = 0; Y < Height - 1; Y += 255)
+        D.Pixels.insert(D.Pixels.end(), {0, 2, 0, uint8_t(std::min(255, Height - 1 - Y))});
+    D.Pixels.insert(D.Pixels.end(), Tail.begin(), Tail.end());
+    return BmpFile(D);
 }
 
 struct IcoImage {

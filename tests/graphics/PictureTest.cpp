@@ -28,7 +28,11 @@ void Fill(TBitmap& B, int W, int H) {
 }
 
 std::vector<uint8_t> Prefixed(const std::string& Name, const std::vector<uint8_t>& Stream) {
-    std::vector<uint8_t> B{uint8_t(Name.size())};
+    // Built by appending to a reserved vector: GCC 12 at -O2 takes an insert into a vector
+    // made from one byte for a write past that byte (-Warray-bounds).
+    std::vector<uint8_t> B;
+    B.reserve(1 + Name.size() + Stream.size());
+    B.push_back(uint8_t(Name.size()));
     B.insert(B.end(), Name.begin(), Name.end());
     B.insert(B.end(), Stream.begin(), Stream.end());
     return B;
