@@ -118,6 +118,8 @@ public:
     void SetATC(bool Value);
     const std::string& Caption() const { return FCaption; }
     void SetACaption(const std::string& Value);
+    // The component has one caption, the text of its title bar, whichever name it is written by.
+    void SetCaption(const std::string& Value) { SetACaption(Value); }
     int Caption_Hpos() const { return FCaption_Hpos; }
     void SetATp(int Value);
     int Caption_Vpos() const { return FCaption_Vpos; }

@@ -192,3 +192,32 @@ TEST_F(Layout, ScreenCoordinatesAddTheFormsPlace) {
     EXPECT_EQ(Box->ClientOrigin(), (TPoint{10, 20}));
     EXPECT_EQ(Box->ClientToScreen({1, 2}), (TPoint{111, 72}));
 }
+
+TEST_F(Layout, AControlKeepsToItsConstraintsAlsoWhenAligned) {
+    TForm* F = NewForm(300, 200);
+    auto* Box = new TPaintBox(F);
+    Box->SetParent(F);
+    Box->SetAlign(alClient);
+    Box->Constraints()->SetMaxHeight(120);
+    EXPECT_EQ(Box->BoundsRect(), Bounds(0, 0, 300, 120));
+    Box->Constraints()->SetMinWidth(400);
+    EXPECT_EQ(Box->Width(), 400);
+    F->SetClientHeight(100);
+    EXPECT_EQ(Box->BoundsRect(), Bounds(0, 0, 400, 100));
+}
+
+TEST_F(Layout, APopupMenuThatIsDestroyedIsNoLongerReferred) {
+    TForm* F = NewForm();
+    auto* Box = new TPaintBox(F);
+    auto* Menu = new TComponent(F);
+    Box->SetPopupMenu(Menu);
+    EXPECT_EQ(Box->PopupMenu(), Menu);
+    delete Menu;
+    EXPECT_EQ(Box->PopupMenu(), nullptr);
+
+    // The other way round, the menu keeps nothing of the control.
+    auto* Other = new TComponent(F);
+    Box->SetPopupMenu(Other);
+    delete Box;
+    delete Other;
+}
