@@ -486,14 +486,16 @@ void TKorvel::DrawTextA(const std::string& Text) {
     TCanvas* C = Canvas();
     C->Brush()->SetStyle(bsClear);
     // Points against pixels, as the title bar has always been measured: a font taller than the
-    // bar less two is lowered for good.
-    if (Font()->Size() > FCaption_Height - 2) {
-        C->Font()->SetSize(FCaption_Height - 2);
-        Font()->SetSize(FCaption_Height - 2);
+    // bar less two is lowered for good. A bar of 0 or 1 pixels asks for a negative size, which
+    // the font keeps as a cell height and reads back, so the rule holds from then on.
+    const int BarHeight = ClampCoord(FCaption_Height);
+    if (Font()->Size() > BarHeight - 2) {
+        C->Font()->SetSize(BarHeight - 2);
+        Font()->SetSize(BarHeight - 2);
     } else {
         C->Font()->SetSize(Font()->Size());
     }
-    C->TextRect(Rect(0, 0, Width(), FCaption_Height), FCaption_Hpos, FCaption_Vpos, Text);
+    C->TextRect(Rect(0, 0, Width(), BarHeight), FCaption_Hpos, FCaption_Vpos, Text);
 }
 
 void TKorvel::DrawIcon(int X, int Y) { Canvas()->Draw(X, Y, FIcon.get()); }
@@ -502,15 +504,15 @@ void TKorvel::DrawIcon(int X, int Y) { Canvas()->Draw(X, Y, FIcon.get()); }
 // Caption buttons
 
 TRect TKorvel::ButtonRect(TBitmap* Strip, int Frames, const TButtonPosition* Pos, int Width) {
-    const int FrameWidth = Strip->Width() / Frames;
-    const int Left = Width - Pos->Right();
-    return Rect(Left, Pos->Top(), Left + FrameWidth, Pos->Top() + Strip->Height());
+    // A position beyond what a screen can hold puts the button there, out of sight and reach.
+    return Bounds(ClampCoord(int64_t{Width} - Pos->Right()), ClampCoord(Pos->Top()),
+                  Strip->Width() / Frames, Strip->Height());
 }
 
 void TKorvel::DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect,
                          int State) {
     HitRect = ButtonRect(Strip, Frames, Pos, Width());
-    const int FrameWidth = HitRect.Width(), StripHeight = Strip->Height();
+    const int FrameWidth = Strip->Width() / Frames, StripHeight = Strip->Height();
     TBitmap Frame;
     Frame.SetSize(FrameWidth, StripHeight);
     if (State >= 0 && State < Frames && !Frame.Empty()) {

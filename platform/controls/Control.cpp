@@ -215,8 +215,8 @@ void TControl::Loaded() {
     UpdateAnchorRules();
 }
 
-void TControl::SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
-void TControl::SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+void TControl::SetLeft(int Value) { SetBounds(ClampCoord(Value), FTop, FWidth, FHeight); }
+void TControl::SetTop(int Value) { SetBounds(FLeft, ClampCoord(Value), FWidth, FHeight); }
 void TControl::SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
 void TControl::SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
 
@@ -225,8 +225,10 @@ bool TControl::LaidOutByParent() const { return FParent != nullptr && FParent->A
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     // A form keeps to its constraints in its own way, as the window system allows.
     if (ParentForm() != this) FConstraints->Apply(AWidth, AHeight);
-    AWidth = std::max(0, AWidth);
-    AHeight = std::max(0, AHeight);
+    ALeft = ClampCoord(ALeft);
+    ATop = ClampCoord(ATop);
+    AWidth = std::clamp(AWidth, 0, MaxCoord);
+    AHeight = std::clamp(AHeight, 0, MaxCoord);
     const bool Changed = ALeft != FLeft || ATop != FTop || AWidth != FWidth || AHeight != FHeight;
     if (Changed) Invalidate();
     FLeft = ALeft;

@@ -165,7 +165,9 @@ void TCustomForm::SetClientWidth(int Value) { SetBounds(Left(), Top(), Value, He
 void TCustomForm::SetClientHeight(int Value) { SetBounds(Left(), Top(), Width(), Value); }
 
 TRect TCustomForm::Constrained(TRect R) const {
-    int W = R.Width(), H = R.Height();
+    // No form grows beyond the screen, whatever its constraints allow.
+    const TRect Screen = WindowSystem().ScreenRect();
+    int W = std::min(R.Width(), Screen.Width()), H = std::min(R.Height(), Screen.Height());
     FConstraints->Apply(W, H);
     return ::Bounds(R.Left, R.Top, W, H);
 }
