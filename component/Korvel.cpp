@@ -54,18 +54,22 @@ const TClassInfo& TButtonPosition::StaticClassInfo() {
     return Info;
 }
 
-TButtonPosition::TButtonPosition(TKorvel* AComponent) : FComponent(AComponent) {}
+TButtonPosition::TButtonPosition(TKorvel* AComponent) : FComponent(AComponent) {
+    if (FComponent != nullptr) FComponent->LinkPosition(this);
+}
 
-TButtonPosition::~TButtonPosition() = default;
+TButtonPosition::~TButtonPosition() {
+    while (!FComponents.empty()) FComponents.back()->PositionDestroyed(this);
+}
 
 void TButtonPosition::SetRight(int32_t Value) {
     FRight = Value;
-    if (FComponent != nullptr) FComponent->Invalidate();
+    for (TKorvel* C : FComponents) C->Invalidate();
 }
 
 void TButtonPosition::SetTop(int32_t Value) {
     FTop = Value;
-    if (FComponent != nullptr) FComponent->Invalidate();
+    for (TKorvel* C : FComponents) C->Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,7 +214,9 @@ TKorvel::TKorvel(TComponent* AOwner) : TPaintBox(AOwner) {
     FAutoAnchor = false;
 }
 
-TKorvel::~TKorvel() = default;
+TKorvel::~TKorvel() {
+    while (!FLinkedPositions.empty()) UnlinkPosition(FLinkedPositions.back());
+}
 
 TCustomForm* TKorvel::OwnerForm() const { return dynamic_cast<TCustomForm*>(Owner()); }
 
@@ -271,8 +277,43 @@ void TKorvel::SetAGradient(TColor Value) {
 }
 
 void TKorvel::InstallPosition(TButtonPosition*& Field, int OwnIndex, TButtonPosition* Value) {
+    TButtonPosition* Old = Field;
     Field = Value != nullptr ? Value : FOwnPositions[static_cast<size_t>(OwnIndex)].get();
+    LinkPosition(Field);
+    const auto Fields = PositionFields();
+    const bool StillHeld =
+        std::any_of(Fields.begin(), Fields.end(), [Old](TButtonPosition** F) { return *F == Old; });
+    if (!StillHeld && Old->FComponent != this) UnlinkPosition(Old);
     SkinRepaint();
+}
+
+std::array<TButtonPosition**, 6> TKorvel::PositionFields() {
+    return {&FImgMinimizePos, &FImgClosePos, &FImgMaximizePos,
+            &FPicMinimizePos, &FPicClosePos, &FPicMaximizePos};
+}
+
+void TKorvel::LinkPosition(TButtonPosition* Position) {
+    if (std::find(FLinkedPositions.begin(), FLinkedPositions.end(), Position) !=
+        FLinkedPositions.end())
+        return;
+    FLinkedPositions.push_back(Position);
+    Position->FComponents.push_back(this);
+}
+
+void TKorvel::UnlinkPosition(TButtonPosition* Position) {
+    std::erase(FLinkedPositions, Position);
+    std::erase(Position->FComponents, this);
+    if (Position->FComponent == this) Position->FComponent = nullptr;
+}
+
+void TKorvel::PositionDestroyed(TButtonPosition* Position) {
+    UnlinkPosition(Position);
+    const auto Fields = PositionFields();
+    for (size_t I = 0; I < Fields.size(); ++I)
+        if (*Fields[I] == Position) {
+            *Fields[I] = FOwnPositions[I].get();
+            Invalidate();
+        }
 }
 
 void TKorvel::SetAMini(TButtonPosition* Value) {

@@ -209,6 +209,33 @@ TEST_F(KorvelTest, InstalledPositionsAreUsedButNotFreed) {
     EXPECT_EQ(Mine.Right(), 200);
 }
 
+TEST_F(KorvelTest, ADestroyedPositionGivesWayToTheComponentsOwn) {
+    K->SetBitmapDir(std::string(KORVEL_SOURCE_DIR) + "/demo/pak2");
+    Show();
+    const TRect OwnClose = K->CloseRect();
+    auto Mine = std::make_unique<TButtonPosition>(nullptr);
+    Mine->SetRight(200);
+    K->SetAClose(Mine.get());
+    K->SetAPMini(Mine.get());
+    EXPECT_EQ(K->CloseRect().Left, 600);
+    Window().ClearPresents();
+    Mine.reset();
+    EXPECT_EQ(K->ImgClosePos()->Right(), 23);
+    EXPECT_EQ(K->PicMinimizePos()->Right(), 53);
+    Settle();
+    EXPECT_FALSE(Window().Presents().empty()) << "the fallback was not shown";
+    EXPECT_EQ(K->CloseRect(), OwnClose);
+
+    // A position made for a component that is destroyed first no longer reaches it.
+    auto Orphan = std::make_unique<TButtonPosition>(K);
+    K->SetAMaxi(Orphan.get());
+    delete Form;
+    Form = nullptr;
+    Orphan->SetRight(5);
+    Orphan->SetTop(6);
+    EXPECT_EQ(Orphan->Right(), 5);
+}
+
 TEST_F(KorvelTest, StoredDefaultsComeBackAsTheValuesAfterConstruction) {
     Form->SetName("Form1");
     K->SetName("Korvel1");
