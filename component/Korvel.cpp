@@ -82,18 +82,22 @@ const TClassInfo& TButtonPosition::StaticClassInfo() {
     return Info;
 }
 
-TButtonPosition::TButtonPosition(TKorvel* AComponent) : FComponent(AComponent) {}
+TButtonPosition::TButtonPosition(TKorvel* AComponent) : FComponent(AComponent) {
+    if (FComponent != nullptr) FComponent->LinkPosition(this);
+}
 
-TButtonPosition::~TButtonPosition() = default;
+TButtonPosition::~TButtonPosition() {
+    while (!FComponents.empty()) FComponents.back()->PositionDestroyed(this);
+}
 
 void TButtonPosition::SetRight(int32_t Value) {
     FRight = Value;
-    if (FComponent != nullptr) FComponent->Invalidate();
+    for (TKorvel* C : FComponents) C->Invalidate();
 }
 
 void TButtonPosition::SetTop(int32_t Value) {
     FTop = Value;
-    if (FComponent != nullptr) FComponent->Invalidate();
+    for (TKorvel* C : FComponents) C->Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,7 +242,9 @@ TKorvel::TKorvel(TComponent* AOwner) : TPaintBox(AOwner) {
     FAutoAnchor = false;
 }
 
-TKorvel::~TKorvel() = default;
+TKorvel::~TKorvel() {
+    while (!FLinkedPositions.empty()) UnlinkPosition(FLinkedPositions.back());
+}
 
 TCustomForm* TKorvel::OwnerForm() const { return dynamic_cast<TCustomForm*>(Owner()); }
 
@@ -299,8 +305,43 @@ void TKorvel::SetAGradient(TColor Value) {
 }
 
 void TKorvel::InstallPosition(TButtonPosition*& Field, int OwnIndex, TButtonPosition* Value) {
+    TButtonPosition* Old = Field;
     Field = Value != nullptr ? Value : FOwnPositions[static_cast<size_t>(OwnIndex)].get();
+    LinkPosition(Field);
+    const auto Fields = PositionFields();
+    const bool StillHeld =
+        std::any_of(Fields.begin(), Fields.end(), [Old](TButtonPosition** F) { return *F == Old; });
+    if (!StillHeld && Old->FComponent != this) UnlinkPosition(Old);
     SkinRepaint();
+}
+
+std::array<TButtonPosition**, 6> TKorvel::PositionFields() {
+    return {&FImgMinimizePos, &FImgClosePos, &FImgMaximizePos,
+            &FPicMinimizePos, &FPicClosePos, &FPicMaximizePos};
+}
+
+void TKorvel::LinkPosition(TButtonPosition* Position) {
+    if (std::find(FLinkedPositions.begin(), FLinkedPositions.end(), Position) !=
+        FLinkedPositions.end())
+        return;
+    FLinkedPositions.push_back(Position);
+    Position->FComponents.push_back(this);
+}
+
+void TKorvel::UnlinkPosition(TButtonPosition* Position) {
+    std::erase(FLinkedPositions, Position);
+    std::erase(Position->FComponents, this);
+    if (Position->FComponent == this) Position->FComponent = nullptr;
+}
+
+void TKorvel::PositionDestroyed(TButtonPosition* Position) {
+    UnlinkPosition(Position);
+    const auto Fields = PositionFields();
+    for (size_t I = 0; I < Fields.size(); ++I)
+        if (*Fields[I] == Position) {
+            *Fields[I] = FOwnPositions[I].get();
+            Invalidate();
+        }
 }
 
 void TKorvel::SetAMini(TButtonPosition* Value) {
@@ -519,14 +560,16 @@ void TKorvel::DrawTextA(const std::string& Text) {
     TCanvas* C = Canvas();
     C->Brush()->SetStyle(bsClear);
     // Points against pixels, as the title bar has always been measured: a font taller than the
-    // bar less two is lowered for good.
-    if (Font()->Size() > FCaption_Height - 2) {
-        C->Font()->SetSize(FCaption_Height - 2);
-        Font()->SetSize(FCaption_Height - 2);
+    // bar less two is lowered for good. A bar of 0 or 1 pixels asks for a negative size, which
+    // the font keeps as a cell height and reads back, so the rule holds from then on.
+    const int BarHeight = ClampCoord(FCaption_Height);
+    if (Font()->Size() > BarHeight - 2) {
+        C->Font()->SetSize(BarHeight - 2);
+        Font()->SetSize(BarHeight - 2);
     } else {
         C->Font()->SetSize(Font()->Size());
     }
-    C->TextRect(Rect(0, 0, Width(), FCaption_Height), FCaption_Hpos, FCaption_Vpos, Text);
+    C->TextRect(Rect(0, 0, Width(), BarHeight), FCaption_Hpos, FCaption_Vpos, Text);
 }
 
 void TKorvel::DrawIcon(int X, int Y) { Canvas()->Draw(X, Y, FIcon.get()); }
@@ -535,15 +578,15 @@ void TKorvel::DrawIcon(int X, int Y) { Canvas()->Draw(X, Y, FIcon.get()); }
 // Caption buttons
 
 TRect TKorvel::ButtonRect(TBitmap* Strip, int Frames, const TButtonPosition* Pos, int Width) {
-    const int FrameWidth = Strip->Width() / Frames;
-    const int Left = Width - Pos->Right();
-    return Rect(Left, Pos->Top(), Left + FrameWidth, Pos->Top() + Strip->Height());
+    // A position beyond what a screen can hold puts the button there, out of sight and reach.
+    return Bounds(ClampCoord(int64_t{Width} - Pos->Right()), ClampCoord(Pos->Top()),
+                  Strip->Width() / Frames, Strip->Height());
 }
 
 void TKorvel::DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect,
                          int State) {
     HitRect = ButtonRect(Strip, Frames, Pos, Width());
-    const int FrameWidth = HitRect.Width(), StripHeight = Strip->Height();
+    const int FrameWidth = Strip->Width() / Frames, StripHeight = Strip->Height();
     TBitmap Frame;
     Frame.SetSize(FrameWidth, StripHeight);
     if (State >= 0 && State < Frames && !Frame.Empty()) {

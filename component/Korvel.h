@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/GraphicControl.h"
 #include "graphics/Bitmap.h"
@@ -79,6 +80,11 @@ extern const std::array<TSkinSetting, SkinSettingCount> SkinSettings;
 
 // Where a caption button goes: Right is the distance from the component's right edge to the
 // button's left edge, Top the distance from its top edge.
+//
+// A position is linked with the component that created it and with every component it is
+// installed in. Each write invalidates those components. Whichever side of a link is destroyed
+// first tells the other, as a free notification does between components: a component whose
+// installed position is destroyed falls back to its own.
 class TButtonPosition : public TPersistent {
     KORVEL_CLASS_INFO
 public:
@@ -92,7 +98,9 @@ public:
     void SetTop(int32_t Value);
 
 private:
-    TKorvel* FComponent; // not owned
+    friend class TKorvel;
+    TKorvel* FComponent;               // the one that created it, while it exists; not owned
+    std::vector<TKorvel*> FComponents; // every linked component, not owned
     int32_t FRight = 0;
     int32_t FTop = 0;
 };
@@ -157,6 +165,8 @@ public:
     void SetATC(bool Value);
     const std::string& Caption() const { return FCaption; }
     void SetACaption(const std::string& Value);
+    // The component has one caption, the text of its title bar, whichever name it is written by.
+    void SetCaption(const std::string& Value) { SetACaption(Value); }
     int Caption_Hpos() const { return FCaption_Hpos; }
     void SetATp(int Value);
     int Caption_Vpos() const { return FCaption_Vpos; }
@@ -174,7 +184,8 @@ public:
     TButtonPosition* PicClosePos() const { return FPicClosePos; }
     TButtonPosition* PicMaximizePos() const { return FPicMaximizePos; }
     // The position setters install the given object itself (a null one puts back the position
-    // the component created), then repaint. The component frees only the positions it created.
+    // the component created), then repaint. The component frees only the positions it created;
+    // when an installed one is destroyed, the component's own takes its place again.
     void SetAMini(TButtonPosition* Value);
     void SetAClose(TButtonPosition* Value);
     void SetAMaxi(TButtonPosition* Value);
@@ -245,6 +256,7 @@ public:
     void ComponentAutoSize(bool Value);
 
 private:
+    friend class TButtonPosition;
     TCustomForm* OwnerForm() const;
     // The pieces of the current source, in the fixed order, with their button positions.
     struct TSkinSource {
@@ -273,6 +285,11 @@ private:
     void ShowMaximize(int State);
     bool OwnerMaximized() const;
     void InstallPosition(TButtonPosition*& Field, int OwnIndex, TButtonPosition* Value);
+    // The six fields, in the order of FOwnPositions.
+    std::array<TButtonPosition**, 6> PositionFields();
+    void LinkPosition(TButtonPosition* Position);
+    void UnlinkPosition(TButtonPosition* Position);
+    void PositionDestroyed(TButtonPosition* Position);
 
     std::unique_ptr<TPictures> FPictImage;
     bool FAutoAnchor = false;
@@ -308,6 +325,8 @@ private:
     // The six positions the component created, in the order ImgMinimize, ImgClose, ImgMaximize,
     // PicMinimize, PicClose, PicMaximize; they live as long as the component whatever is installed.
     std::array<std::unique_ptr<TButtonPosition>, 6> FOwnPositions;
+    // The positions linked with this component (its own among them); not owned.
+    std::vector<TButtonPosition*> FLinkedPositions;
 };
 
 // Registers TKorvel on the design palette page "Osmira". Outside a design environment the

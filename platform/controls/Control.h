@@ -31,11 +31,45 @@ enum TShiftStateFlag : unsigned {
 };
 using TShiftState = unsigned;
 using TCursor = int;
-constexpr TCursor crDefault = 0, crArrow = -2, crSizeNWSE = -8, crSizeAll = -22, crHandPoint = -21;
+constexpr TCursor crDefault = 0, crArrow = -2, crSizeNWSE = -8, crDrag = -12, crHandPoint = -21,
+                  crSizeAll = -22;
+enum THelpType { htKeyword, htContext };
+enum TDragKind { dkDrag, dkDock };
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// The events of context menus, dragging and docking. This class layer has none of the three: a
+// host may bind and store handlers for them, and nothing here calls them.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y,
+                                          TDragState State, bool& Accept)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject)>;
+
+// Limits of a control's size; 0 is no limit.
+class TSizeConstraints : public TPersistent {
+    KORVEL_CLASS_INFO
+public:
+    void Assign(TPersistent* Source) override;
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    int MaxWidth() const { return FMaxWidth; }
+    int MaxHeight() const { return FMaxHeight; }
+    void SetMinWidth(int Value);
+    void SetMinHeight(int Value);
+    void SetMaxWidth(int Value);
+    void SetMaxHeight(int Value);
+    // Brings a size within the limits, the maximum applied first.
+    void Apply(int& Width, int& Height) const;
+    std::function<void()> OnChange;
+
+private:
+    int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+};
 
 class TControl : public TComponent {
     KORVEL_CLASS_INFO
@@ -76,14 +110,44 @@ public:
     void SetFont(TFont* Value); // copies
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool Value);
+    // Limits of the size: a control keeps to them whenever its bounds are set; a form also hands
+    // them to its window.
+    TSizeConstraints* Constraints() const { return FConstraints.get(); }
 
-    // The control's text: a form's title, a button's caption.
-    const std::string& Caption() const { return FText; }
-    void SetCaption(const std::string& Value);
+    // The control's text: a form's title, a button's caption. Classes that show it publish
+    // Caption.
     std::string GetText() const { return FText; }
 
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value);
+
+    // Hints and help. Writing ShowHint makes it the control's own; ParentShowHint takes the
+    // parent's. HelpKeyword and HelpContext each make their own kind the HelpType.
+    const std::string& Hint() const { return FHint; }
+    void SetHint(const std::string& Value) { FHint = Value; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value);
+    THelpType HelpType() const { return FHelpType; }
+    void SetHelpType(THelpType Value) { FHelpType = Value; }
+    const std::string& HelpKeyword() const { return FHelpKeyword; }
+    void SetHelpKeyword(const std::string& Value);
+    int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int Value);
+
+    // Dragging and docking, as stored; this class layer starts no drag.
+    TCursor DragCursor() const { return FDragCursor; }
+    void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+    TDragKind DragKind() const { return FDragKind; }
+    void SetDragKind(TDragKind Value) { FDragKind = Value; }
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value) { FDragMode = Value; }
+
+    // The component that serves as the control's context menu, held by free notification: when
+    // it is destroyed the control has none.
+    TComponent* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TComponent* Value);
 
     // Queues a repaint of the control's area in the next paint cycle.
     virtual void Invalidate();
@@ -102,6 +166,11 @@ public:
     TNotifyEvent OnClick, OnDblClick;
     TMouseEvent OnMouseDown, OnMouseUp;
     TMouseMoveEvent OnMouseMove;
+    TContextPopupEvent OnContextPopup;
+    TDragDropEvent OnDragDrop;
+    TDragOverEvent OnDragOver;
+    TEndDragEvent OnEndDock, OnEndDrag;
+    TStartDragEvent OnStartDock, OnStartDrag;
 
     // The form's dispatch calls these; they are the overridable handlers.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -132,6 +201,9 @@ protected:
     // Whether the second press of a double click may end in a click as well. Most controls take
     // it as part of the double click; a push button counts every press.
     virtual bool EveryPressClicks() const { return false; }
+    const std::string& Caption() const { return FText; }
+    void SetCaption(const std::string& Value);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     virtual void BoundsChanged() {}
     virtual void FontChanged();
     virtual void ColorChanged();
@@ -142,6 +214,8 @@ private:
     friend class TCustomForm;
     void AdoptParentFont();
     void AdoptParentColor();
+    void AdoptParentShowHint();
+    void ShowHintChanged(bool Value);
     bool LaidOutByParent() const;
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -151,8 +225,18 @@ private:
     TColor FColor = clBtnFace;
     bool FParentColor = false, FParentFont = true;
     std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TSizeConstraints> FConstraints;
     std::string FText;
     TCursor FCursor = crDefault;
+    std::string FHint;
+    bool FShowHint = false, FParentShowHint = true;
+    THelpType FHelpType = htContext;
+    std::string FHelpKeyword;
+    int FHelpContext = 0;
+    TCursor FDragCursor = crDrag;
+    TDragKind FDragKind = dkDrag;
+    TDragMode FDragMode = dmManual;
+    TComponent* FPopupMenu = nullptr; // not owned
     // Anchor rules: the place, the distances to the parent's right and bottom edges, and the
     // parent's client size at the time.
     int FAnchorLeft = 0, FAnchorTop = 0;

@@ -6,7 +6,10 @@ const TClassInfo& TSpeedButton::StaticClassInfo() {
     static const TClassInfo Info{
         "TSpeedButton",
         &TGraphicControl::StaticClassInfo(),
-        {OrdProp<TSpeedButton>(
+        {StrProp<TSpeedButton>(
+             "Caption", [](TSpeedButton* B) { return B->Caption(); },
+             [](TSpeedButton* B, const std::string& V) { B->SetCaption(V); }),
+         OrdProp<TSpeedButton>(
              "Flat", TPropKind::Bool, [](TSpeedButton* B) { return B->Flat(); },
              [](TSpeedButton* B, int64_t V) { B->SetFlat(V != 0); }),
          OrdProp<TSpeedButton>(

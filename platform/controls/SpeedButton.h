@@ -11,6 +11,8 @@ class TSpeedButton : public TGraphicControl {
 public:
     explicit TSpeedButton(TComponent* AOwner);
 
+    using TControl::Caption;
+    using TControl::SetCaption;
     bool Flat() const { return FFlat; }
     void SetFlat(bool Value);
     bool Transparent() const { return FTransparent; }

@@ -46,6 +46,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->FParent = this;
     AControl->AdoptParentFont();
     AControl->AdoptParentColor();
+    AControl->AdoptParentShowHint();
     if (!Aligning()) AControl->UpdateAnchorRules();
     if (AControl->FAlign != alNone && AControl->FAlign != alCustom) AlignControls();
     AControl->Invalidate();

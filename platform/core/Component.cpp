@@ -26,6 +26,11 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
     FComponentState |= csDestroying;
+    while (!FFreeNotifies.empty()) {
+        TComponent* Other = FFreeNotifies.back();
+        RemoveFreeNotification(Other);
+        Other->Notification(this, opRemove);
+    }
     // Last in, first out. Each owned component takes itself out of the list as it goes.
     while (!FComponents.empty()) {
         TComponent* Last = FComponents.back();
@@ -85,6 +90,23 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
     Notification(AComponent, opRemove);
     FComponents.erase(It);
     AComponent->FOwner = nullptr;
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (AComponent == nullptr || AComponent == this) return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) != FFreeNotifies.end())
+        return;
+    FFreeNotifies.push_back(AComponent);
+    AComponent->FFreeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    auto Drop = [](std::vector<TComponent*>& List, TComponent* C) {
+        List.erase(std::remove(List.begin(), List.end(), C), List.end());
+    };
+    if (AComponent == nullptr) return;
+    Drop(FFreeNotifies, AComponent);
+    Drop(AComponent->FFreeNotifies, this);
 }
 
 void TComponent::BeginLoading() { FComponentState |= csLoading | csReading; }

@@ -1,7 +1,8 @@
 #pragma once
 // TComponent: named objects with an owner. An owner frees the components it owns when it is
 // destroyed, the last one inserted first; a component that is destroyed first takes itself out of
-// its owner's list.
+// its owner's list. A component that refers to another one asks it for a free notification, so
+// that whichever of the two goes first tells the other.
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);
 
+    // Free notification, both ways: when either this component or AComponent is destroyed, the
+    // other one gets Notification(it, opRemove). Asking twice is asking once.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+
     // Reading a stored description: BeginLoading sets csLoading and csReading, EndLoading clears
     // them and calls Loaded.
     void BeginLoading();
@@ -63,6 +69,7 @@ protected:
 private:
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies; // not owned
     std::string FName;
     int FTag = 0;
     unsigned FComponentState = 0;

@@ -5,23 +5,27 @@
 // a TClassInfo, in published order. The form-description reader assigns values through these
 // entries (and so through the class's setters); the writer reads them back and leaves out values
 // equal to the stored default.
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <typeinfo>
 #include <vector>
 
 #include "core/Object.h"
 
 enum class TPropKind {
-    Integer, // int32 value
-    Bool,    // False / True
-    Enum,    // one identifier of EnumNames, stored as its ordinal
-    Set,     // [a, b]: bit i stands for EnumNames[i]
-    Color,   // TColor: an identifier such as clRed or a number
-    String,  // quoted text, UTF-8
-    Class,   // an object held by the owner; stored as its parts (Name.Part = value)
-    Binary,  // bytes, stored as {hex}
-    Event,   // the name of a published method of the root form
+    Integer,   // int32 value
+    Bool,      // False / True
+    Enum,      // one identifier of EnumNames, stored as its ordinal
+    Set,       // [a, b]: bit i stands for EnumNames[i]
+    Color,     // TColor: an identifier such as clRed or a number
+    String,    // quoted text, UTF-8
+    Class,     // an object held by the owner; stored as its parts (Name.Part = value)
+    Binary,    // bytes, stored as {hex}
+    Event,     // the name of a published method of the root form
+    Component, // a reference to another component, stored as its name
 };
 
 struct TPropInfo {
@@ -41,13 +45,48 @@ struct TPropInfo {
     std::function<TPersistent*(TObject*)> GetObject;
     std::function<std::vector<uint8_t>(TObject*)> GetData;
     std::function<void(TObject*, const std::vector<uint8_t>&)> SetData;
-    std::function<void(TObject*, TNotifyEvent)> SetEvent;
+    // Events: the handler type (a std::function taking the sender first), and the setter, given
+    // a std::any that holds a handler of that type.
+    const std::type_info* EventType = nullptr;
+    std::function<void(TObject*, const std::any&)> SetEvent;
+    // Component references: the class the referenced component must descend from, asked for
+    // when needed (a class may refer to its own descendants).
+    const TClassInfo& (*RefClass)() = nullptr;
+    std::function<TComponent*(TObject*)> GetRef;
+    std::function<void(TObject*, TComponent*)> SetRef;
 };
 
-// A published method of a form class, bound by name to event properties of the form's components.
+namespace PropDetail {
+// The parameter types of a lambda or another callable with one operator().
+template <class F> struct TParams : TParams<decltype(&F::operator())> {};
+template <class L, class R, class... A> struct TParams<R (L::*)(A...) const> {
+    using Types = std::tuple<A...>;
+};
+} // namespace PropDetail
+
+// A published method of a form class, bound by name to event properties of the form's components
+// whose handler type it fits.
 struct TMethodInfo {
     std::string Name;
-    std::function<void(TObject* Self, TObject* Sender)> Call;
+    const std::type_info* Type = nullptr; // the handler type: std::function of the parameters
+    // The handler that calls the method on the given form.
+    std::function<std::any(TObject* Self)> Bind;
+
+    TMethodInfo() = default;
+    // Call takes the form, then the event's parameters, the sender first:
+    // {"FormShow", [](TObject* Self, TObject* Sender) { ... }}.
+    template <class F> TMethodInfo(std::string AName, F Call) : Name(std::move(AName)) {
+        SetCall(Call, static_cast<typename PropDetail::TParams<F>::Types*>(nullptr));
+    }
+
+private:
+    template <class F, class... A> void SetCall(F Call, std::tuple<TObject*, A...>*) {
+        using THandler = std::function<void(A...)>;
+        Type = &typeid(THandler);
+        Bind = [Call](TObject* Self) -> std::any {
+            return THandler([Call, Self](A... Args) { Call(Self, std::forward<A>(Args)...); });
+        };
+    }
 };
 
 // A published field of a form class: the reader stores each created component whose name
@@ -118,10 +157,28 @@ template <class C, class Get> TPropInfo ClassProp(std::string Name, Get G) {
     return P;
 }
 
+// S takes the object and the handler; the handler's type is the event's type.
 template <class C, class Set> TPropInfo EventProp(std::string Name, Set S) {
+    using THandler =
+        std::decay_t<std::tuple_element_t<1, typename PropDetail::TParams<Set>::Types>>;
     TPropInfo P;
     P.Name = std::move(Name);
     P.Kind = TPropKind::Event;
-    P.SetEvent = [S](TObject* O, TNotifyEvent E) { S(static_cast<C*>(O), std::move(E)); };
+    P.EventType = &typeid(THandler);
+    P.SetEvent = [S](TObject* O, const std::any& E) {
+        S(static_cast<C*>(O), std::any_cast<const THandler&>(E));
+    };
+    return P;
+}
+
+// A reference to a component of class R (or a descendant).
+template <class C, class R, class Get, class Set>
+TPropInfo RefProp(std::string Name, Get G, Set S) {
+    TPropInfo P;
+    P.Name = std::move(Name);
+    P.Kind = TPropKind::Component;
+    P.RefClass = &R::StaticClassInfo;
+    P.GetRef = [G](TObject* O) -> TComponent* { return G(static_cast<C*>(O)); };
+    P.SetRef = [S](TObject* O, TComponent* V) { S(static_cast<C*>(O), static_cast<R*>(V)); };
     return P;
 }

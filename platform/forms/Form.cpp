@@ -61,61 +61,7 @@ bool IsSameOrAncestor(const TControl* Ancestor, const TControl* C) {
         if (C == Ancestor) return true;
     return false;
 }
-
-int Limit(int Value, int Min, int Max) {
-    if (Max > 0) Value = std::min(Value, Max);
-    return std::max(Value, Min);
-}
 } // namespace
-
-// TSizeConstraints
-
-const TClassInfo& TSizeConstraints::StaticClassInfo() {
-    auto Prop = [](const char* Name, int (TSizeConstraints::*Get)() const,
-                   void (TSizeConstraints::*Set)(int)) {
-        return OrdProp<TSizeConstraints>(
-            Name, TPropKind::Integer, [Get](TSizeConstraints* C) { return (C->*Get)(); },
-            [Set](TSizeConstraints* C, int64_t V) { (C->*Set)(static_cast<int>(V)); });
-    };
-    static const TClassInfo Info{
-        "TSizeConstraints",
-        &TPersistent::StaticClassInfo(),
-        {Prop("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight),
-         Prop("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth),
-         Prop("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight),
-         Prop("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth)}};
-    return Info;
-}
-
-void TSizeConstraints::Assign(TPersistent* Source) {
-    auto* Other = dynamic_cast<TSizeConstraints*>(Source);
-    if (Other == nullptr) return TPersistent::Assign(Source);
-    FMinWidth = Other->FMinWidth;
-    FMinHeight = Other->FMinHeight;
-    FMaxWidth = Other->FMaxWidth;
-    FMaxHeight = Other->FMaxHeight;
-    if (OnChange) OnChange();
-}
-
-void TSizeConstraints::SetMinWidth(int Value) {
-    FMinWidth = std::max(0, Value);
-    if (OnChange) OnChange();
-}
-
-void TSizeConstraints::SetMinHeight(int Value) {
-    FMinHeight = std::max(0, Value);
-    if (OnChange) OnChange();
-}
-
-void TSizeConstraints::SetMaxWidth(int Value) {
-    FMaxWidth = std::max(0, Value);
-    if (OnChange) OnChange();
-}
-
-void TSizeConstraints::SetMaxHeight(int Value) {
-    FMaxHeight = std::max(0, Value);
-    if (OnChange) OnChange();
-}
 
 // TCustomForm
 
@@ -123,7 +69,10 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
     static const TClassInfo Info{
         "TCustomForm",
         &TWinControl::StaticClassInfo(),
-        {OrdProp<TCustomForm>(
+        {StrProp<TCustomForm>(
+             "Caption", [](TCustomForm* F) { return F->Caption(); },
+             [](TCustomForm* F, const std::string& V) { F->SetCaption(V); }),
+         OrdProp<TCustomForm>(
              "BorderStyle", TPropKind::Enum, [](TCustomForm* F) { return F->BorderStyle(); },
              [](TCustomForm* F, int64_t V) { F->SetBorderStyle(static_cast<TFormBorderStyle>(V)); },
              bsSizeable, &BorderStyleNames),
@@ -133,7 +82,6 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
          AlwaysStored(OrdProp<TCustomForm>(
              "ClientHeight", TPropKind::Integer, [](TCustomForm* F) { return F->ClientHeight(); },
              [](TCustomForm* F, int64_t V) { F->SetClientHeight(static_cast<int>(V)); })),
-         ClassProp<TCustomForm>("Constraints", [](TCustomForm* F) { return F->Constraints(); }),
          OrdProp<TCustomForm>(
              "Position", TPropKind::Enum, [](TCustomForm* F) { return F->Position(); },
              [](TCustomForm* F, int64_t V) { F->SetPosition(static_cast<TPosition>(V)); },
@@ -166,8 +114,7 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
 }
 
 TCustomForm::TCustomForm(TComponent* AOwner)
-    : TWinControl(AOwner), FConstraints(std::make_unique<TSizeConstraints>()),
-      FCanvas(std::make_unique<TCanvas>()) {
+    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
     FConstraints->OnChange = [this] { ConstraintsChanged(); };
     AllForms().push_back(this);
     SetBounds(0, 0, 320, 240);
@@ -218,8 +165,10 @@ void TCustomForm::SetClientWidth(int Value) { SetBounds(Left(), Top(), Value, He
 void TCustomForm::SetClientHeight(int Value) { SetBounds(Left(), Top(), Width(), Value); }
 
 TRect TCustomForm::Constrained(TRect R) const {
-    const int W = Limit(R.Width(), FConstraints->MinWidth(), FConstraints->MaxWidth());
-    const int H = Limit(R.Height(), FConstraints->MinHeight(), FConstraints->MaxHeight());
+    // No form grows beyond the screen, whatever its constraints allow.
+    const TRect Screen = WindowSystem().ScreenRect();
+    int W = std::min(R.Width(), Screen.Width()), H = std::min(R.Height(), Screen.Height());
+    FConstraints->Apply(W, H);
     return ::Bounds(R.Left, R.Top, W, H);
 }
 

@@ -28,24 +28,6 @@ enum TPosition {
 };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
-class TSizeConstraints : public TPersistent {
-    KORVEL_CLASS_INFO
-public:
-    void Assign(TPersistent* Source) override;
-    int MinWidth() const { return FMinWidth; }
-    int MinHeight() const { return FMinHeight; }
-    int MaxWidth() const { return FMaxWidth; }   // 0: no limit
-    int MaxHeight() const { return FMaxHeight; } // 0: no limit
-    void SetMinWidth(int Value);
-    void SetMinHeight(int Value);
-    void SetMaxWidth(int Value);
-    void SetMaxHeight(int Value);
-    std::function<void()> OnChange;
-
-private:
-    int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
-};
-
 class TCustomForm : public TWinControl {
     KORVEL_CLASS_INFO
 public:
@@ -58,12 +40,14 @@ public:
     void SetWindowState(TWindowState Value);
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition Value);
+    // The window's title.
+    using TControl::Caption;
+    using TControl::SetCaption;
 
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
-    TSizeConstraints* Constraints() const { return FConstraints.get(); }
 
     bool TransparentColor() const { return FTransparentColor; }
     void SetTransparentColor(bool Value);
@@ -153,7 +137,6 @@ private:
     TFormBorderStyle FBorderStyle = bsSizeable;
     TWindowState FWindowState = wsNormal;
     TPosition FPosition = poDesigned;
-    std::unique_ptr<TSizeConstraints> FConstraints;
     bool FTransparentColor = false;
     TColor FTransparentColorValue = clBlack;
     bool FShowing = false;

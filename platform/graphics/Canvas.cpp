@@ -366,13 +366,14 @@ void TCanvas::FrameRect(const TRect& R) {
 }
 
 TRect TCanvas::DrawText(const TRect& Bound, int X, int Y, const std::string& Text) {
-    if (SurfaceClip().IsEmpty()) return {};
+    // Nothing is rendered for text that cannot show.
+    const TRect Area = Intersect(Offset(Bound, FOrigin), SurfaceClip());
+    if (Area.IsEmpty()) return {};
     SDL_Surface* Glyphs = FFont->RenderText(Text);
     if (Glyphs == nullptr) return {};
     const TBox Box{int64_t(X) + FOrigin.X, int64_t(Y) + FOrigin.Y,
                    int64_t(X) + FOrigin.X + Glyphs->w, int64_t(Y) + FOrigin.Y + Glyphs->h};
-    const TRect C = IntersectRect(Intersect(Box, SurfaceClip()),
-                                  Intersect(Offset(Bound, FOrigin), SurfaceClip()));
+    const TRect C = IntersectRect(Intersect(Box, SurfaceClip()), Area);
     if (C.IsEmpty()) return {};
     const int GX = static_cast<int>(C.Left - Box.Left), GY = static_cast<int>(C.Top - Box.Top);
     for (int Y0 = 0; Y0 < C.Height(); ++Y0) {

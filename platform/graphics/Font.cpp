@@ -254,10 +254,7 @@ void TFont::SetHeight(int Value) {
     Changed();
 }
 
-int TFont::Size() const {
-    const int64_t H = FHeight < 0 ? -static_cast<int64_t>(FHeight) : FHeight;
-    return RoundDiv(H * 72, 96);
-}
+int TFont::Size() const { return RoundDiv(-static_cast<int64_t>(FHeight) * 72, 96); }
 
 void TFont::SetSize(int Value) {
     const int64_t H = RoundDiv(static_cast<int64_t>(Value) * 96, 72);
@@ -290,7 +287,7 @@ _TTF_Font* TFont::Handle() const {
     if (Cache == nullptr) return nullptr;
     if (!FHandleValid) {
         const std::string Family = FName.empty() ? std::string("Sans") : FName;
-        FHandle = Cache->Open(Family, std::clamp(Size(), MinPoints, MaxPoints), FStyle);
+        FHandle = Cache->Open(Family, std::clamp(std::abs(Size()), MinPoints, MaxPoints), FStyle);
         FHandleValid = true;
     }
     return FHandle;

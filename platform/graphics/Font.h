@@ -33,9 +33,9 @@ public:
     // Height in pixels: negative for the character height (the usual form), as stored.
     int Height() const { return FHeight; }
     void SetHeight(int Value);
-    // Size in points at 96 dpi: Size = -Height * 72 / 96, rounded; setting Size sets Height.
-    // A positive Height (a cell height) is taken like its negative. Faces open at 1 to 1000
-    // points, whatever the size.
+    // Size in points at 96 dpi: Size = -Height * 72 / 96, rounded; setting Size sets Height, and
+    // reading it back gives the size set while that height fits an int. A positive Height (a cell
+    // height) reads as a negative size. Faces open at |Size| points, within 1 to 1000.
     int Size() const;
     void SetSize(int Value);
     TFontStyles Style() const { return FStyle; }

@@ -1,6 +1,15 @@
 #pragma once
 // Points and rectangles. A rectangle's Right and Bottom are the first column and row outside it.
 #include <algorithm>
+#include <cstdint>
+
+// The largest coordinate, and the largest size, that a screen can hold (X11 addresses 16-bit
+// ones). Values that come from stored descriptions and settings files are brought within it
+// where they become places and sizes, so that sums of them stay well inside int.
+constexpr int MaxCoord = 32767;
+inline int ClampCoord(int64_t V) {
+    return static_cast<int>(std::clamp<int64_t>(V, -MaxCoord, MaxCoord));
+}
 
 struct TPoint {
     int X = 0, Y = 0;
@@ -16,8 +25,12 @@ struct TRect {
 };
 
 inline TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
+// Right and Bottom stop at the ends of int.
 inline TRect Bounds(int Left, int Top, int Width, int Height) {
-    return {Left, Top, Left + Width, Top + Height};
+    auto End = [](int Start, int Size) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{Start} + Size, INT32_MIN, INT32_MAX));
+    };
+    return {Left, Top, End(Left, Width), End(Top, Height)};
 }
 inline TRect IntersectRect(const TRect& A, const TRect& B) {
     TRect R{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),

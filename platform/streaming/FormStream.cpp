@@ -94,6 +94,16 @@ struct TConverted {
     const TMethodInfo* Method = nullptr;
 };
 
+// A component reference waits for the end of the text: it may name a component read later.
+struct TReference {
+    const TPropInfo* Prop;
+    TObject* Obj;
+    const TComponent* Comp;
+    std::string Canon;
+    std::string Name;
+    int Line;
+};
+
 class TReader {
 public:
     TReader(TComponent* Root, const std::string& Text) : FRoot(Root), FText(Text) {}
@@ -103,6 +113,7 @@ public:
         FRoot->BeginLoading();
         try {
             ReadAll();
+            ResolveReferences();
         } catch (...) {
             FinishLoading(true);
             throw;
@@ -299,6 +310,10 @@ private:
             PropFail(Comp, Canon, "End of line expected after the value", FLine);
 
         const TConverted V = Convert(*Prop, std::move(Value), {Comp, Canon, Line});
+        if (Prop->Kind == TPropKind::Component) {
+            FReferences.push_back({Prop, Obj, Comp, Canon, V.Text, Line});
+            return;
+        }
         try {
             Assign(*Prop, Obj, V);
         } catch (const Exception& E) {
@@ -515,6 +530,8 @@ private:
             return static_cast<bool>(P.SetData);
         case TPropKind::Event:
             return static_cast<bool>(P.SetEvent);
+        case TPropKind::Component:
+            return static_cast<bool>(P.SetRef);
         case TPropKind::Class:
             return true;
         default:
@@ -583,6 +600,14 @@ private:
             R.Method = FRoot->ClassInfo().FindMethod(V.Text);
             if (R.Method == nullptr)
                 BadValue(T, "method " + V.Text + " not found in " + FRoot->ClassName());
+            if (R.Method->Type == nullptr || P.EventType == nullptr ||
+                *R.Method->Type != *P.EventType)
+                BadValue(T,
+                         "method " + R.Method->Name + " does not take the parameters of " + P.Name);
+            break;
+        case TPropKind::Component:
+            if (V.Type != TValue::Ident) BadValue(T, "component name expected");
+            R.Text = V.Text;
             break;
         }
         return R;
@@ -603,14 +628,31 @@ private:
         case TPropKind::Binary:
             P.SetData(Obj, V.Data);
             break;
-        case TPropKind::Event: {
-            const TMethodInfo* Method = V.Method;
-            TObject* Self = FRoot;
-            P.SetEvent(Obj, [Method, Self](TObject* Sender) { Method->Call(Self, Sender); });
+        case TPropKind::Event:
+            P.SetEvent(Obj, V.Method->Bind(FRoot));
+            break;
+        case TPropKind::Class:
+        case TPropKind::Component:
             break;
         }
-        case TPropKind::Class:
-            break;
+    }
+
+    // The root by its name, or one of the components it owns; nil for none.
+    void ResolveReferences() {
+        for (const TReference& R : FReferences) {
+            TComponent* Found = nullptr;
+            if (!SameText(R.Name, "nil")) {
+                Found = SameText(R.Name, FRoot->Name()) ? FRoot : FRoot->FindComponent(R.Name);
+                const TTarget T{R.Comp, R.Canon, R.Line};
+                if (Found == nullptr) BadValue(T, "component " + R.Name + " not found");
+                if (R.Prop->RefClass != nullptr && !Found->InheritsFrom(R.Prop->RefClass()))
+                    BadValue(T, R.Name + " is not a " + R.Prop->RefClass().Name);
+            }
+            try {
+                R.Prop->SetRef(R.Obj, Found);
+            } catch (const Exception& E) {
+                PropFail(R.Comp, R.Canon, E.Message(), R.Line);
+            }
         }
     }
 
@@ -633,6 +675,7 @@ private:
     size_t FPos = 0;
     int FLine = 1;
     std::vector<TComponent*> FLoading;
+    std::vector<TReference> FReferences;
 };
 
 class TWriter {
@@ -715,6 +758,15 @@ private:
                 if (TPersistent* Held = P->GetObject(Obj))
                     WriteProps(Held, Held->ClassInfo(), Name + ".", Comp, Indent, Depth + 1);
                 break;
+            case TPropKind::Component: {
+                if (!P->GetRef || !P->SetRef) break;
+                const TComponent* Ref = P->GetRef(Obj);
+                // Only what the text can name again: the root and the components it owns.
+                if (Ref != nullptr && !Ref->Name().empty() &&
+                    (Ref == FRoot || Ref->Owner() == FRoot))
+                    Line(Indent, Name + " = " + Ref->Name());
+                break;
+            }
             case TPropKind::Event: {
                 if (!P->SetEvent) break;
                 const auto It = Comp->EventNames().find(Name);

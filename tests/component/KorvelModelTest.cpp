@@ -1,6 +1,8 @@
 // The component's properties, construction, ownership and stored form.
 #include "KorvelFixture.h"
 
+#include <algorithm>
+
 #include "core/Exception.h"
 #include "core/PropInfo.h"
 #include "core/Registration.h"
@@ -207,6 +209,33 @@ TEST_F(KorvelTest, InstalledPositionsAreUsedButNotFreed) {
     EXPECT_EQ(Mine.Right(), 200);
 }
 
+TEST_F(KorvelTest, ADestroyedPositionGivesWayToTheComponentsOwn) {
+    K->SetBitmapDir(std::string(KORVEL_SOURCE_DIR) + "/demo/pak2");
+    Show();
+    const TRect OwnClose = K->CloseRect();
+    auto Mine = std::make_unique<TButtonPosition>(nullptr);
+    Mine->SetRight(200);
+    K->SetAClose(Mine.get());
+    K->SetAPMini(Mine.get());
+    EXPECT_EQ(K->CloseRect().Left, 600);
+    Window().ClearPresents();
+    Mine.reset();
+    EXPECT_EQ(K->ImgClosePos()->Right(), 23);
+    EXPECT_EQ(K->PicMinimizePos()->Right(), 53);
+    Settle();
+    EXPECT_FALSE(Window().Presents().empty()) << "the fallback was not shown";
+    EXPECT_EQ(K->CloseRect(), OwnClose);
+
+    // A position made for a component that is destroyed first no longer reaches it.
+    auto Orphan = std::make_unique<TButtonPosition>(K);
+    K->SetAMaxi(Orphan.get());
+    delete Form;
+    Form = nullptr;
+    Orphan->SetRight(5);
+    Orphan->SetTop(6);
+    EXPECT_EQ(Orphan->Right(), 5);
+}
+
 TEST_F(KorvelTest, StoredDefaultsComeBackAsTheValuesAfterConstruction) {
     Form->SetName("Form1");
     K->SetName("Korvel1");
@@ -238,6 +267,160 @@ TEST_F(KorvelTest, StoredDefaultsComeBackAsTheValuesAfterConstruction) {
     EXPECT_EQ(Read->TypeSkin(), tsPicture);
     EXPECT_EQ(Read->PictImage()->Close()->Width(), 6);
     EXPECT_EQ(Read->PictImage()->Close()->Bitmap()->Canvas()->Pixel(0, 0), clLime);
+}
+
+TEST_F(KorvelTest, TheOnlyCaptionIsTheTitleBarText) {
+    const auto Props = TKorvel::StaticClassInfo().AllProps();
+    EXPECT_EQ(std::count_if(Props.begin(), Props.end(),
+                            [](const TPropInfo* P) { return P->Name == "Caption"; }),
+              1);
+
+    // Written by the name the platform's controls use, the text goes to the title bar at once.
+    K->SetBitmapDir(std::string(KORVEL_SOURCE_DIR) + "/demo/pak2");
+    Show();
+    K->SetACaption("");
+    const auto Bare = Snapshot();
+    K->SetCaption("My app");
+    EXPECT_EQ(K->Caption(), "My app");
+    EXPECT_NE(Snapshot(), Bare) << "the caption drew nothing";
+
+    // Stored once, and read back as the component's caption.
+    Form->SetName("Form1");
+    K->SetName("Korvel1");
+    const std::string Text = WriteComponentText(Form);
+    const size_t First = Text.find("Caption = 'My app'");
+    ASSERT_NE(First, std::string::npos) << Text;
+    EXPECT_EQ(Text.find("Caption = 'My app'", First + 1), std::string::npos) << Text;
+    TForm Copy(nullptr);
+    ReadComponentText(&Copy, Text);
+    auto* Read = dynamic_cast<TKorvel*>(Copy.Components(0));
+    ASSERT_NE(Read, nullptr);
+    EXPECT_EQ(Read->Caption(), "My app");
+    EXPECT_EQ(Read->GetText(), "");
+}
+
+TEST(KorvelPublished, ThePaintBoxBaseKeepsItsThirtyNinePublishedProperties) {
+    const std::vector<std::string> Expected = {
+        "Align",       "Anchors",     "Color",          "Constraints",    "Cursor",
+        "DragCursor",  "DragKind",    "DragMode",       "Enabled",        "Font",
+        "Height",      "HelpContext", "HelpKeyword",    "HelpType",       "Hint",
+        "Left",        "Name",        "OnClick",        "OnContextPopup", "OnDblClick",
+        "OnDragDrop",  "OnDragOver",  "OnEndDock",      "OnEndDrag",      "OnMouseDown",
+        "OnMouseMove", "OnMouseUp",   "OnPaint",        "OnStartDock",    "OnStartDrag",
+        "ParentColor", "ParentFont",  "ParentShowHint", "PopupMenu",      "ShowHint",
+        "Tag",         "Top",         "Visible",        "Width"};
+    const TClassInfo& Info = TKorvel::StaticClassInfo();
+    std::vector<std::string> Inherited;
+    for (const TPropInfo* P : Info.AllProps())
+        if (P < Info.Props.data() || P >= Info.Props.data() + Info.Props.size())
+            Inherited.push_back(P->Name);
+    std::sort(Inherited.begin(), Inherited.end());
+    EXPECT_EQ(Inherited, Expected);
+    EXPECT_EQ(Info.Props.size(), 23u);
+}
+
+namespace {
+// A host form whose published methods take the parameters of the component's events.
+class THostForm : public TForm {
+    KORVEL_CLASS_INFO
+public:
+    using TForm::TForm;
+    std::vector<std::string> Log;
+};
+
+const TClassInfo& THostForm::StaticClassInfo() {
+    static const TClassInfo Info = [] {
+        TClassInfo I{"THostForm", &TForm::StaticClassInfo()};
+        auto Log = [](TObject* Self, std::string Line) {
+            static_cast<THostForm*>(Self)->Log.push_back(std::move(Line));
+        };
+        I.Methods = {
+            {"SkinMouseDown",
+             [Log](TObject* Self, TObject* Sender, TMouseButton B, TShiftState S, int X, int Y) {
+                 Log(Self, "down " + dynamic_cast<TComponent*>(Sender)->Name() + " " +
+                               std::to_string(B) + " " + std::to_string(S) + " " +
+                               std::to_string(X) + "," + std::to_string(Y));
+             }},
+            {"SkinMouseUp",
+             [Log](TObject* Self, TObject*, TMouseButton B, TShiftState, int X, int Y) {
+                 Log(Self,
+                     "up " + std::to_string(B) + " " + std::to_string(X) + "," + std::to_string(Y));
+             }},
+            {"SkinMouseMove",
+             [Log](TObject* Self, TObject*, TShiftState S, int X, int Y) {
+                 Log(Self, "move " + std::to_string(S) + " " + std::to_string(X) + "," +
+                               std::to_string(Y));
+             }},
+            {"SkinDragOver", [](TObject*, TObject*, TObject*, int, int, TDragState, bool&) {}},
+            {"SkinStartDrag", [](TObject*, TObject*, TObject*&) {}},
+            {"SkinClick", [Log](TObject* Self, TObject*) { Log(Self, "click"); }},
+        };
+        return I;
+    }();
+    return Info;
+}
+
+const std::string HostDescription = R"(object Host: THostForm
+  ClientWidth = 400
+  ClientHeight = 300
+  object Skin: TKorvel
+    Hint = 'The window'
+    ShowHint = True
+    HelpKeyword = 'skin'
+    DragKind = dkDock
+    Constraints.MinWidth = 50
+    OnClick = SkinClick
+    OnDragOver = SkinDragOver
+    OnMouseDown = SkinMouseDown
+    OnMouseMove = SkinMouseMove
+    OnMouseUp = SkinMouseUp
+    OnStartDock = SkinStartDrag
+  end
+end
+)";
+} // namespace
+
+TEST_F(KorvelTest, AStoredFormBindsTheMouseEventsOfTheComponent) {
+    // The description as stored, then as written back.
+    std::string Text = HostDescription;
+    for (int Round = 0; Round < 2; ++Round) {
+        THostForm Host(nullptr);
+        ReadComponentText(&Host, Text);
+        auto* Skin = dynamic_cast<TKorvel*>(Host.FindComponent("Skin"));
+        ASSERT_NE(Skin, nullptr);
+        EXPECT_EQ(Skin->Hint(), "The window");
+        EXPECT_TRUE(Skin->ShowHint());
+        EXPECT_EQ(Skin->HelpType(), htContext) << "a stored help type stays as stored";
+        EXPECT_EQ(Skin->DragKind(), dkDock);
+        EXPECT_EQ(Skin->Constraints()->MinWidth(), 50);
+        EXPECT_TRUE(Skin->OnDragOver);
+        EXPECT_TRUE(Skin->OnStartDock);
+
+        Host.DispatchMouseMove(0, 200, 150);
+        Host.DispatchMouseDown(mbLeft, ssLeft, 200, 150, false);
+        Host.DispatchMouseUp(mbLeft, 0, 201, 152);
+        EXPECT_EQ(Host.Log, (std::vector<std::string>{"move 0 200,150", "down Skin 0 8 200,150",
+                                                      "up 0 201,152", "click"}));
+
+        Text = WriteComponentText(&Host);
+        for (const char* Line : {"OnMouseDown = SkinMouseDown", "OnMouseUp = SkinMouseUp",
+                                 "OnMouseMove = SkinMouseMove", "OnStartDock = SkinStartDrag",
+                                 "Hint = 'The window'", "DragKind = dkDock"})
+            EXPECT_NE(Text.find(Line), std::string::npos) << Line << " not in\n" << Text;
+    }
+}
+
+TEST_F(KorvelTest, AMethodOfOtherParametersIsRefusedByName) {
+    THostForm Host(nullptr);
+    try {
+        ReadComponentText(&Host, "object Host: THostForm\n  object Skin: TKorvel\n"
+                                 "    OnMouseDown = SkinMouseMove\n  end\nend\n");
+        FAIL() << "read";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(std::string(E.Message()),
+                  "Error reading Skin.OnMouseDown: Invalid property value: method SkinMouseMove "
+                  "does not take the parameters of OnMouseDown (line 3)");
+    }
 }
 
 TEST(KorvelRegister, OnlyADesignEnvironmentTakesTheComponent) {

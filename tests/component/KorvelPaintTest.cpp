@@ -404,3 +404,14 @@ TEST_F(KorvelTest, TheCaptionFontIsLoweredForGoodToTheBandLessTwo) {
     K->SetAC(50);
     EXPECT_EQ(K->Font()->Size(), 11);
 }
+
+TEST_F(KorvelTest, ALowTitleBarLeavesAnIdleWindowAlone) {
+    for (const int Bar : {1, 0}) {
+        K->SetAC(Bar);
+        Show();
+        EXPECT_EQ(K->Font()->Size(), Bar - 2);
+        Window().ClearPresents();
+        Settle();
+        EXPECT_TRUE(Window().Presents().empty()) << "a paint pass invalidated the window again";
+    }
+}

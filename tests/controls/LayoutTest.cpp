@@ -1,6 +1,7 @@
 // Align and Anchors: where children end up when their parent changes size.
 #include "forms/HeadlessFixture.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -191,4 +192,61 @@ TEST_F(Layout, ScreenCoordinatesAddTheFormsPlace) {
     Box->SetBounds(10, 20, 5, 5);
     EXPECT_EQ(Box->ClientOrigin(), (TPoint{10, 20}));
     EXPECT_EQ(Box->ClientToScreen({1, 2}), (TPoint{111, 72}));
+}
+
+TEST_F(Layout, AControlKeepsToItsConstraintsAlsoWhenAligned) {
+    TForm* F = NewForm(300, 200);
+    auto* Box = new TPaintBox(F);
+    Box->SetParent(F);
+    Box->SetAlign(alClient);
+    Box->Constraints()->SetMaxHeight(120);
+    EXPECT_EQ(Box->BoundsRect(), Bounds(0, 0, 300, 120));
+    Box->Constraints()->SetMinWidth(400);
+    EXPECT_EQ(Box->Width(), 400);
+    F->SetClientHeight(100);
+    EXPECT_EQ(Box->BoundsRect(), Bounds(0, 0, 400, 100));
+}
+
+TEST_F(Layout, PlacesAndSizesStayWithinWhatAScreenCanHold) {
+    TForm* F = NewForm(300, 200);
+    auto* Box = new TPaintBox(F);
+    Box->SetParent(F);
+    const struct {
+        int Left, Top, Width, Height;
+        TRect Expected;
+    } Cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, Bounds(MaxCoord, MaxCoord, MaxCoord, MaxCoord)},
+        {INT_MIN, INT_MIN, INT_MIN, INT_MIN, Bounds(-MaxCoord, -MaxCoord, 0, 0)},
+        {-5, 7, 40000, 10, Bounds(-5, 7, MaxCoord, 10)},
+    };
+    for (const auto& C : Cases) {
+        Box->SetBounds(C.Left, C.Top, C.Width, C.Height);
+        EXPECT_EQ(Box->BoundsRect(), C.Expected);
+    }
+
+    // A form grows no larger than the screen, however it is asked.
+    const TRect Screen = WindowSystem().ScreenRect();
+    for (const int Size : {INT_MAX, Screen.Width() + 1}) {
+        F->SetBounds(100, 100, Size, Size);
+        EXPECT_EQ(F->Width(), Screen.Width());
+        EXPECT_EQ(F->Height(), Screen.Height());
+    }
+    F->SetClientWidth(INT_MAX);
+    EXPECT_EQ(F->ClientWidth(), Screen.Width());
+}
+
+TEST_F(Layout, APopupMenuThatIsDestroyedIsNoLongerReferred) {
+    TForm* F = NewForm();
+    auto* Box = new TPaintBox(F);
+    auto* Menu = new TComponent(F);
+    Box->SetPopupMenu(Menu);
+    EXPECT_EQ(Box->PopupMenu(), Menu);
+    delete Menu;
+    EXPECT_EQ(Box->PopupMenu(), nullptr);
+
+    // The other way round, the menu keeps nothing of the control.
+    auto* Other = new TComponent(F);
+    Box->SetPopupMenu(Other);
+    delete Box;
+    delete Other;
 }

@@ -79,3 +79,19 @@ TEST_F(ParentProperties, ParentColorTakesTheParentsColour) {
     F->SetColor(clGray);
     EXPECT_EQ(Box->Color(), clBlack);
 }
+
+TEST_F(ParentProperties, ShowHintFollowsTheParentUntilItIsWritten) {
+    TForm* F = NewForm();
+    auto* Box = new TPaintBox(F);
+    Box->SetParent(F);
+    EXPECT_TRUE(Box->ParentShowHint());
+    F->SetShowHint(true);
+    EXPECT_TRUE(Box->ShowHint());
+    Box->SetShowHint(false);
+    EXPECT_FALSE(Box->ParentShowHint());
+    F->SetShowHint(false);
+    F->SetShowHint(true);
+    EXPECT_FALSE(Box->ShowHint());
+    Box->SetParentShowHint(true);
+    EXPECT_TRUE(Box->ShowHint());
+}

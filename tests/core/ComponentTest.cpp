@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,44 @@ TEST(ComponentTest, OwnerFreesOwnedLastInFirstOut) {
     delete Root;
     // Each destructor body runs before its base frees what it owns.
     EXPECT_EQ(Destroyed(), (std::vector<std::string>{"C", "Root", "D", "B", "B1", "A"}));
+}
+
+// Remembers the components whose free notification reached it.
+class TWatcher : public TComponent {
+public:
+    using TComponent::TComponent;
+    std::vector<TComponent*> Gone;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        if (Operation == opRemove) Gone.push_back(AComponent);
+    }
+};
+
+TEST(ComponentTest, FreeNotificationTellsWhicheverSideIsLeft) {
+    auto Watcher = std::make_unique<TWatcher>(nullptr);
+    auto* Target = new TWatcher(nullptr);
+    Target->FreeNotification(Watcher.get());
+    Target->FreeNotification(Watcher.get()); // asking twice is asking once
+    delete Target;
+    EXPECT_EQ(Watcher->Gone, std::vector<TComponent*>{Target});
+
+    // The other way round, the target learns of the watcher, and nothing of the gone watcher
+    // is left with it.
+    auto* Second = new TWatcher(nullptr);
+    Second->FreeNotification(Watcher.get());
+    TWatcher* Old = Watcher.get();
+    Watcher.reset();
+    EXPECT_EQ(Second->Gone, std::vector<TComponent*>{Old});
+    delete Second;
+
+    // Taken back, it tells nothing.
+    TWatcher A(nullptr);
+    auto* B = new TWatcher(nullptr);
+    B->FreeNotification(&A);
+    B->RemoveFreeNotification(&A);
+    delete B;
+    EXPECT_TRUE(A.Gone.empty());
 }
 
 TEST(ComponentTest, NamesAreCheckedAndUniqueAmongSiblings) {

@@ -66,9 +66,9 @@ TEST(Fonts, SizeAndHeightConvertAtNinetySixDpi) {
     struct Case {
         int Height, Size;
     };
-    // Size = |Height| * 72 / 96, rounded.
-    for (const Case C : {Case{-11, 8}, Case{-13, 10}, Case{-15, 11}, Case{-16, 12}, Case{16, 12},
-                         Case{-2, 2}, Case{0, 0}}) {
+    // Size = -Height * 72 / 96, rounded: a positive Height (a cell height) is a negative size.
+    for (const Case C : {Case{-11, 8}, Case{-13, 10}, Case{-15, 11}, Case{-16, 12}, Case{16, -12},
+                         Case{-2, 2}, Case{3, -2}, Case{0, 0}}) {
         TFont F;
         F.SetHeight(C.Height);
         EXPECT_EQ(F.Size(), C.Size) << C.Height;
@@ -78,6 +78,18 @@ TEST(Fonts, SizeAndHeightConvertAtNinetySixDpi) {
     EXPECT_EQ(F.Height(), -16);
     F.SetSize(8);
     EXPECT_EQ(F.Height(), -11);
+    // Every size reads back as set, negative ones too.
+    for (const int Size : {-1000000, -32769, -2, -1, 0, 1, 2, 11, 32765, 1000000}) {
+        F.SetSize(Size);
+        EXPECT_EQ(F.Size(), Size);
+    }
+    // A negative size opens the face of its magnitude.
+    F.SetName("DejaVu Sans");
+    F.SetSize(-20);
+    TFont G;
+    G.SetName("DejaVu Sans");
+    G.SetSize(20);
+    EXPECT_EQ(F.Handle(), G.Handle());
     // Absurd sizes still open a face, limited in size.
     F.SetName("DejaVu Sans");
     F.SetHeight(-2000000000);

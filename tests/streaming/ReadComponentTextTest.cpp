@@ -267,6 +267,52 @@ TEST_F(ReadComponentTextTest, EventsBindToRootMethods) {
     EXPECT_EQ(Form->EventNames().at("OnShow"), "FormShow");
 }
 
+TEST_F(ReadComponentTextTest, EventsTakeOnlyMethodsOfTheirParameters) {
+    ReadComponentText(Form.get(), WithButton("    OnMove = ButtonMove"));
+    ASSERT_TRUE(Form->Button1->OnMove);
+    Form->Button1->OnMove(Form->Button1, 3, -4);
+    ASSERT_EQ(Form->Calls.size(), 1u);
+    EXPECT_EQ(Form->Calls[0].Method, "ButtonMove 3,-4");
+    EXPECT_EQ(Form->Calls[0].Self, Form.get());
+    EXPECT_EQ(Form->Calls[0].Sender, Form->Button1);
+
+    EXPECT_EQ(ReadError(WithButton("    OnMove = ButtonClick")),
+              "Error reading Button1.OnMove: Invalid property value: method ButtonClick does not "
+              "take the parameters of OnMove (line 3)");
+    EXPECT_EQ(ReadError(WithButton("    OnClick = ButtonMove")),
+              "Error reading Button1.OnClick: Invalid property value: method ButtonMove does not "
+              "take the parameters of OnClick (line 3)");
+}
+
+TEST_F(ReadComponentTextTest, ReferencesNameComponentsAnywhereInTheText) {
+    ReadComponentText(Form.get(), "object Form1: TStrForm\n"
+                                  "  object Button1: TStrControl\n"
+                                  "    Buddy = panel1\n"
+                                  "  end\n"
+                                  "  object Panel1: TStrPanel\n"
+                                  "    Buddy = nil\n"
+                                  "  end\n"
+                                  "end\n");
+    ASSERT_NE(Form->Panel1, nullptr);
+    EXPECT_EQ(Form->Button1->Buddy, Form->Panel1);
+    EXPECT_EQ(Form->Panel1->Buddy, nullptr);
+    EXPECT_TRUE(Form->Button1->AllSetsWhileLoading);
+
+    const struct {
+        std::string Text;
+        std::string Expected;
+    } Cases[] = {
+        {WithButton("    Buddy = Panel9"),
+         "Error reading Button1.Buddy: Invalid property value: component Panel9 not found (line "
+         "3)"},
+        {WithButton("    Buddy = Form1"),
+         "Error reading Button1.Buddy: Invalid property value: Form1 is not a TStrPanel (line 3)"},
+        {WithButton("    Buddy = 'Panel1'"),
+         "Error reading Button1.Buddy: Invalid property value: component name expected (line 3)"},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(ReadError(C.Text), C.Expected) << C.Text;
+}
+
 TEST_F(ReadComponentTextTest, UnknownPropertyMessage) {
     EXPECT_EQ(ReadError("object Form1: TStrForm\n"
                         "  Left = 1\n"

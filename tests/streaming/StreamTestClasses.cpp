@@ -191,6 +191,17 @@ const TClassInfo& TStrControl::StaticClassInfo() {
                              X->Note("OnClick");
                              X->OnClick = std::move(E);
                          }),
+            EventProp<C>("OnMove",
+                         [](C* X, TStrMoveEvent E) {
+                             X->Note("OnMove");
+                             X->OnMove = std::move(E);
+                         }),
+            RefProp<C, TStrPanel>(
+                "Buddy", [](C* X) { return X->Buddy; },
+                [](C* X, TStrPanel* V) {
+                    X->Note("Buddy");
+                    X->Buddy = V;
+                }),
             Handle,
         };
         I.Create = [](TComponent* Owner) -> TComponent* { return new TStrControl(Owner); };
@@ -249,6 +260,11 @@ const TClassInfo& TStrForm::StaticClassInfo() {
             {"FormShow",
              [](TObject* Self, TObject* Sender) {
                  static_cast<F*>(Self)->Calls.push_back({"FormShow", Self, Sender});
+             }},
+            {"ButtonMove",
+             [](TObject* Self, TObject* Sender, int X, int Y) {
+                 static_cast<F*>(Self)->Calls.push_back(
+                     {"ButtonMove " + std::to_string(X) + "," + std::to_string(Y), Self, Sender});
              }},
         };
         return I;

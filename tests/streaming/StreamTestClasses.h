@@ -3,6 +3,7 @@
 // deep, parent relations, a root with published fields and methods, and a log of every
 // assignment and Loaded call in the order they happen.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
 
 enum TStrAlign { salNone, salTop, salBottom, salLeft, salRight, salClient };
 
+class TStrPanel;
+using TStrMoveEvent = std::function<void(TObject* Sender, int X, int Y)>;
+
 class TStrControl : public TComponent {
     KORVEL_CLASS_INFO
 public:
@@ -70,7 +74,9 @@ public:
     TStrPos Pos;
     TStrImages Pict;
     TNotifyEvent OnClick;
-    int Handle = 77; // published read-only
+    TStrMoveEvent OnMove;
+    TStrPanel* Buddy = nullptr; // a reference to a panel
+    int Handle = 77;            // published read-only
     bool AllSetsWhileLoading = true;
 };
 
@@ -96,14 +102,14 @@ public:
 };
 
 // The root: fields Button1 (TStrControl), Panel1 (TStrPanel), Hidden1 (TStrHidden), methods
-// ButtonClick and FormShow, the event OnShow.
+// ButtonClick and FormShow (notify events) and ButtonMove (for OnMove), the event OnShow.
 class TStrForm : public TStrControl {
     KORVEL_CLASS_INFO
 public:
     using TStrControl::TStrControl;
 
     struct TCall {
-        std::string Method;
+        std::string Method; // ButtonMove adds " X,Y"
         TObject* Self;
         TObject* Sender;
     };

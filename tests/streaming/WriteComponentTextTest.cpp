@@ -316,6 +316,24 @@ TEST_F(WriteComponentTextTest, ReadThenWriteThenReadKeepsEverything) {
     EXPECT_EQ(Copy->Calls[1].Method, "FormShow");
 }
 
+TEST_F(WriteComponentTextTest, ReferencesAreWrittenByNameWhenTheTextCanNameThem) {
+    TStrControl* B = AddControl(Form.get(), "Button1", Form.get());
+    auto* P = new TStrPanel(Form.get());
+    P->SetName("Panel1");
+    P->SetParentComponent(Form.get());
+    B->Buddy = P;
+    TStrPanel Stranger(nullptr);
+    Stranger.SetName("Stranger");
+    P->Buddy = &Stranger;
+    std::string Text;
+    const auto Copy = RoundTrip(Form.get(), &Text);
+    EXPECT_NE(Text.find("    Buddy = Panel1\n"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find("Stranger"), std::string::npos) << Text;
+    EXPECT_EQ(Copy->Button1->Buddy, Copy->Panel1);
+    EXPECT_EQ(Copy->Panel1->Buddy, nullptr);
+    P->Buddy = nullptr;
+}
+
 TEST_F(WriteComponentTextTest, UnnamedComponentsRoundTrip) {
     Form->SetName("");
     new TStrControl(Form.get());
