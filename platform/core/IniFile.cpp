@@ -170,6 +170,19 @@ TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName) {
     Lines.Finish(OnLine);
 }
 
+std::string TIniFile::DecodeText(const std::string& Bytes) {
+    const auto* P = reinterpret_cast<const uint8_t*>(Bytes.data());
+    if (Bytes.size() >= 3 && std::memcmp(P, "\xEF\xBB\xBF", 3) == 0) return Bytes.substr(3);
+    if (Bytes.size() < 2 ||
+        (std::memcmp(P, "\xFF\xFE", 2) != 0 && std::memcmp(P, "\xFE\xFF", 2) != 0))
+        return Bytes;
+    TUtf16Decoder Utf16(P[0] == 0xFE);
+    std::string Text;
+    Utf16.Feed(P + 2, Bytes.size() - 2, Text);
+    Utf16.Finish(Text);
+    return Text;
+}
+
 bool TIniFile::AddLine(const std::string& Text, TSection*& Current, size_t& Kept) {
     const std::string Line = Trim(Text);
     if (Line.empty() || Line[0] == ';' || Line[0] == '#') return true;

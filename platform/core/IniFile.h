@@ -28,6 +28,9 @@ public:
     explicit TIniFile(const std::string& FileName);
 
     const std::string& FileName() const { return FFileName; }
+    // A whole settings file's bytes as the reader takes them: UTF-8 without its byte order mark
+    // (UTF-16 is turned into UTF-8). For tools that show the file's lines as written.
+    static std::string DecodeText(const std::string& Bytes);
 
     // Section and key names match without regard to letter case; the first of duplicate keys in
     // a section wins, and a section that appears twice is read as one.

@@ -212,3 +212,15 @@ TEST_F(SkinDirTest, SeveralProblemsAreAllReportedInFileOrder) {
                                         "skin.ini:3:value-invalid", "skin.ini:9:value-range",
                                         "skin.ini:16:key-unknown"}));
 }
+
+TEST_F(SkinDirTest, ASettingsFileWithAByteOrderMarkIsReadAsTheComponentReadsIt) {
+    std::ifstream In(Skin / "skin.ini", std::ios::binary);
+    const std::string Ascii((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    std::string Utf16Le = "\xFF\xFE";
+    for (char C : Ascii) Utf16Le += std::string{C, '\0'};
+    for (const std::string& Coded : {"\xEF\xBB\xBF" + Ascii, Utf16Le}) {
+        std::ofstream(Skin / "skin.ini", std::ios::binary | std::ios::trunc) << Coded;
+        const auto R = Tool({"check", Skin.string()});
+        EXPECT_EQ(R.Status, 0) << R.Out << R.Err;
+    }
+}

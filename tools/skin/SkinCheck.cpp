@@ -382,10 +382,10 @@ private:
                 "is not a regular file: the component ignores it");
             return false;
         }
-        if (static_cast<uint64_t>(St.st_size) > TIniFile::MaxFileSize) {
+        if (static_cast<uint64_t>(St.st_size) > TIniFile::MaxReadSize) {
             Add(SettingsFile, 0, "settings-unreadable",
-                "is larger than " + Str(TIniFile::MaxFileSize) +
-                    " bytes: the component reads it as empty");
+                "is larger than " + Str(TIniFile::MaxReadSize) +
+                    " bytes: the component reads only its beginning");
             return false;
         }
         std::ifstream In(Path, std::ios::binary);
@@ -394,8 +394,8 @@ private:
                 "cannot be opened: the component reads it as empty");
             return false;
         }
-        const std::string Text((std::istreambuf_iterator<char>(In)),
-                               std::istreambuf_iterator<char>());
+        const std::string Text = TIniFile::DecodeText(
+            std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>()));
         const TIniFile Ini(SkinSettingsPath(FDir));
         std::vector<std::string> Known;
         for (const TSkinSetting& S : SkinSettings) Known.emplace_back(S.Key);
