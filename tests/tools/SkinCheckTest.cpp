@@ -1,6 +1,7 @@
 // korvel-skin check on the demo's skin and on copies of it with one thing broken each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -215,12 +216,17 @@ TEST_F(SkinDirTest, SeveralProblemsAreAllReportedInFileOrder) {
 
 TEST_F(SkinDirTest, ASettingsFileWithAByteOrderMarkIsReadAsTheComponentReadsIt) {
     std::ifstream In(Skin / "skin.ini", std::ios::binary);
-    const std::string Ascii((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    std::string Ascii((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    Ascii += "\nCAPTON_HPOS=3\n";
+    const int Misspelt = int(std::count(Ascii.begin(), Ascii.end(), '\n'));
     std::string Utf16Le = "\xFF\xFE";
     for (char C : Ascii) Utf16Le += std::string{C, '\0'};
     for (const std::string& Coded : {"\xEF\xBB\xBF" + Ascii, Utf16Le}) {
         std::ofstream(Skin / "skin.ini", std::ios::binary | std::ios::trunc) << Coded;
         const auto R = Tool({"check", Skin.string()});
-        EXPECT_EQ(R.Status, 0) << R.Out << R.Err;
+        EXPECT_EQ(R.Status, 1) << R.Out << R.Err;
+        EXPECT_NE(R.Out.find("skin.ini:" + std::to_string(Misspelt) + ": unknown key CAPTON_HPOS"),
+                  std::string::npos)
+            << R.Out;
     }
 }
