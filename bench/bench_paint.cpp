@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Korvel.h"
-#include "forms/Application.h"
-#include "forms/Form.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
 #include "window/Headless.h"
 
 namespace {

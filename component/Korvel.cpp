@@ -8,8 +8,8 @@
 #include "core/PropInfo.h"
 #include "core/Registration.h"
 #include "core/SysUtils.h"
-#include "forms/Application.h"
-#include "forms/Form.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
 
 const std::array<const char*, SkinPieceCount> SkinPieceNames = {
     "LeftTop",    "CenterTop", "RightTop",   "CenterLeft", "CenterRight", "LeftDown",

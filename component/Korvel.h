@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/GraphicControl.h"
+#include "ui/GraphicControl.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Icon.h"
 #include "graphics/Picture.h"

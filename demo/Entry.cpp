@@ -1,7 +1,7 @@
 #include "Entry.h"
 
 #include "core/Exception.h"
-#include "forms/Application.h"
+#include "ui/Application.h"
 
 int RunGuarded(const std::function<void()>& Steps) {
     try {

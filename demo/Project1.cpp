@@ -2,7 +2,7 @@
 #include "Entry.h"
 #include "Unit1.h"
 #include "core/SysUtils.h"
-#include "forms/Application.h"
+#include "ui/Application.h"
 
 int main(int argc, char** argv) {
     SetCommandLine(argc, argv);

@@ -1,8 +1,8 @@
 #pragma once
 // The demo's main form: a skin component filling the window and one button that switches skins.
 #include "Korvel.h"
-#include "controls/SpeedButton.h"
-#include "forms/Form.h"
+#include "ui/SpeedButton.h"
+#include "ui/Form.h"
 
 class TForm1 : public TForm {
     KORVEL_CLASS_INFO

@@ -20,7 +20,7 @@
 
 #include "Unit1.h"
 #include "core/SysUtils.h"
-#include "forms/Application.h"
+#include "ui/Application.h"
 #include "side_by_side/BenchShared.h"
 #include "window/WindowSystem.h"
 

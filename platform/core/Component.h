@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Object.h"
+#include "Object.h"
 
 enum TComponentStateFlag : unsigned {
     csLoading = 1, // its values are being read from a stored description

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/Object.h"
+#include "Object.h"
 
 class TIniFile : public TObject {
     KORVEL_CLASS_INFO

@@ -13,7 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "core/Object.h"
+#include "Object.h"
 
 enum class TPropKind {
     Integer,   // int32 value

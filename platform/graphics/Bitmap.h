@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/Canvas.h"
-#include "graphics/Color.h"
-#include "graphics/Graphic.h"
+#include "Canvas.h"
+#include "Color.h"
+#include "Graphic.h"
 
 struct SDL_Surface;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/Bitmap.h"
+#include "Bitmap.h"
 
 constexpr int64_t BmpMaxPixels = 64ll * 1024 * 1024;
 

@@ -3,8 +3,8 @@
 // set, fills repeat that bitmap from the canvas origin, whatever the style.
 #include <functional>
 
-#include "core/Object.h"
-#include "graphics/Color.h"
+#include "../core/Object.h"
+#include "Color.h"
 
 class TBitmap;
 

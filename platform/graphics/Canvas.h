@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "core/Object.h"
-#include "graphics/Brush.h"
-#include "graphics/Font.h"
-#include "graphics/Rect.h"
+#include "../core/Object.h"
+#include "Brush.h"
+#include "Font.h"
+#include "Rect.h"
 
 struct SDL_Surface;
 class TGraphic;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/Object.h"
-#include "graphics/Color.h"
+#include "../core/Object.h"
+#include "Color.h"
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned; // a set of TFontStyle bits

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Object.h"
-#include "graphics/Rect.h"
+#include "../core/Object.h"
+#include "Rect.h"
 
 class TCanvas;
 

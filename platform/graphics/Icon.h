@@ -2,7 +2,7 @@
 // TIcon: a small image with a mask; masked pixels are left undrawn. Stored as an ICO file.
 #include <vector>
 
-#include "graphics/Bitmap.h"
+#include "Bitmap.h"
 
 class TIcon : public TGraphic {
     KORVEL_CLASS_INFO

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Bitmap.h"
-#include "graphics/Icon.h"
+#include "Bitmap.h"
+#include "Icon.h"
 
 class TPicture : public TPersistent {
     KORVEL_CLASS_INFO

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "window/ShapeMask.h"
-#include "window/WindowSystem.h"
+#include "ShapeMask.h"
+#include "WindowSystem.h"
 
 struct THeadlessRequest {
     // Create, Title, SetBounds, Borderless, SizeLimits, Show, Hide, Maximize, Minimize, Restore,

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "window/WindowSystem.h"
+#include "WindowSystem.h"
 
 class TShapeMask {
 public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Rect.h"
+#include "../graphics/Rect.h"
 
 enum class TWindowEventKind {
     MouseDown,    // Button, Clicks, X, Y

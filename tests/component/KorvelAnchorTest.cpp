@@ -1,7 +1,7 @@
 // Anchoring of the owner's custom-aligned controls: which controls qualify, which anchor set they
 // get, and in what order they are visited.
 #include "KorvelFixture.h"
-#include "controls/SpeedButton.h"
+#include "ui/SpeedButton.h"
 #include "core/PropInfo.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Unit1.h"
 #include "component/KorvelFixture.h"
 #include "core/SysUtils.h"
-#include "forms/Application.h"
+#include "ui/Application.h"
 #include "window/Headless.h"
 
 namespace fs = std::filesystem;

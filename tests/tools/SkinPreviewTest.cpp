@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "component/Korvel.h"
-#include "forms/Form.h"
+#include "ui/Form.h"
 #include "skin/SkinPreview.h"
 #include "tools/SkinFixture.h"
 #include "window/Headless.h"

@@ -7,7 +7,7 @@
 
 #include "Unit1.h"
 #include "core/SysUtils.h"
-#include "forms/Application.h"
+#include "ui/Application.h"
 #include "tools/SkinFixture.h"
 #include "window/Headless.h"
 

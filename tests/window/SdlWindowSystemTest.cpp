@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/Application.h"
-#include "forms/Form.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
 #include "window/FakePointer.h"
 #include "window/WindowSystem.h"
 #include "window/XServerProbe.h"

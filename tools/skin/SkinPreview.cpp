@@ -2,8 +2,8 @@
 
 #include "component/Korvel.h"
 #include "core/Exception.h"
-#include "forms/Application.h"
-#include "forms/Form.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
 #include "skin/DirWatcher.h"
 #include "window/WindowSystem.h"
 

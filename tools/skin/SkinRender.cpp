@@ -8,8 +8,8 @@
 #include "core/Exception.h"
 #include "core/IniFile.h"
 #include "core/SysUtils.h"
-#include "forms/Application.h"
-#include "forms/Form.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
 #include "graphics/Icon.h"
 #include "window/Headless.h"
 

@@ -2,7 +2,7 @@
 // TSpeedButton: a windowless push button. Raised: a 3D bevel around a filled face, sunken while
 // pressed. Flat: no bevel but while hot or pressed; a flat, transparent button leaves its face
 // unpainted so that what lies beneath shows. The caption is drawn centred in the button's font.
-#include "controls/GraphicControl.h"
+#include "GraphicControl.h"
 
 enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 

@@ -1,4 +1,4 @@
-#include "forms/Application.h"
+#include "ui/Application.h"
 
 #include <algorithm>
 #include <exception>

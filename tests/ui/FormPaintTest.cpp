@@ -1,9 +1,9 @@
 // The paint cycle: what a form paints, in which order, and which rectangles it shows.
-#include "forms/HeadlessFixture.h"
+#include "ui/HeadlessFixture.h"
 
 #include <functional>
 
-#include "controls/GraphicControl.h"
+#include "ui/GraphicControl.h"
 
 namespace {
 // A paint box that fills itself with one colour when painted, and counts its paints.

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Exception.h"
-#include "forms/Form.h"
+#include "../core/Component.h"
+#include "../core/Exception.h"
+#include "Form.h"
 
 struct TWindowEvent;
 

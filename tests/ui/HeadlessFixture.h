@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "forms/Application.h"
-#include "forms/Form.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
 #include "window/Headless.h"
 
 class HeadlessTest : public ::testing::Test {

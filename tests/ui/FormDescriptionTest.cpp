@@ -1,10 +1,10 @@
 // A form class built from a stored description, as the demo's main form is.
-#include "forms/HeadlessFixture.h"
+#include "ui/HeadlessFixture.h"
 
 #include <string>
 #include <vector>
 
-#include "controls/SpeedButton.h"
+#include "ui/SpeedButton.h"
 #include "core/PropInfo.h"
 #include "streaming/FormStream.h"
 

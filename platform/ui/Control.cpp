@@ -1,10 +1,10 @@
-#include "controls/Control.h"
+#include "ui/Control.h"
 
 #include <algorithm>
 
-#include "controls/WinControl.h"
+#include "ui/WinControl.h"
 #include "core/PropInfo.h"
-#include "forms/Form.h"
+#include "ui/Form.h"
 
 namespace {
 const std::vector<std::string> AlignNames{"alNone",  "alTop",    "alBottom", "alLeft",

@@ -1,7 +1,7 @@
-#include "controls/GraphicControl.h"
+#include "ui/GraphicControl.h"
 
 #include "core/PropInfo.h"
-#include "forms/Form.h"
+#include "ui/Form.h"
 
 const TClassInfo& TGraphicControl::StaticClassInfo() {
     static const TClassInfo Info{"TGraphicControl", &TControl::StaticClassInfo()};

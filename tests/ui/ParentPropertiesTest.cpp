@@ -1,7 +1,7 @@
 // Font and colour taken from the parent, and what makes them a control's own.
-#include "forms/HeadlessFixture.h"
+#include "ui/HeadlessFixture.h"
 
-#include "controls/GraphicControl.h"
+#include "ui/GraphicControl.h"
 
 using ParentProperties = HeadlessTest;
 

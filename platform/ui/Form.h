@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/WinControl.h"
-#include "graphics/Bitmap.h"
-#include "graphics/Canvas.h"
+#include "WinControl.h"
+#include "../graphics/Bitmap.h"
+#include "../graphics/Canvas.h"
 
 class INativeWindow;
 

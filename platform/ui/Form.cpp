@@ -1,4 +1,4 @@
-#include "forms/Form.h"
+#include "ui/Form.h"
 
 #include <SDL_surface.h>
 
@@ -6,7 +6,7 @@
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
-#include "forms/Application.h"
+#include "ui/Application.h"
 #include "streaming/FormStream.h"
 #include "window/WindowSystem.h"
 

@@ -1,12 +1,12 @@
 // Align and Anchors: where children end up when their parent changes size.
-#include "forms/HeadlessFixture.h"
+#include "ui/HeadlessFixture.h"
 
 #include <climits>
 #include <functional>
 #include <string>
 
-#include "controls/GraphicControl.h"
-#include "controls/SpeedButton.h"
+#include "ui/GraphicControl.h"
+#include "ui/SpeedButton.h"
 
 namespace {
 TPoint FarDistances(const TControl* C) {

@@ -3,8 +3,8 @@
 // Canvas, whose origin is the control's top-left corner and whose clip is the control's bounds.
 #include <memory>
 
-#include "controls/Control.h"
-#include "graphics/Canvas.h"
+#include "Control.h"
+#include "../graphics/Canvas.h"
 
 class TGraphicControl : public TControl {
     KORVEL_CLASS_INFO

@@ -1,10 +1,10 @@
 // TSpeedButton: its looks, pixel by pixel, as the pointer and the button change them, and its
 // click.
-#include "forms/HeadlessFixture.h"
+#include "ui/HeadlessFixture.h"
 
 #include <functional>
 
-#include "controls/SpeedButton.h"
+#include "ui/SpeedButton.h"
 
 namespace {
 constexpr TColor FormColour = clNavy;

@@ -1,12 +1,12 @@
 // Mouse events from the window to the controls: hit testing, capture, clicks, hover and cursor.
-#include "forms/HeadlessFixture.h"
+#include "ui/HeadlessFixture.h"
 
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "controls/GraphicControl.h"
+#include "ui/GraphicControl.h"
 
 namespace {
 // A paint box that writes down every mouse call it gets, in its own coordinates.

@@ -1,9 +1,9 @@
 // A form and its native window: creation at the first show, border, size limits, placement,
 // window state and closing.
-#include "forms/HeadlessFixture.h"
+#include "ui/HeadlessFixture.h"
 
-#include "controls/GraphicControl.h"
-#include "controls/SpeedButton.h"
+#include "ui/GraphicControl.h"
+#include "ui/SpeedButton.h"
 
 using FormWindow = HeadlessTest;
 

@@ -1,10 +1,10 @@
 // The application object: the run loop, its end, forms it owns, errors shown, and the screen.
-#include "forms/HeadlessFixture.h"
+#include "ui/HeadlessFixture.h"
 
 #include <string>
 #include <vector>
 
-#include "controls/SpeedButton.h"
+#include "ui/SpeedButton.h"
 
 namespace {
 // A form class of its own, to see that forms are freed and in which order things happen.

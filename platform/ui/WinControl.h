@@ -3,7 +3,7 @@
 // them out by Align and Anchors when its size changes.
 #include <vector>
 
-#include "controls/Control.h"
+#include "Control.h"
 
 class TWinControl : public TControl {
     KORVEL_CLASS_INFO

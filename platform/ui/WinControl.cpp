@@ -1,11 +1,11 @@
-#include "controls/WinControl.h"
+#include "ui/WinControl.h"
 
 #include <algorithm>
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
-#include "forms/Form.h"
+#include "ui/Form.h"
 
 const TClassInfo& TWinControl::StaticClassInfo() {
     static const TClassInfo Info{

@@ -1,4 +1,4 @@
-#include "controls/SpeedButton.h"
+#include "ui/SpeedButton.h"
 
 #include "core/PropInfo.h"
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "core/Component.h"
-#include "graphics/Color.h"
-#include "graphics/Font.h"
-#include "graphics/Rect.h"
+#include "../core/Component.h"
+#include "../graphics/Color.h"
+#include "../graphics/Font.h"
+#include "../graphics/Rect.h"
 
 class TWinControl;
 class TCustomForm;
