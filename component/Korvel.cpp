@@ -400,7 +400,8 @@ void TKorvel::SetImageForSkin(TTypeSkin Skin) {
         // Each piece on its own: a file that is missing or broken leaves just that piece empty.
         try {
             LoadSkinPiece(*SkinBitmaps(I), Dir, I);
-        } catch (...) {
+        } catch (const EInOutError&) {
+        } catch (const EInvalidGraphic&) {
         }
     }
 }

@@ -8,7 +8,6 @@ class Exception : public std::exception {
 public:
     explicit Exception(std::string Msg = {}) : FMessage(std::move(Msg)) {}
     const std::string& Message() const { return FMessage; }
-    void SetMessage(std::string Msg) { FMessage = std::move(Msg); }
     const char* what() const noexcept override { return FMessage.c_str(); }
 
 private:

@@ -9,24 +9,6 @@
 
 namespace {
 
-void AppendUtf8(uint32_t Code, std::string& Out) {
-    if (Code < 0x80) {
-        Out += static_cast<char>(Code);
-    } else if (Code < 0x800) {
-        Out += static_cast<char>(0xC0 | (Code >> 6));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-    } else if (Code < 0x10000) {
-        Out += static_cast<char>(0xE0 | (Code >> 12));
-        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-    } else {
-        Out += static_cast<char>(0xF0 | (Code >> 18));
-        Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-    }
-}
-
 // UTF-16 to UTF-8, fed in pieces that may split a code unit or a surrogate pair. A surrogate
 // without its partner, and an odd byte at the end, become U+FFFD.
 class TUtf16Decoder {
@@ -45,7 +27,7 @@ public:
         }
     }
     void Finish(std::string& Out) {
-        if (FHigh != 0 || FHasByte) AppendUtf8(0xFFFD, Out);
+        if (FHigh != 0 || FHasByte) AppendUtf8(Out, 0xFFFD);
         FHigh = 0;
         FHasByte = false;
     }
@@ -54,14 +36,14 @@ private:
     void Unit(uint16_t U, std::string& Out) {
         const bool Low = U >= 0xDC00 && U <= 0xDFFF;
         if (FHigh != 0) {
-            AppendUtf8(Low ? 0x10000 + ((FHigh - 0xD800u) << 10) + (U - 0xDC00u) : 0xFFFD, Out);
+            AppendUtf8(Out, Low ? 0x10000 + ((FHigh - 0xD800u) << 10) + (U - 0xDC00u) : 0xFFFD);
             FHigh = 0;
             if (Low) return;
         }
         if (U >= 0xD800 && U <= 0xDBFF)
             FHigh = U;
         else
-            AppendUtf8(Low ? 0xFFFD : U, Out);
+            AppendUtf8(Out, Low ? 0xFFFD : U);
     }
 
     bool FBigEndian;

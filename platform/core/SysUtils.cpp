@@ -59,6 +59,24 @@ std::string Trim(const std::string& S) {
     return S.substr(B, E - B);
 }
 
+void AppendUtf8(std::string& Out, uint32_t Code) {
+    if (Code < 0x80) {
+        Out += static_cast<char>(Code);
+    } else if (Code < 0x800) {
+        Out += static_cast<char>(0xC0 | (Code >> 6));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+    } else if (Code < 0x10000) {
+        Out += static_cast<char>(0xE0 | (Code >> 12));
+        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (Code >> 18));
+        Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+    }
+}
+
 std::string IntToStr(int64_t Value) { return std::to_string(Value); }
 
 std::optional<int32_t> TryStrToInt(const std::string& S) {
@@ -154,5 +172,3 @@ std::string ParamStr(int Index) {
     if (Args().empty()) SetCommandLine(0, nullptr);
     return Index >= 0 && static_cast<size_t>(Index) < Args().size() ? Args()[Index] : std::string();
 }
-
-int ParamCount() { return Args().empty() ? 0 : static_cast<int>(Args().size()) - 1; }

@@ -9,6 +9,8 @@ bool SameText(const std::string& A, const std::string& B); // ASCII letters comp
 std::string UpperCase(const std::string& S);               // ASCII letters only
 std::string Trim(const std::string& S);
 std::string IntToStr(int64_t Value);
+// Appends the UTF-8 form of one code point (at most 0x10FFFF).
+void AppendUtf8(std::string& Out, uint32_t Code);
 
 // Text to int32 by the profile-file rules: "0x"/"0X" followed by hex digits (a text longer than
 // two characters), or leading spaces, then an optional sign and decimal digits, or "$" and hex
@@ -47,10 +49,23 @@ private:
     uint64_t FSize = 0;
     std::string FError;
 };
+// Sets a flag for the length of a scope and gives it back its earlier value at the end, so
+// that guards of the same flag can nest.
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
+    ~TFlagGuard() { FFlag = FOld; }
+    TFlagGuard(const TFlagGuard&) = delete;
+    TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
 // The directory part of Path including its trailing separator; "" when there is none.
 std::string ExtractFilePath(const std::string& Path);
 // ParamStr(0) is the full path of the running executable; higher indexes the arguments.
 std::string ParamStr(int Index);
-int ParamCount();
 // Called once by the process entry so that ParamStr can answer.
 void SetCommandLine(int Argc, char** Argv);

@@ -31,6 +31,19 @@ struct TGlobalObjects {
     TGlobalObjects& operator=(const TGlobalObjects&) = delete;
 } GlobalObjects;
 
+// Runs Step and shows what it raises: a library error with its message, another standard
+// exception with its own text. The event loop goes on either way.
+template <class F> void ShowingErrors(TApplication& App, F&& Step) {
+    try {
+        Step();
+    } catch (const Exception& Ex) {
+        App.ShowException(&Ex);
+    } catch (const std::exception& Ex) {
+        const Exception Wrapped(Ex.what());
+        App.ShowException(&Wrapped);
+    }
+}
+
 // How long one wait for an event may last; Terminate wakes it earlier.
 constexpr int WaitTimeoutMs = 500;
 
@@ -99,7 +112,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Dispatch(const TWindowEvent& E) {
-    try {
+    ShowingErrors(*this, [&] {
         if (E.Kind == TWindowEventKind::Quit) {
             FTerminated = true; // posting another quit would only wake the loop again
             return;
@@ -148,12 +161,7 @@ void TApplication::Dispatch(const TWindowEvent& E) {
         case TWindowEventKind::Quit:
             break;
         }
-    } catch (const Exception& Ex) {
-        ShowException(&Ex);
-    } catch (const std::exception& Ex) {
-        const Exception Wrapped(Ex.what());
-        ShowException(&Wrapped);
-    }
+    });
 }
 
 void TApplication::PaintDue() {
@@ -162,15 +170,10 @@ void TApplication::PaintDue() {
         // A handler run by an earlier form's painting may have freed this one.
         const std::vector<TCustomForm*> Live = TCustomForm::Forms();
         if (std::find(Live.begin(), Live.end(), Form) == Live.end() || !Form->Showing()) continue;
-        try {
+        ShowingErrors(*this, [Form] {
             Form->Update();
             Form->FlushPresent();
-        } catch (const Exception& Ex) {
-            ShowException(&Ex);
-        } catch (const std::exception& Ex) {
-            const Exception Wrapped(Ex.what());
-            ShowException(&Wrapped);
-        }
+        });
     }
 }
 

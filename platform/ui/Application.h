@@ -63,8 +63,6 @@ public:
     int Height() const;
     // The part of the primary screen that docks and panels leave free.
     TRect WorkAreaRect() const;
-    int WorkAreaLeft() const { return WorkAreaRect().Left; }
-    int WorkAreaTop() const { return WorkAreaRect().Top; }
     int WorkAreaWidth() const { return WorkAreaRect().Width(); }
     int WorkAreaHeight() const { return WorkAreaRect().Height(); }
     TRect DesktopRect() const;

@@ -4,6 +4,7 @@
 
 #include "ui/WinControl.h"
 #include "core/PropInfo.h"
+#include "core/SysUtils.h"
 #include "ui/Form.h"
 
 namespace {
@@ -24,12 +25,6 @@ template <class Set> TPropInfo IntProp(const char* Name, int (TControl::*Get)() 
         Name, TPropKind::Integer, [Get](TControl* C) { return (C->*Get)(); },
         [S](TControl* C, int64_t V) { (C->*S)(static_cast<int>(V)); }));
 }
-
-struct TFlagGuard {
-    explicit TFlagGuard(bool& F) : Flag(F) { Flag = true; }
-    ~TFlagGuard() { Flag = false; }
-    bool& Flag;
-};
 } // namespace
 
 const TClassInfo& TSizeConstraints::StaticClassInfo() {

@@ -183,8 +183,9 @@ public:
     virtual void MouseLeave() {}
 
     // Paints the control onto its form's buffer; the form calls it for each visible control in
-    // z-order during a paint cycle. Windowless controls draw through their Canvas.
-    virtual void PaintControl() {}
+    // z-order during a paint cycle, with the part of the form (in form coordinates) that the
+    // cycle repaints there. Windowless controls draw through their Canvas.
+    virtual void PaintControl(const TRect& Clip) { (void)Clip; }
 
     // Anchor distances recorded when the anchors, the bounds or the parent last changed (not
     // while the parent lays its children out).

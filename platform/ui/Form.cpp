@@ -6,6 +6,7 @@
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
+#include "core/SysUtils.h"
 #include "ui/Application.h"
 #include "streaming/FormStream.h"
 #include "window/WindowSystem.h"
@@ -25,18 +26,6 @@ std::vector<TCustomForm*>& AllForms() {
     static std::vector<TCustomForm*> Forms;
     return Forms;
 }
-
-class TFlag {
-public:
-    explicit TFlag(bool& F) : FFlag(F), FOld(F) { FFlag = true; }
-    ~TFlag() { FFlag = FOld; }
-    TFlag(const TFlag&) = delete;
-    TFlag& operator=(const TFlag&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
 
 TPropInfo AlwaysStored(TPropInfo P) {
     P.HasDefault = false;
@@ -355,7 +344,7 @@ void TCustomForm::WindowStateChanged(TWindowState State) {
 
 void TCustomForm::WindowResized(int ClientW, int ClientH) {
     {
-        TFlag Following(FApplyingWindow);
+        TFlagGuard Following(FApplyingWindow);
         SetBounds(Left(), Top(), ClientW, ClientH);
     }
     PointerStill();
@@ -363,7 +352,7 @@ void TCustomForm::WindowResized(int ClientW, int ClientH) {
 
 void TCustomForm::WindowMoved(int X, int Y) {
     {
-        TFlag Following(FApplyingWindow);
+        TFlagGuard Following(FApplyingWindow);
         SetBounds(X, Y, Width(), Height());
     }
     PointerStill();
@@ -435,7 +424,7 @@ void TCustomForm::Update() {
     FInvalid = {};
     if (Clip.IsEmpty() || !FBuffer) return;
     {
-        TFlag Cycle(FPainting);
+        TFlagGuard Cycle(FPainting);
         FPaintClip = Clip;
         TCanvas* C = Canvas();
         C->Brush()->SetColor(Color());
@@ -469,7 +458,7 @@ void TCustomForm::PaintChildren(TWinControl* Parent, const TRect& Clip) {
             Surface->FillRect(Area);
             PaintChildren(W, Area);
         } else {
-            C->PaintControl();
+            C->PaintControl(Area);
         }
     }
 }

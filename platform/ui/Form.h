@@ -97,9 +97,6 @@ public:
     // was constructed directly and has not had it yet.
     virtual void AfterConstruction();
 
-    // The paint cycle in progress, and its clip (client coordinates).
-    bool Painting() const { return FPainting; }
-    TRect PaintClip() const { return FPaintClip; }
     // Drops the control (and any of its children) from the capture and hover pointers; with
     // Leave, a hovered control is told that the pointer left it.
     void ForgetControl(TControl* AControl, bool Leave = false);

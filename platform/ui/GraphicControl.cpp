@@ -1,6 +1,7 @@
 #include "ui/GraphicControl.h"
 
 #include "core/PropInfo.h"
+#include "core/SysUtils.h"
 #include "ui/Form.h"
 
 const TClassInfo& TGraphicControl::StaticClassInfo() {
@@ -14,12 +15,17 @@ TGraphicControl::TGraphicControl(TComponent* AOwner)
 TGraphicControl::~TGraphicControl() = default;
 
 TCanvas* TGraphicControl::Canvas() {
+    if (!FPainting) BindCanvas(nullptr);
+    return FCanvas.get();
+}
+
+void TGraphicControl::BindCanvas(const TRect* FormClip) {
     TCustomForm* Form = ParentForm();
     SDL_Surface* Target = Form != nullptr ? Form->Buffer() : nullptr;
     if (Target == nullptr) {
         FCanvas->Unbind();
         FCanvas->OnDrawn = nullptr;
-        return FCanvas.get();
+        return;
     }
     const TPoint Origin = ClientOrigin();
     // What is visible of the control: its own rectangle inside every parent's client area.
@@ -29,15 +35,15 @@ TCanvas* TGraphicControl::Canvas() {
         const TPoint At = P->ClientOrigin();
         Clip = IntersectRect(Clip, OffsetRect(P->ClientRect(), At.X - Origin.X, At.Y - Origin.Y));
     }
-    if (Form->Painting())
-        Clip = IntersectRect(Clip, OffsetRect(Form->PaintClip(), -Origin.X, -Origin.Y));
+    if (FormClip != nullptr)
+        Clip = IntersectRect(Clip, OffsetRect(*FormClip, -Origin.X, -Origin.Y));
     FCanvas->Bind(Target, Origin, Clip);
     FCanvas->OnDrawn = [Form](const TRect& R) { Form->MarkDrawn(R); };
-    return FCanvas.get();
 }
 
-void TGraphicControl::PaintControl() {
-    Canvas();
+void TGraphicControl::PaintControl(const TRect& Clip) {
+    BindCanvas(&Clip);
+    TFlagGuard Painting(FPainting);
     Paint();
 }
 

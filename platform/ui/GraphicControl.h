@@ -14,14 +14,21 @@ public:
 
     // Bound to the form's back buffer at the control's current place every time it is asked for;
     // drawing through it outside a paint cycle shows as soon as the current event is handled.
+    // While the control paints, it is the canvas its paint cycle bound, clipped to what the
+    // cycle repaints.
     TCanvas* Canvas();
-    void PaintControl() override;
+    void PaintControl(const TRect& Clip) override;
 
 protected:
     virtual void Paint() {}
 
 private:
+    // Binds the canvas to the form's buffer at the control's place, clipped to what is visible
+    // of the control and, when given, to FormClip (form coordinates).
+    void BindCanvas(const TRect* FormClip);
+
     std::unique_ptr<TCanvas> FCanvas;
+    bool FPainting = false;
 };
 
 // TPaintBox: a graphic control whose painting is its OnPaint event.
