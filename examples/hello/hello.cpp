@@ -1,0 +1,29 @@
+// The smallest skinned window: a form, a file skin and one button that closes it.
+// KORVEL_SKIN is the skin folder; the build gives it (see CMakeLists.txt beside this file).
+#include <korvel/Korvel.h>
+#include <korvel/core/SysUtils.h>
+#include <korvel/ui/Application.h>
+#include <korvel/ui/Form.h>
+#include <korvel/ui/SpeedButton.h>
+
+int main(int argc, char** argv) {
+    SetCommandLine(argc, argv);
+    Application->Initialize();
+    TForm* Form = nullptr;
+    Application->CreateForm(&Form);
+    Form->SetBounds(100, 100, 480, 320);
+
+    // The skin fills the form and takes over its frame.
+    auto* Skin = new TKorvel(Form);
+    Skin->SetACaption("Hello, Korvel");
+    Skin->SetBitmapDir(KORVEL_SKIN);
+    Skin->LoadPositionFromIni();
+
+    auto* Button = new TSpeedButton(Form);
+    Button->SetParent(Form);
+    Button->SetBounds(180, 200, 120, 28);
+    Button->SetCaption("Close");
+    Button->OnClick = [Form](TObject*) { Form->Close(); };
+
+    Application->Run();
+}

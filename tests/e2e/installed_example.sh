@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Korvel as another program takes it: the build is installed into a temporary prefix, and the
+# example in examples/hello is built against that install twice, once with find_package and once
+# with pkg-config. Each build runs on the display: its window shows the file skin's frame, and a
+# click on its one button closes it.
+. "$(dirname "$0")/lib.sh"
+BUILD=$DEMO_DIR
+WORK=$(mktemp -d)
+trap 'cleanup; rm -rf "$WORK"' EXIT
+
+# run_logged <what> <log> <command...>: the command must succeed; its output is kept when not.
+run_logged() {
+    local what=$1 out=$SHOTS/$2
+    shift 2
+    "$@" >"$out" 2>&1 || { tail -n 30 "$out"; fail "$what"; }
+    log "ok: $what"
+}
+
+e2e_start openbox
+PREFIX=$WORK/prefix
+run_logged "cmake --install into a temporary prefix" install.log \
+    cmake --install "$BUILD" --prefix "$PREFIX"
+expect "the public header is installed as korvel/Korvel.h" 1 test -f "$PREFIX/include/korvel/Korvel.h"
+
+run_logged "the example configures with find_package(Korvel)" cmake-configure.log \
+    cmake -S "$SRC/examples/hello" -B "$WORK/cmake" -DCMAKE_PREFIX_PATH="$PREFIX"
+run_logged "the example builds against Korvel::Korvel" cmake-build.log cmake --build "$WORK/cmake"
+
+PC_DIR=$(dirname "$(find "$PREFIX" -name korvel.pc | head -n1)")
+export PKG_CONFIG_PATH=$PC_DIR
+SKINS=$(pkg-config --variable=skinsdir korvel)
+read -r -a PC_FLAGS < <(pkg-config --cflags --libs korvel)
+run_logged "the example builds with pkg-config" pkg-config-build.log \
+    c++ -std=c++20 -o "$WORK/hello-pkg-config" "$SRC/examples/hello/hello.cpp" \
+    -DKORVEL_SKIN="\"$SKINS/pak2\"" "${PC_FLAGS[@]}"
+
+for exe in "$WORK/cmake/hello" "$WORK/hello-pkg-config"; do
+    log "running $exe"
+    DEMO=$exe
+    demo_start "$WORK"
+    park
+    expect_screen "$(basename "$exe"): the skin's frame is painted" 10 shows_file_frame
+    # The button: 120x28 at (180, 200) in the form.
+    click_at $((X + 240)) $((Y + 214))
+    expect "$(basename "$exe"): its button closes the window and the program ends" 10 demo_ended
+    expect "$(basename "$exe"): the program ends with code 0" 1 test "$DEMO_CODE" = 0
+done
+pass
