@@ -50,6 +50,28 @@ bool IsSameOrAncestor(const TControl* Ancestor, const TControl* C) {
         if (C == Ancestor) return true;
     return false;
 }
+
+// The published window state is the window-state machine's, in the same order.
+static_assert(wsNormal == static_cast<int>(TNativeWindowState::Normal) &&
+              wsMinimized == static_cast<int>(TNativeWindowState::Minimized) &&
+              wsMaximized == static_cast<int>(TNativeWindowState::Maximized));
+TNativeWindowState NativeState(TWindowState State) {
+    return static_cast<TNativeWindowState>(State);
+}
+
+// What the form asks of its window: the state it names, from any state.
+TWindowStateInput Request(TWindowState State) {
+    return State == wsMaximized   ? TWindowStateInput::Maximize
+           : State == wsMinimized ? TWindowStateInput::Minimize
+                                  : TWindowStateInput::Normal;
+}
+
+// What the window reports: a restore is one step back, from minimized to the state before.
+TWindowStateInput Report(TWindowState State) {
+    return State == wsMaximized   ? TWindowStateInput::Maximize
+           : State == wsMinimized ? TWindowStateInput::Minimize
+                                  : TWindowStateInput::Restore;
+}
 } // namespace
 
 // TCustomForm
@@ -166,20 +188,20 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
         return;
     }
-    if (FWindow && FWindowState == wsMaximized) {
+    if (FWindow && WindowState() == wsMaximized) {
         // A maximized form keeps the window's size; what changes waits for the restore.
-        const TRect& Old = FRestoreBounds;
-        FRestoreBounds =
+        const TRect Old = FStates.RestoreBounds();
+        FStates.SetRestoreBounds(
             Constrained(::Bounds(ALeft != Left() ? ALeft : Old.Left, ATop != Top() ? ATop : Old.Top,
                                  AWidth != Width() ? AWidth : Old.Width(),
-                                 AHeight != Height() ? AHeight : Old.Height()));
+                                 AHeight != Height() ? AHeight : Old.Height())));
         return;
     }
     const TRect R = Constrained(::Bounds(ALeft, ATop, AWidth, AHeight));
     const bool Changed = R != BoundsRect();
     TWinControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
     // Bounds set while a restore is under way are where it ends, whatever the window shows now.
-    if (FRestorePending) FRestoreBounds = BoundsRect();
+    if (FRestorePending) FStates.SetRestoreBounds(BoundsRect());
     if (FWindow && (Changed || FRestorePending)) FWindow->SetBounds(BoundsRect());
 }
 
@@ -195,8 +217,8 @@ void TCustomForm::BoundsChanged() {
 
 void TCustomForm::ConstraintsChanged() {
     SendSizeLimits();
-    if (FWindow && FWindowState == wsMaximized)
-        FRestoreBounds = Constrained(FRestoreBounds);
+    if (FWindow && WindowState() == wsMaximized)
+        FStates.SetRestoreBounds(Constrained(FStates.RestoreBounds()));
     else
         SetBounds(Left(), Top(), Width(), Height());
 }
@@ -255,10 +277,10 @@ void TCustomForm::Show() {
     FWindow->Show();
     if (!FShownBefore) {
         FShownBefore = true;
-        if (FWindowState == wsMaximized) {
-            FRestoreBounds = BoundsRect();
+        if (WindowState() == wsMaximized) {
+            FStates.SetRestoreBounds(BoundsRect());
             FWindow->Maximize();
-        } else if (FWindowState == wsMinimized) {
+        } else if (WindowState() == wsMinimized) {
             FWindow->Minimize();
         }
     }
@@ -290,56 +312,39 @@ void TCustomForm::Close() {
         Hide();
 }
 
+TWindowState TCustomForm::WindowState() const { return static_cast<TWindowState>(FStates.State()); }
+
 void TCustomForm::SetWindowState(TWindowState Value) {
-    const TWindowState Old = FWindowState;
-    FWindowState = Value;
     // Before the first show the state only waits.
-    if (!FWindow || !FShownBefore) return;
+    if (!FWindow || !FShownBefore) {
+        FStates.Assume(NativeState(Value));
+        return;
+    }
+    const TWindowStateStep Step = FStates.Apply(Request(Value), BoundsRect());
     switch (Value) {
     case wsMaximized:
-        if (Old == wsNormal) FRestoreBounds = BoundsRect();
         FRestorePending = false;
         FWindow->Maximize();
         break;
     case wsMinimized:
-        if (Old != wsMinimized) FStateBeforeMinimize = Old;
         FWindow->Minimize();
         break;
     case wsNormal:
-        if (Old == wsMaximized) {
-            // The restore ends at FRestoreBounds once the window reports it is restored.
-            FRestorePending = true;
-            FWindow->Restore();
-        } else if (Old == wsMinimized) {
-            FWindow->Restore();
-        }
+        // Back from maximized, the restore ends at the restore bounds once the window reports it
+        // is restored.
+        if (Step.BackToRestoreBounds) FRestorePending = true;
+        if (Step.Changed()) FWindow->Restore();
         break;
     }
 }
 
 void TCustomForm::WindowStateChanged(TWindowState State) {
-    switch (State) {
-    case wsMaximized:
-        if (FWindowState == wsNormal) FRestoreBounds = BoundsRect();
-        FWindowState = wsMaximized;
-        break;
-    case wsMinimized:
-        if (FWindowState != wsMinimized) FStateBeforeMinimize = FWindowState;
-        FWindowState = wsMinimized;
-        break;
-    case wsNormal:
-        if (FWindowState == wsMinimized) {
-            FWindowState = FStateBeforeMinimize;
-            break;
-        }
-        FWindowState = wsNormal;
-        if (FRestorePending) {
-            FRestorePending = false;
-            SetBounds(FRestoreBounds.Left, FRestoreBounds.Top, FRestoreBounds.Width(),
-                      FRestoreBounds.Height());
-        }
-        break;
-    }
+    const TWindowStateStep Step = FStates.Apply(Report(State), BoundsRect());
+    // Back from minimized is not the restore the form may be waiting for.
+    if (State != wsNormal || Step.From == TNativeWindowState::Minimized || !FRestorePending) return;
+    FRestorePending = false;
+    const TRect R = FStates.RestoreBounds();
+    SetBounds(R.Left, R.Top, R.Width(), R.Height());
 }
 
 void TCustomForm::WindowResized(int ClientW, int ClientH) {

@@ -11,6 +11,7 @@
 #include "WinControl.h"
 #include "../graphics/Bitmap.h"
 #include "../graphics/Canvas.h"
+#include "../window/WindowState.h"
 
 class INativeWindow;
 
@@ -36,7 +37,7 @@ public:
 
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle Value);
-    TWindowState WindowState() const { return FWindowState; }
+    TWindowState WindowState() const;
     void SetWindowState(TWindowState Value);
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition Value);
@@ -132,7 +133,6 @@ private:
     void PaintChildren(TWinControl* Parent, const TRect& Clip);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
-    TWindowState FWindowState = wsNormal;
     TPosition FPosition = poDesigned;
     bool FTransparentColor = false;
     TColor FTransparentColorValue = clBlack;
@@ -143,7 +143,6 @@ private:
     TRect FInvalid;
     TControl* FCaptureControl = nullptr;
     TControl* FHoverControl = nullptr;
-    TRect FRestoreBounds;
 
     std::vector<TRect> FDrawnRects; // drawn since the last present, not overlapping much
     TRect FPaintClip;
@@ -152,8 +151,9 @@ private:
     bool FApplyingWindow = false; // following the native window: nothing goes back to it
     bool FConstructed = false;
     bool FShownBefore = false;
-    bool FRestorePending = false; // restored from maximized: FRestoreBounds goes to the window
-    TWindowState FStateBeforeMinimize = wsNormal;
+    // The state, the state before minimizing and the bounds a restore from maximized ends at.
+    TWindowStateMachine FStates;
+    bool FRestorePending = false; // restored from maximized: the restore bounds go to the window
     TRect FSentLimits{-1, -1, -1, -1};
     int FResizedWidth = -1, FResizedHeight = -1;
 };

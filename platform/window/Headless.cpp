@@ -29,8 +29,8 @@ int Limit(int Value, int Min, int Max) {
 
 THeadlessWindow::THeadlessWindow(std::shared_ptr<THeadlessShared> Shared, uint32_t Id,
                                  const std::string& Title, const TRect& Bounds, bool Borderless)
-    : FShared(std::move(Shared)), FId(Id), FTitle(Title), FBounds(Bounds), FRestoreBounds(Bounds),
-      FBorderless(Borderless) {
+    : FShared(std::move(Shared)), FId(Id), FTitle(Title), FBounds(Bounds), FBorderless(Borderless) {
+    FStates.SetRestoreBounds(Bounds);
     FBounds.Right = FBounds.Left + std::max(0, Bounds.Width());
     FBounds.Bottom = FBounds.Top + std::max(0, Bounds.Height());
     FPixels.assign(static_cast<size_t>(FBounds.Width()) * FBounds.Height(), 0);
@@ -109,9 +109,7 @@ void THeadlessWindow::Hide() {
 
 void THeadlessWindow::Maximize() {
     Record("Maximize");
-    if (FState == THeadlessWindowState::Maximized) return;
-    if (FState == THeadlessWindowState::Normal) FRestoreBounds = FBounds;
-    FState = THeadlessWindowState::Maximized;
+    if (!FStates.Apply(TWindowStateInput::Maximize, FBounds).Changed()) return;
     // As with a real window manager, the state change is announced before the new size.
     Queue({TWindowEventKind::Maximized});
     ChangeBounds(FShared->WorkArea);
@@ -119,23 +117,17 @@ void THeadlessWindow::Maximize() {
 
 void THeadlessWindow::Minimize() {
     Record("Minimize");
-    if (FState == THeadlessWindowState::Minimized) return;
-    FStateBeforeMinimize = FState;
-    FState = THeadlessWindowState::Minimized;
-    Queue({TWindowEventKind::Minimized});
+    if (FStates.Apply(TWindowStateInput::Minimize, FBounds).Changed())
+        Queue({TWindowEventKind::Minimized});
 }
 
 void THeadlessWindow::Restore() {
     Record("Restore");
-    if (FState == THeadlessWindowState::Minimized) {
-        FState = FStateBeforeMinimize;
-        Queue({TWindowEventKind::Restored});
-        if (FState == THeadlessWindowState::Maximized) Queue({TWindowEventKind::Maximized});
-    } else if (FState == THeadlessWindowState::Maximized) {
-        FState = THeadlessWindowState::Normal;
-        Queue({TWindowEventKind::Restored});
-        ChangeBounds(FRestoreBounds);
-    }
+    const TWindowStateStep Step = FStates.Apply(TWindowStateInput::Restore, FBounds);
+    if (!Step.Changed()) return;
+    Queue({TWindowEventKind::Restored});
+    if (Step.To == TNativeWindowState::Maximized) Queue({TWindowEventKind::Maximized});
+    if (Step.BackToRestoreBounds) ChangeBounds(FStates.RestoreBounds());
 }
 
 TPixelView THeadlessWindow::Shown() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ShapeMask.h"
+#include "WindowState.h"
 #include "WindowSystem.h"
 
 struct THeadlessRequest {
@@ -21,7 +22,7 @@ struct THeadlessRequest {
     TRect Rect; // SetBounds: the bounds asked for; SizeLimits: min width/height, max width/height
 };
 
-enum class THeadlessWindowState { Normal, Maximized, Minimized };
+using THeadlessWindowState = TNativeWindowState;
 
 struct THeadlessShared;
 
@@ -55,7 +56,7 @@ public:
     const std::string& Title() const { return FTitle; }
     bool Borderless() const { return FBorderless; }
     bool Visible() const { return FVisible; }
-    THeadlessWindowState State() const { return FState; }
+    THeadlessWindowState State() const { return FStates.State(); }
     TRect SizeLimits() const { return FLimits; } // min width, min height, max width, max height
     TSystemCursor Cursor() const { return FCursor; }
 
@@ -81,10 +82,9 @@ private:
     std::shared_ptr<THeadlessShared> FShared;
     uint32_t FId;
     std::string FTitle;
-    TRect FBounds, FRestoreBounds, FLimits;
+    TRect FBounds, FLimits;
     bool FBorderless, FVisible = false, FShaped = false;
-    THeadlessWindowState FState = THeadlessWindowState::Normal;
-    THeadlessWindowState FStateBeforeMinimize = THeadlessWindowState::Normal;
+    TWindowStateMachine FStates;
     TSystemCursor FCursor = TSystemCursor::Arrow;
     std::vector<uint32_t> FPixels; // FBounds' size
     std::vector<std::vector<TRect>> FPresents;

@@ -3,6 +3,7 @@
 // the window-manager move, and the pointer events of a move without one. A lost connection to the
 // X server ends the process.
 #include "window/ShapeMask.h"
+#include "window/WindowState.h"
 #include "window/WindowSystem.h"
 
 #include <SDL.h>
@@ -147,16 +148,15 @@ public:
     void Show() override { SDL_ShowWindow(FWindow.get()); }
     void Hide() override { SDL_HideWindow(FWindow.get()); }
 
+    // With a window manager running, it changes the state and keeps the bounds to restore; the
+    // machine only follows. Without one, the window does what one would.
     void Maximize() override {
         if (HasWindowManager()) {
-            FState = TState::Maximized;
+            FStates.Follow(TWindowStateInput::Maximize);
             SDL_MaximizeWindow(FWindow.get());
             return;
         }
-        // Without a window manager nobody maximizes: do what one would.
-        if (FState == TState::Maximized) return;
-        if (FState == TState::Normal) FRestoreBounds = Bounds();
-        FState = TState::Maximized;
+        if (!FStates.Apply(TWindowStateInput::Maximize, Bounds()).Changed()) return;
         SDL_Rect Work{};
         if (SDL_GetDisplayUsableBounds(0, &Work) == 0)
             SetBounds(::Bounds(Work.x, Work.y, Work.w, Work.h));
@@ -164,20 +164,24 @@ public:
     }
 
     void Minimize() override {
-        FStateBeforeMinimize = FState == TState::Minimized ? FStateBeforeMinimize : FState;
-        FState = TState::Minimized;
+        if (HasWindowManager()) {
+            FStates.Follow(TWindowStateInput::Minimize);
+            SDL_MinimizeWindow(FWindow.get());
+            return;
+        }
+        FStates.Apply(TWindowStateInput::Minimize, Bounds());
         SDL_MinimizeWindow(FWindow.get());
-        if (!HasWindowManager()) Synthesize(TWindowEventKind::Minimized);
+        Synthesize(TWindowEventKind::Minimized);
     }
 
     void Restore() override {
         if (HasWindowManager()) {
-            FState = FState == TState::Minimized ? FStateBeforeMinimize : TState::Normal;
+            FStates.Follow(TWindowStateInput::Restore);
             SDL_RestoreWindow(FWindow.get());
             return;
         }
-        if (FState == TState::Maximized) SetBounds(FRestoreBounds);
-        FState = FState == TState::Minimized ? FStateBeforeMinimize : TState::Normal;
+        if (FStates.Apply(TWindowStateInput::Restore, Bounds()).BackToRestoreBounds)
+            SetBounds(FStates.RestoreBounds());
         Synthesize(TWindowEventKind::Restored);
     }
 
@@ -345,13 +349,11 @@ public:
         if (!Held) EndMove();
     }
 
+    // A state change SDL reports. After a restore SDL knows the window only as normal.
     void StateEvent(TWindowEventKind Kind) {
-        if (Kind == TWindowEventKind::Maximized) FState = TState::Maximized;
-        if (Kind == TWindowEventKind::Minimized) {
-            if (FState != TState::Minimized) FStateBeforeMinimize = FState;
-            FState = TState::Minimized;
-        }
-        if (Kind == TWindowEventKind::Restored) FState = TState::Normal;
+        if (Kind == TWindowEventKind::Maximized) FStates.Follow(TWindowStateInput::Maximize);
+        if (Kind == TWindowEventKind::Minimized) FStates.Follow(TWindowStateInput::Minimize);
+        if (Kind == TWindowEventKind::Restored) FStates.Follow(TWindowStateInput::Normal);
     }
 
     void SizeChanged() {
@@ -360,7 +362,6 @@ public:
     }
 
 private:
-    enum class TState { Normal, Maximized, Minimized };
     enum class TMove { Idle, Pending, Manual };
 
     bool XHandles(Display*& D, ::Window& W) const {
@@ -461,8 +462,7 @@ private:
     std::shared_ptr<TSdlContext> FContext;
     TWindowPtr FWindow;
     uint32_t FId;
-    TState FState = TState::Normal, FStateBeforeMinimize = TState::Normal;
-    TRect FRestoreBounds;
+    TWindowStateMachine FStates;
     bool FShaped = false;
     uint32_t FKey = 0;
     TShapeMask FMask;

@@ -1,0 +1,137 @@
+// Every state and every request on the headless window, which acts as a window manager does: the
+// state and bounds it ends in, the events it queues, and where a restore then takes it (which
+// shows what it remembered and which bounds it kept).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "window/Headless.h"
+
+namespace {
+using K = TWindowEventKind;
+using S = THeadlessWindowState;
+
+enum TRequest { Maximize, Minimize, Restore };
+
+void Ask(INativeWindow& W, TRequest R) {
+    switch (R) {
+    case Maximize:
+        W.Maximize();
+        break;
+    case Minimize:
+        W.Minimize();
+        break;
+    case Restore:
+        W.Restore();
+        break;
+    }
+}
+
+std::vector<K> Drain(THeadlessWindowSystem& System) {
+    std::vector<K> Kinds;
+    TWindowEvent E;
+    while (System.PollEvent(E)) Kinds.push_back(E.Kind);
+    return Kinds;
+}
+
+// The window is created at Created and then set to Placed: bounds kept at creation and bounds
+// kept later differ. Work is the headless work area.
+const TRect Created = Bounds(10, 20, 200, 100);
+const TRect Placed = Bounds(100, 50, 300, 200);
+const TRect Work = Rect(0, 0, 1920, 1040);
+
+struct TRow {
+    const char* From;
+    std::vector<TRequest> Reach; // from the placed, normal window
+    TRequest Request;
+    S State;
+    TRect Bounds;
+    std::vector<K> Events;
+    S RestoredState; // after one more Restore
+    TRect RestoredBounds;
+};
+
+const std::vector<TRow> Rows{
+    {"normal",
+     {},
+     Maximize,
+     S::Maximized,
+     Work,
+     {K::Maximized, K::Resized, K::Moved},
+     S::Normal,
+     Placed},
+    {"maximized", {Maximize}, Maximize, S::Maximized, Work, {}, S::Normal, Placed},
+    // Maximized from minimized, the window keeps no bounds: the restore goes to the earlier ones.
+    {"minimized",
+     {Minimize},
+     Maximize,
+     S::Maximized,
+     Work,
+     {K::Maximized, K::Resized, K::Moved},
+     S::Normal,
+     Created},
+    {"minimized from maximized",
+     {Maximize, Minimize},
+     Maximize,
+     S::Maximized,
+     Work,
+     {K::Maximized},
+     S::Normal,
+     Placed},
+
+    {"normal", {}, Minimize, S::Minimized, Placed, {K::Minimized}, S::Normal, Placed},
+    {"maximized", {Maximize}, Minimize, S::Minimized, Work, {K::Minimized}, S::Maximized, Work},
+    {"minimized", {Minimize}, Minimize, S::Minimized, Placed, {}, S::Normal, Placed},
+    {"minimized from maximized",
+     {Maximize, Minimize},
+     Minimize,
+     S::Minimized,
+     Work,
+     {},
+     S::Maximized,
+     Work},
+
+    {"normal", {}, Restore, S::Normal, Placed, {}, S::Normal, Placed},
+    {"maximized",
+     {Maximize},
+     Restore,
+     S::Normal,
+     Placed,
+     {K::Restored, K::Resized, K::Moved},
+     S::Normal,
+     Placed},
+    {"minimized", {Minimize}, Restore, S::Normal, Placed, {K::Restored}, S::Normal, Placed},
+    {"minimized from maximized",
+     {Maximize, Minimize},
+     Restore,
+     S::Maximized,
+     Work,
+     {K::Restored, K::Maximized},
+     S::Normal,
+     Placed},
+};
+} // namespace
+
+TEST(WindowState, EveryStateAndRequestOnTheHeadlessWindow) {
+    const char* Names[] = {"maximize", "minimize", "restore"};
+    for (const TRow& Row : Rows) {
+        SCOPED_TRACE(std::string(Names[Row.Request]) + " from " + Row.From);
+        THeadlessWindowSystem System;
+        auto W = System.CreateWindow("t", Created, false);
+        THeadlessWindow& H = HeadlessWindow(W.get());
+        W->SetBounds(Placed);
+        for (TRequest R : Row.Reach) Ask(*W, R);
+        Drain(System);
+
+        Ask(*W, Row.Request);
+        EXPECT_EQ(Drain(System), Row.Events);
+        EXPECT_EQ(H.State(), Row.State);
+        EXPECT_EQ(W->Bounds(), Row.Bounds);
+
+        W->Restore();
+        Drain(System);
+        EXPECT_EQ(H.State(), Row.RestoredState);
+        EXPECT_EQ(W->Bounds(), Row.RestoredBounds);
+    }
+}
