@@ -13,8 +13,8 @@
 #endif
 
 #include "core/PropInfo.h"
-#include "graphics/Bitmap.h"
 #include "graphics/Graphic.h"
+#include "graphics/Surface.h"
 
 struct TCanvas::TBox {
     int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -23,16 +23,6 @@ struct TCanvas::TBox {
 namespace {
 
 using TBox = TCanvas::TBox;
-
-uint32_t* Row(SDL_Surface* S, int Y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) +
-                                       static_cast<ptrdiff_t>(Y) * S->pitch);
-}
-
-const uint32_t* Row(const SDL_Surface* S, int Y) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) +
-                                             static_cast<ptrdiff_t>(Y) * S->pitch);
-}
 
 bool IsXrgb(const SDL_Surface* S) {
     return S != nullptr && S->pixels != nullptr && S->format->BytesPerPixel == 4;
@@ -221,7 +211,7 @@ TRect TCanvas::Blit(const TBox& D, SDL_Surface* Source, const TBox& S, const TDr
     // target itself is copied first, so that overlapping areas read the old pixels.
     SurfacePtr Temp;
     if (!IsXrgb(Source) || Source == FTarget) {
-        Temp.reset(SDL_ConvertSurfaceFormat(Source, SDL_PIXELFORMAT_RGB888, 0));
+        Temp = ConvertToXrgb(Source);
         if (!Temp) return {};
         Source = Temp.get();
     }
@@ -313,13 +303,12 @@ TRect TCanvas::FillSolid(const TRect& R, TColor Color) {
 }
 
 TRect TCanvas::Fill(const TRect& R) {
-    if (FBrush->Bitmap() != nullptr && !FBrush->Bitmap()->Empty()) {
+    if (SDL_Surface* Pattern = FBrush->Pattern()) {
         const TRect C = Intersect(Offset(R, FOrigin), SurfaceClip());
         if (C.IsEmpty()) return {};
-        SDL_Surface* Pattern = FBrush->Bitmap()->Surface();
         SurfacePtr Temp;
         if (!IsXrgb(Pattern) || Pattern == FTarget) {
-            Temp.reset(SDL_ConvertSurfaceFormat(Pattern, SDL_PIXELFORMAT_RGB888, 0));
+            Temp = ConvertToXrgb(Pattern);
             if (!Temp) return {};
             Pattern = Temp.get();
         }
