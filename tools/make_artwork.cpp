@@ -16,6 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
+#include "graphics/Bitmap.h"
+#include "graphics/BmpCodec.h"
+#include "graphics/Icon.h"
+#include "graphics/Surface.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,15 +272,11 @@ void Require(bool Ok, const std::string& What) {
     if (!Ok) throw std::runtime_error("check failed: " + What);
 }
 
-void Put16(std::vector<std::uint8_t>& Out, unsigned V) {
-    Out.push_back(std::uint8_t(V & 255));
-    Out.push_back(std::uint8_t((V >> 8) & 255));
-}
-void Put32(std::vector<std::uint8_t>& Out, std::uint32_t V) {
-    Put16(Out, V & 0xFFFF);
-    Put16(Out, V >> 16);
-}
+using BmpBytes::Put16;
+using BmpBytes::Put32;
 
+// The BMP files are written here rather than by TBitmap: the stored artwork carries 72 dpi in its
+// headers (2835 pixels per metre), TBitmap writes 96 dpi, and every run must write the same bytes.
 void PutInfoHeader(std::vector<std::uint8_t>& Out, int W, int H, int Bits, std::uint32_t ImageSize,
                    std::uint32_t ColorsUsed) {
     Put32(Out, 40);
@@ -283,7 +286,7 @@ void PutInfoHeader(std::vector<std::uint8_t>& Out, int W, int H, int Bits, std::
     Put16(Out, unsigned(Bits));
     Put32(Out, 0); // BI_RGB
     Put32(Out, ImageSize);
-    Put32(Out, 2835); // 72 dpi
+    Put32(Out, 2835); // 72 dpi in pixels per metre
     Put32(Out, 2835);
     Put32(Out, ColorsUsed);
     Put32(Out, 0);
@@ -337,39 +340,28 @@ std::vector<std::uint8_t> EncodeBmp8(const TIndexed& Img) {
     return Out;
 }
 
-// One 16x16 image, 24 bits per pixel, fully opaque.
-std::vector<std::uint8_t> EncodeIco24(const TPixels& P) {
-    Require(P.W == 16 && P.H == 16, "icon size 16x16");
-    const std::uint32_t XorBytes = RowBytes(16, 24) * 16, AndBytes = RowBytes(16, 1) * 16;
-    const std::uint32_t Resource = 40 + XorBytes + AndBytes;
-    std::vector<std::uint8_t> Out;
-    Put16(Out, 0);
-    Put16(Out, 1);
-    Put16(Out, 1);
-    Out.insert(Out.end(), {16, 16, 0, 0});
-    Put16(Out, 1);
-    Put16(Out, 24);
-    Put32(Out, Resource);
-    Put32(Out, 22);
-    Put32(Out, 40);
-    Put32(Out, 16);
-    Put32(Out, 32); // the XOR image and the AND mask
-    Put16(Out, 1);
-    Put16(Out, 24);
-    Put32(Out, 0);
-    Put32(Out, XorBytes + AndBytes);
-    Put32(Out, 0);
-    Put32(Out, 0);
-    Put32(Out, 0);
-    Put32(Out, 0);
-    for (int Y = 15; Y >= 0; --Y)
-        for (int X = 0; X < 16; ++X) {
+// The pixels as a 32-bit XRGB surface, the form a TBitmap holds.
+SurfacePtr SurfaceOf(const TPixels& P) {
+    SurfacePtr S = CreateSurface(P.W, P.H);
+    for (int Y = 0; Y < P.H; ++Y) {
+        std::uint32_t* Line = Row(S.get(), Y);
+        for (int X = 0; X < P.W; ++X) {
             const TRgb8 C = P.At(X, Y);
-            Out.insert(Out.end(), {C.B, C.G, C.R});
+            Line[X] = std::uint32_t(C.R) << 16 | std::uint32_t(C.G) << 8 | C.B;
         }
-    Out.resize(Out.size() + AndBytes, 0);
-    Require(Out.size() == 22 + Resource, "icon file size");
-    return Out;
+    }
+    return S;
+}
+
+// An icon file of one opaque image in 24 bits, written by TIcon.
+std::vector<std::uint8_t> EncodeIcon(const TPixels& P) {
+    TBitmap Image;
+    Image.SetImage(SurfaceOf(P), pf24bit);
+    TIcon Icon;
+    Icon.SetImage(Image);
+    std::vector<std::uint8_t> File;
+    Icon.SaveToStream(File);
+    return File;
 }
 
 void WriteFile(const fs::path& Path, const std::vector<std::uint8_t>& Bytes) {
@@ -393,15 +385,12 @@ int CountColor(const TPixels& P, TRgb8 C) { return int(std::count(P.Px.begin(), 
 
 void RequireBmp(const std::vector<std::uint8_t>& File, int W, int H, int Bits,
                 const std::string& Name) {
-    auto U32 = [&](std::size_t At) {
-        return std::uint32_t(File[At]) | std::uint32_t(File[At + 1]) << 8 |
-               std::uint32_t(File[At + 2]) << 16 | std::uint32_t(File[At + 3]) << 24;
-    };
     Require(File.size() >= 54 && File[0] == 'B' && File[1] == 'M', Name + ": BMP header");
+    auto U32 = [&](std::size_t At) { return BmpBytes::U32(File.data() + At); };
     Require(U32(2) == File.size(), Name + ": file size field");
     Require(int(U32(18)) == W && int(U32(22)) == H,
             Name + ": size " + std::to_string(W) + "x" + std::to_string(H));
-    Require((File[28] | File[29] << 8) == Bits,
+    Require(BmpBytes::U16(File.data() + 28) == Bits,
             Name + ": " + std::to_string(Bits) + " bits per pixel");
     Require(U32(30) == 0, Name + ": uncompressed");
     Require(U32(10) + RowBytes(W, Bits) * H == File.size(), Name + ": pixel data size");
@@ -1653,24 +1642,24 @@ void PatchFormDescription(const fs::path& Path, const std::vector<std::uint8_t>&
     WriteText(Path, Out);
 }
 
-int Run(const fs::path& Root) {
-    Require(fs::is_directory(Root / "demo"), "a repository root with a demo folder");
-    pak2::Write(Root / "demo" / "pak2");
-
+// The picture skin's 800x600 picture, checked: its margin, one pure red entry, no lime.
+TIndexed CheckedLeftTop() {
     const TIndexed LeftTop = picture::MakeLeftTop();
-    const TPixels LeftTopPixels = Expand(LeftTop);
-    const double Share = picture::CheckMargin(LeftTopPixels);
+    const TPixels Pixels = Expand(LeftTop);
+    const double Share = picture::CheckMargin(Pixels);
     for (int I = 1; I < 256; ++I) {
         Require(!(LeftTop.Palette[std::size_t(I)] == PureRed), "one pure red palette entry");
         Require(!(LeftTop.Palette[std::size_t(I)] == Lime), "no lime palette entry");
     }
-    const std::vector<std::uint8_t> LeftTopBmp = EncodeBmp8(LeftTop);
-    RequireBmp(LeftTopBmp, 800, 600, 8, "LeftTop.bmp");
     std::printf("picture: red margin %.3f %% of the pixels (%d of %d)\n", Share,
-                CountColor(LeftTopPixels, PureRed), 800 * 600);
+                CountColor(Pixels, PureRed), 800 * 600);
+    return LeftTop;
+}
 
-    const TFloatColor SeatColor = picture::SeatColor(LeftTopPixels);
-    const TPixels Close = picture::MakeClose(SeatColor);
+// The close button's strip, checked: no pure red, and a button of about 68x67 in each of its
+// three 83x83 frames.
+TPixels CheckedClose(TFloatColor Seat) {
+    const TPixels Close = picture::MakeClose(Seat);
     Require(CountColor(Close, PureRed) == 0, "Close.bmp: no pure red");
     for (int Frame = 0; Frame < 3; ++Frame) {
         int X0 = 83, Y0 = 83, X1 = 0, Y1 = 0;
@@ -1682,15 +1671,32 @@ int Run(const fs::path& Root) {
         Require(X1 - X0 >= 66 && X1 - X0 <= 70 && Y1 - Y0 >= 66 && Y1 - Y0 <= 70,
                 "Close.bmp: a button of about 68x67 in frame " + std::to_string(Frame));
     }
-    const std::vector<std::uint8_t> CloseBmp = EncodeBmp24(Close);
+    return Close;
+}
+
+// The form's icon, checked: 16x16 without the key colours.
+TPixels CheckedIcon() {
+    const TPixels Icon = MakeIcon();
+    Require(Icon.W == 16 && Icon.H == 16, "icon size 16x16");
+    Require(CountColor(Icon, PureRed) == 0 && CountColor(Icon, Lime) == 0, "icon: no key colours");
+    return Icon;
+}
+
+int Run(const fs::path& Root) {
+    Require(fs::is_directory(Root / "demo"), "a repository root with a demo folder");
+    pak2::Write(Root / "demo" / "pak2");
+
+    const TIndexed LeftTop = CheckedLeftTop();
+    const std::vector<std::uint8_t> LeftTopBmp = EncodeBmp8(LeftTop);
+    RequireBmp(LeftTopBmp, 800, 600, 8, "LeftTop.bmp");
+
+    const TFloatColor Seat = picture::SeatColor(Expand(LeftTop));
+    const std::vector<std::uint8_t> CloseBmp = EncodeBmp24(CheckedClose(Seat));
     RequireBmp(CloseBmp, 249, 83, 24, "Close.bmp");
 
-    const TPixels Icon = MakeIcon();
-    Require(CountColor(Icon, PureRed) == 0 && CountColor(Icon, Lime) == 0, "icon: no key colours");
-    const std::vector<std::uint8_t> IconFile = EncodeIco24(Icon);
+    const std::vector<std::uint8_t> IconFile = EncodeIcon(CheckedIcon());
 
-    const TIndexed Component = MakeComponentImage();
-    const std::vector<std::uint8_t> ComponentBmp = EncodeBmp8(Component);
+    const std::vector<std::uint8_t> ComponentBmp = EncodeBmp8(MakeComponentImage());
     RequireBmp(ComponentBmp, 32, 32, 8, "TKORVEL.bmp");
 
     WriteFile(Root / "demo" / "picture" / "LeftTop.bmp", LeftTopBmp);
@@ -1698,7 +1704,7 @@ int Run(const fs::path& Root) {
     WriteFile(Root / "demo" / "picture" / "Icon.ico", IconFile);
     WriteFile(Root / "component" / "TKORVEL.bmp", ComponentBmp);
     std::printf("picture: LeftTop.bmp, Close.bmp, Icon.ico written; seat colour #%02X%02X%02X\n",
-                To8(SeatColor).R, To8(SeatColor).G, To8(SeatColor).B);
+                To8(Seat).R, To8(Seat).G, To8(Seat).B);
 
     PatchFormDescription(Root / "demo" / "Unit1.dfm", LeftTopBmp, CloseBmp, IconFile);
     std::printf("form description: image data of LeftTop, Close and the icon replaced\n");
