@@ -16,690 +16,681 @@
 #include <utility>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
+#include "graphics/Bitmap.h"
+#include "graphics/BmpCodec.h"
+#include "graphics/Icon.h"
+#include "graphics/Surface.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float Pi = 3.14159265358979f;
 
 // ---------------------------------------------------------------------------------------------
 // Colours and an RGBA float canvas.
 
-struct Color {
-    float r = 0, g = 0, b = 0; // 0..255
+struct TFloatColor {
+    float R = 0, G = 0, B = 0; // 0..255
 };
 
-constexpr Color Hex(std::uint32_t v) {
-    return {float((v >> 16) & 255), float((v >> 8) & 255), float(v & 255)};
+constexpr TFloatColor Hex(std::uint32_t V) {
+    return {float((V >> 16) & 255), float((V >> 8) & 255), float(V & 255)};
 }
 
-constexpr Color kWhite = Hex(0xFFFFFF);
-constexpr Color kBlack = Hex(0x000000);
-constexpr Color kMetalSheen = Hex(0xFFEAB8);
+constexpr TFloatColor White = Hex(0xFFFFFF);
+constexpr TFloatColor Black = Hex(0x000000);
+constexpr TFloatColor MetalSheen = Hex(0xFFEAB8);
 
-Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+TFloatColor Mix(TFloatColor A, TFloatColor B, float T) {
+    return {A.R + (B.R - A.R) * T, A.G + (B.G - A.G) * T, A.B + (B.B - A.B) * T};
 }
-Color Scale(Color c, float k) { return {c.r * k, c.g * k, c.b * k}; }
-Color Add(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Color Lighten(Color c, float t) { return Mix(c, kWhite, t); }
-Color Darken(Color c, float t) { return Mix(c, kBlack, t); }
+TFloatColor Scale(TFloatColor C, float K) { return {C.R * K, C.G * K, C.B * K}; }
+TFloatColor Add(TFloatColor A, TFloatColor B) { return {A.R + B.R, A.G + B.G, A.B + B.B}; }
+TFloatColor Lighten(TFloatColor C, float T) { return Mix(C, White, T); }
+TFloatColor Darken(TFloatColor C, float T) { return Mix(C, Black, T); }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Smooth(float e0, float e1, float v) {
-    const float t = Clamp01((v - e0) / (e1 - e0));
-    return t * t * (3 - 2 * t);
+float Clamp01(float V) { return std::clamp(V, 0.0f, 1.0f); }
+float Smooth(float E0, float E1, float V) {
+    const float T = Clamp01((V - E0) / (E1 - E0));
+    return T * T * (3 - 2 * T);
 }
 
-struct Rgb8 {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb8&, const Rgb8&) = default;
+struct TRgb8 {
+    std::uint8_t R = 0, G = 0, B = 0;
+    friend bool operator==(const TRgb8&, const TRgb8&) = default;
 };
 
-constexpr Rgb8 kPureRed{255, 0, 0};
-constexpr Rgb8 kLime{0, 255, 0};
+constexpr TRgb8 PureRed{255, 0, 0};
+constexpr TRgb8 Lime{0, 255, 0};
 
-std::uint8_t Channel8(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 255.0f))); }
-Rgb8 To8(Color c) { return {Channel8(c.r), Channel8(c.g), Channel8(c.b)}; }
-Color FromRgb8(Rgb8 c) { return {float(c.r), float(c.g), float(c.b)}; }
+std::uint8_t Channel8(float V) { return std::uint8_t(std::lround(std::clamp(V, 0.0f, 255.0f))); }
+TRgb8 To8(TFloatColor C) { return {Channel8(C.R), Channel8(C.G), Channel8(C.B)}; }
+TFloatColor FromRgb8(TRgb8 C) { return {float(C.R), float(C.G), float(C.B)}; }
 
-class Canvas {
+class TFloatCanvas {
 public:
-    Canvas(int w, int h, Color fill = {}, float alpha = 0)
-        : w_(w), h_(h), color_(std::size_t(w) * h, fill), alpha_(std::size_t(w) * h, alpha) {}
+    TFloatCanvas(int W, int H, TFloatColor Fill = {}, float Alpha = 0)
+        : FW(W), FH(H), FColor(std::size_t(W) * H, Fill), FAlpha(std::size_t(W) * H, Alpha) {}
 
-    int Width() const { return w_; }
-    int Height() const { return h_; }
-    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
-    Color& At(int x, int y) { return color_[Index(x, y)]; }
-    Color At(int x, int y) const { return color_[Index(x, y)]; }
-    float& Alpha(int x, int y) { return alpha_[Index(x, y)]; }
-    float Alpha(int x, int y) const { return alpha_[Index(x, y)]; }
+    int Width() const { return FW; }
+    int Height() const { return FH; }
+    bool Contains(int X, int Y) const { return X >= 0 && Y >= 0 && X < FW && Y < FH; }
+    TFloatColor& At(int X, int Y) { return FColor[Index(X, Y)]; }
+    TFloatColor At(int X, int Y) const { return FColor[Index(X, Y)]; }
+    float& Alpha(int X, int Y) { return FAlpha[Index(X, Y)]; }
+    float Alpha(int X, int Y) const { return FAlpha[Index(X, Y)]; }
 
     // Composites colour c with coverage a over the pixel.
-    void Blend(int x, int y, Color c, float a) {
-        if (!Contains(x, y) || a <= 0) return;
-        a = std::min(a, 1.0f);
-        float& da = Alpha(x, y);
-        Color& dc = At(x, y);
-        const float oa = a + da * (1 - a);
-        dc = Scale(Add(Scale(c, a), Scale(dc, da * (1 - a))), 1 / oa);
-        da = oa;
+    void Blend(int X, int Y, TFloatColor C, float A) {
+        if (!Contains(X, Y) || A <= 0) return;
+        A = std::min(A, 1.0f);
+        float& Da = Alpha(X, Y);
+        TFloatColor& Dc = At(X, Y);
+        const float Oa = A + Da * (1 - A);
+        Dc = Scale(Add(Scale(C, A), Scale(Dc, Da * (1 - A))), 1 / Oa);
+        Da = Oa;
     }
-    void Set(int x, int y, Color c, float a = 1) {
-        if (!Contains(x, y)) return;
-        At(x, y) = c;
-        Alpha(x, y) = a;
+    void Set(int X, int Y, TFloatColor C, float A = 1) {
+        if (!Contains(X, Y)) return;
+        At(X, Y) = C;
+        Alpha(X, Y) = A;
     }
 
 private:
-    std::size_t Index(int x, int y) const { return std::size_t(y) * w_ + x; }
+    std::size_t Index(int X, int Y) const { return std::size_t(Y) * FW + X; }
 
-    int w_, h_;
-    std::vector<Color> color_;
-    std::vector<float> alpha_;
+    int FW, FH;
+    std::vector<TFloatColor> FColor;
+    std::vector<float> FAlpha;
 };
 
 // An image as stored in a file: 8 bits per channel, no alpha.
-struct Pixels {
-    int w = 0, h = 0;
-    std::vector<Rgb8> px;
-    Rgb8& At(int x, int y) { return px[std::size_t(y) * w + x]; }
-    Rgb8 At(int x, int y) const { return px[std::size_t(y) * w + x]; }
+struct TPixels {
+    int W = 0, H = 0;
+    std::vector<TRgb8> Px;
+    TRgb8& At(int X, int Y) { return Px[std::size_t(Y) * W + X]; }
+    TRgb8 At(int X, int Y) const { return Px[std::size_t(Y) * W + X]; }
 };
 
-Pixels MakePixels(int w, int h, Rgb8 fill = {}) {
-    return {w, h, std::vector<Rgb8>(std::size_t(w) * h, fill)};
+TPixels MakePixels(int W, int H, TRgb8 Fill = {}) {
+    return {W, H, std::vector<TRgb8>(std::size_t(W) * H, Fill)};
 }
 
 // An opaque canvas as 8-bit pixels.
-Pixels Opaque(const Canvas& cv) {
-    Pixels p = MakePixels(cv.Width(), cv.Height());
-    for (int y = 0; y < cv.Height(); ++y)
-        for (int x = 0; x < cv.Width(); ++x) p.At(x, y) = To8(cv.At(x, y));
-    return p;
+TPixels Opaque(const TFloatCanvas& Cv) {
+    TPixels P = MakePixels(Cv.Width(), Cv.Height());
+    for (int Y = 0; Y < Cv.Height(); ++Y)
+        for (int X = 0; X < Cv.Width(); ++X) P.At(X, Y) = To8(Cv.At(X, Y));
+    return P;
 }
 
 // Lime where a pixel is less than half covered, the pixel's own colour elsewhere. Used for edges
 // whose partly covered pixels have already been blended against a dark outline.
-Pixels KeyedHard(const Canvas& cv) {
-    Pixels p = MakePixels(cv.Width(), cv.Height());
-    for (int y = 0; y < cv.Height(); ++y)
-        for (int x = 0; x < cv.Width(); ++x)
-            p.At(x, y) = cv.Alpha(x, y) >= 0.5f ? To8(cv.At(x, y)) : kLime;
-    return p;
+TPixels KeyedHard(const TFloatCanvas& Cv) {
+    TPixels P = MakePixels(Cv.Width(), Cv.Height());
+    for (int Y = 0; Y < Cv.Height(); ++Y)
+        for (int X = 0; X < Cv.Width(); ++X)
+            P.At(X, Y) = Cv.Alpha(X, Y) >= 0.5f ? To8(Cv.At(X, Y)) : Lime;
+    return P;
 }
 
 // Lime where nothing is drawn; partly covered pixels are blended against the colour that will
 // lie beneath them on screen.
-Pixels KeyedOver(const Canvas& cv, const std::function<Color(int, int)>& beneath) {
-    Pixels p = MakePixels(cv.Width(), cv.Height());
-    for (int y = 0; y < cv.Height(); ++y)
-        for (int x = 0; x < cv.Width(); ++x) {
-            const float a = cv.Alpha(x, y);
-            if (a < 0.02f) {
-                p.At(x, y) = kLime;
+TPixels KeyedOver(const TFloatCanvas& Cv, const std::function<TFloatColor(int, int)>& Beneath) {
+    TPixels P = MakePixels(Cv.Width(), Cv.Height());
+    for (int Y = 0; Y < Cv.Height(); ++Y)
+        for (int X = 0; X < Cv.Width(); ++X) {
+            const float A = Cv.Alpha(X, Y);
+            if (A < 0.02f) {
+                P.At(X, Y) = Lime;
                 continue;
             }
-            p.At(x, y) = To8(Mix(beneath(x, y), cv.At(x, y), Clamp01(a)));
+            P.At(X, Y) = To8(Mix(Beneath(X, Y), Cv.At(X, Y), Clamp01(A)));
         }
-    return p;
+    return P;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Signed distance functions: negative inside, in pixels.
 
-float SdCircle(float x, float y, float cx, float cy, float r) {
-    return std::hypot(x - cx, y - cy) - r;
+float SdCircle(float X, float Y, float Cx, float Cy, float R) {
+    return std::hypot(X - Cx, Y - Cy) - R;
 }
 
-float SdBox(float x, float y, float x0, float y0, float x1, float y1, float r) {
-    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const float qx = std::fabs(x - cx) - ((x1 - x0) / 2 - r);
-    const float qy = std::fabs(y - cy) - ((y1 - y0) / 2 - r);
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
-           r;
+float SdBox(float X, float Y, float X0, float Y0, float X1, float Y1, float R) {
+    const float Cx = (X0 + X1) / 2, Cy = (Y0 + Y1) / 2;
+    const float Qx = std::fabs(X - Cx) - ((X1 - X0) / 2 - R);
+    const float Qy = std::fabs(Y - Cy) - ((Y1 - Y0) / 2 - R);
+    return std::hypot(std::max(Qx, 0.0f), std::max(Qy, 0.0f)) + std::min(std::max(Qx, Qy), 0.0f) -
+           R;
 }
 
 // Unsigned distance to the segment a-b.
-float DistSegment(float x, float y, float ax, float ay, float bx, float by) {
-    const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
-    const float len2 = dx * dx + dy * dy;
-    const float t = len2 > 0 ? Clamp01((px * dx + py * dy) / len2) : 0;
-    return std::hypot(px - dx * t, py - dy * t);
+float DistSegment(float X, float Y, float Ax, float Ay, float Bx, float By) {
+    const float Px = X - Ax, Py = Y - Ay, Dx = Bx - Ax, Dy = By - Ay;
+    const float Len2 = Dx * Dx + Dy * Dy;
+    const float T = Len2 > 0 ? Clamp01((Px * Dx + Py * Dy) / Len2) : 0;
+    return std::hypot(Px - Dx * T, Py - Dy * T);
 }
 
-struct Point {
-    float x, y;
+struct TPointF {
+    float X, Y;
 };
 
 // Signed distance to a closed polygon.
-float SdPolygon(float x, float y, const std::vector<Point>& v) {
-    float d = std::numeric_limits<float>::max();
-    bool inside = false;
-    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-        d = std::min(d, DistSegment(x, y, v[j].x, v[j].y, v[i].x, v[i].y));
-        if ((v[i].y > y) != (v[j].y > y) &&
-            x < (v[j].x - v[i].x) * (y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
-            inside = !inside;
+float SdPolygon(float X, float Y, const std::vector<TPointF>& V) {
+    float D = std::numeric_limits<float>::max();
+    bool Inside = false;
+    for (std::size_t I = 0, J = V.size() - 1; I < V.size(); J = I++) {
+        D = std::min(D, DistSegment(X, Y, V[J].X, V[J].Y, V[I].X, V[I].Y));
+        if ((V[I].Y > Y) != (V[J].Y > Y) &&
+            X < (V[J].X - V[I].X) * (Y - V[I].Y) / (V[J].Y - V[I].Y) + V[I].X)
+            Inside = !Inside;
     }
-    return inside ? -d : d;
+    return Inside ? -D : D;
 }
 
-struct Box {
-    int x0, y0, x1, y1;
+struct TBox {
+    int X0, Y0, X1, Y1;
 };
 
 // Fills the shape given by sdf, sampling the distance at pixel centres.
-template <class Sdf, class Paint>
-void Fill(Canvas& cv, Box box, const Sdf& sdf, const Paint& paint, float opacity = 1) {
-    for (int y = std::max(box.y0, 0); y < std::min(box.y1, cv.Height()); ++y)
-        for (int x = std::max(box.x0, 0); x < std::min(box.x1, cv.Width()); ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float cover = Clamp01(0.5f - sdf(px, py));
-            if (cover > 0) cv.Blend(x, y, paint(px, py), cover * opacity);
+template <class TSdf, class TPaint>
+void Fill(TFloatCanvas& Cv, TBox Box, const TSdf& Sdf, const TPaint& Paint, float Opacity = 1) {
+    for (int Y = std::max(Box.Y0, 0); Y < std::min(Box.Y1, Cv.Height()); ++Y)
+        for (int X = std::max(Box.X0, 0); X < std::min(Box.X1, Cv.Width()); ++X) {
+            const float Px = X + 0.5f, Py = Y + 0.5f;
+            const float Cover = Clamp01(0.5f - Sdf(Px, Py));
+            if (Cover > 0) Cv.Blend(X, Y, Paint(Px, Py), Cover * Opacity);
         }
 }
 
-template <class Sdf> Point Gradient(const Sdf& sdf, float x, float y) {
-    const float e = 0.25f;
-    const float gx = sdf(x + e, y) - sdf(x - e, y), gy = sdf(x, y + e) - sdf(x, y - e);
-    const float len = std::hypot(gx, gy);
-    return len > 1e-6f ? Point{gx / len, gy / len} : Point{0, 0};
+template <class TSdf> TPointF Gradient(const TSdf& Sdf, float X, float Y) {
+    const float E = 0.25f;
+    const float Gx = Sdf(X + E, Y) - Sdf(X - E, Y), Gy = Sdf(X, Y + E) - Sdf(X, Y - E);
+    const float Len = std::hypot(Gx, Gy);
+    return Len > 1e-6f ? TPointF{Gx / Len, Gy / Len} : TPointF{0, 0};
 }
 
 // Lightens a surface facing the light (from the top left) and darkens one facing away.
-Color ShadeByNormal(Color c, Point n, float amount) {
-    const float facing = (-n.x - n.y) * 0.70710678f;
-    return facing > 0 ? Lighten(c, facing * amount) : Darken(c, -facing * amount);
+TFloatColor ShadeByNormal(TFloatColor C, TPointF N, float Amount) {
+    const float Facing = (-N.X - N.Y) * 0.70710678f;
+    return Facing > 0 ? Lighten(C, Facing * Amount) : Darken(C, -Facing * Amount);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Deterministic noise.
 
-std::uint32_t MixBits(std::uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7feb352dU;
-    h ^= h >> 15;
-    h *= 0x846ca68bU;
-    h ^= h >> 16;
-    return h;
+std::uint32_t MixBits(std::uint32_t H) {
+    H ^= H >> 16;
+    H *= 0x7feb352dU;
+    H ^= H >> 15;
+    H *= 0x846ca68bU;
+    H ^= H >> 16;
+    return H;
 }
 
-float Lattice(int x, int y, std::uint32_t seed) {
-    const std::uint32_t h =
-        MixBits(std::uint32_t(x) * 0x9E3779B1U ^ MixBits(std::uint32_t(y) + seed * 0x85EBCA77U));
-    return float(h >> 8) / float(1 << 24);
+float Lattice(int X, int Y, std::uint32_t Seed) {
+    const std::uint32_t H =
+        MixBits(std::uint32_t(X) * 0x9E3779B1U ^ MixBits(std::uint32_t(Y) + Seed * 0x85EBCA77U));
+    return float(H >> 8) / float(1 << 24);
 }
 
-// Value noise in 0..1; with a period it tiles every `period` lattice cells.
-float ValueNoise(float x, float y, std::uint32_t seed, int period = 0) {
-    const int ix = int(std::floor(x)), iy = int(std::floor(y));
-    const float fx = x - ix, fy = y - iy;
-    auto wrap = [period](int v) { return period > 0 ? ((v % period) + period) % period : v; };
-    const float a = Lattice(wrap(ix), wrap(iy), seed), b = Lattice(wrap(ix + 1), wrap(iy), seed);
-    const float c = Lattice(wrap(ix), wrap(iy + 1), seed);
-    const float d = Lattice(wrap(ix + 1), wrap(iy + 1), seed);
-    const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
-    return (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
+// Value noise in 0..1; with a period it tiles every `Period` lattice cells.
+float ValueNoise(float X, float Y, std::uint32_t Seed, int Period = 0) {
+    const int Ix = int(std::floor(X)), Iy = int(std::floor(Y));
+    const float Fx = X - Ix, Fy = Y - Iy;
+    auto Wrap = [Period](int V) { return Period > 0 ? ((V % Period) + Period) % Period : V; };
+    const float A = Lattice(Wrap(Ix), Wrap(Iy), Seed), B = Lattice(Wrap(Ix + 1), Wrap(Iy), Seed);
+    const float C = Lattice(Wrap(Ix), Wrap(Iy + 1), Seed);
+    const float D = Lattice(Wrap(Ix + 1), Wrap(Iy + 1), Seed);
+    const float U = Fx * Fx * (3 - 2 * Fx), V = Fy * Fy * (3 - 2 * Fy);
+    return (A + (B - A) * U) + ((C + (D - C) * U) - (A + (B - A) * U)) * V;
 }
 
 // Fractal noise in roughly -1..1.
-float Fbm(float x, float y, std::uint32_t seed, int octaves, int period = 0) {
-    float sum = 0, amp = 0.5f, norm = 0;
-    for (int i = 0; i < octaves; ++i) {
-        sum += amp * (ValueNoise(x, y, seed + i * 101, period) * 2 - 1);
-        norm += amp;
-        x *= 2;
-        y *= 2;
-        period *= 2;
-        amp *= 0.5f;
+float Fbm(float X, float Y, std::uint32_t Seed, int Octaves, int Period = 0) {
+    float Sum = 0, Amp = 0.5f, Norm = 0;
+    for (int I = 0; I < Octaves; ++I) {
+        Sum += Amp * (ValueNoise(X, Y, Seed + I * 101, Period) * 2 - 1);
+        Norm += Amp;
+        X *= 2;
+        Y *= 2;
+        Period *= 2;
+        Amp *= 0.5f;
     }
-    return sum / norm;
+    return Sum / Norm;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Checks and file output.
 
-void Require(bool ok, const std::string& what) {
-    if (!ok) throw std::runtime_error("check failed: " + what);
+void Require(bool Ok, const std::string& What) {
+    if (!Ok) throw std::runtime_error("check failed: " + What);
 }
 
-void Put16(std::vector<std::uint8_t>& out, unsigned v) {
-    out.push_back(std::uint8_t(v & 255));
-    out.push_back(std::uint8_t((v >> 8) & 255));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+using BmpBytes::Put16;
+using BmpBytes::Put32;
+
+// The BMP files are written here rather than by TBitmap: the stored artwork carries 72 dpi in its
+// headers (2835 pixels per metre), TBitmap writes 96 dpi, and every run must write the same bytes.
+void PutInfoHeader(std::vector<std::uint8_t>& Out, int W, int H, int Bits, std::uint32_t ImageSize,
+                   std::uint32_t ColorsUsed) {
+    Put32(Out, 40);
+    Put32(Out, std::uint32_t(W));
+    Put32(Out, std::uint32_t(H));
+    Put16(Out, 1);
+    Put16(Out, unsigned(Bits));
+    Put32(Out, 0); // BI_RGB
+    Put32(Out, ImageSize);
+    Put32(Out, 2835); // 72 dpi in pixels per metre
+    Put32(Out, 2835);
+    Put32(Out, ColorsUsed);
+    Put32(Out, 0);
 }
 
-void PutInfoHeader(std::vector<std::uint8_t>& out, int w, int h, int bits, std::uint32_t imageSize,
-                   std::uint32_t colorsUsed) {
-    Put32(out, 40);
-    Put32(out, std::uint32_t(w));
-    Put32(out, std::uint32_t(h));
-    Put16(out, 1);
-    Put16(out, unsigned(bits));
-    Put32(out, 0); // BI_RGB
-    Put32(out, imageSize);
-    Put32(out, 2835); // 72 dpi
-    Put32(out, 2835);
-    Put32(out, colorsUsed);
-    Put32(out, 0);
+void PutFileHeader(std::vector<std::uint8_t>& Out, std::uint32_t FileSize, std::uint32_t Offset) {
+    Out.push_back('B');
+    Out.push_back('M');
+    Put32(Out, FileSize);
+    Put32(Out, 0);
+    Put32(Out, Offset);
 }
 
-void PutFileHeader(std::vector<std::uint8_t>& out, std::uint32_t fileSize, std::uint32_t offset) {
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, fileSize);
-    Put32(out, 0);
-    Put32(out, offset);
-}
-
-std::uint32_t RowBytes(int w, int bits) { return std::uint32_t((w * bits + 31) / 32 * 4); }
+std::uint32_t RowBytes(int W, int Bits) { return std::uint32_t((W * Bits + 31) / 32 * 4); }
 
 // 24 bits per pixel, uncompressed, bottom-up.
-std::vector<std::uint8_t> EncodeBmp24(const Pixels& p) {
-    const std::uint32_t row = RowBytes(p.w, 24), image = row * p.h;
-    std::vector<std::uint8_t> out;
-    PutFileHeader(out, 54 + image, 54);
-    PutInfoHeader(out, p.w, p.h, 24, image, 0);
-    for (int y = p.h - 1; y >= 0; --y) {
-        for (int x = 0; x < p.w; ++x) {
-            const Rgb8 c = p.At(x, y);
-            out.insert(out.end(), {c.b, c.g, c.r});
+std::vector<std::uint8_t> EncodeBmp24(const TPixels& P) {
+    const std::uint32_t Row = RowBytes(P.W, 24), Image = Row * P.H;
+    std::vector<std::uint8_t> Out;
+    PutFileHeader(Out, 54 + Image, 54);
+    PutInfoHeader(Out, P.W, P.H, 24, Image, 0);
+    for (int Y = P.H - 1; Y >= 0; --Y) {
+        for (int X = 0; X < P.W; ++X) {
+            const TRgb8 C = P.At(X, Y);
+            Out.insert(Out.end(), {C.B, C.G, C.R});
         }
-        out.resize(out.size() + (row - p.w * 3), 0);
+        Out.resize(Out.size() + (Row - P.W * 3), 0);
     }
-    return out;
+    return Out;
 }
 
-struct Indexed {
-    int w = 0, h = 0;
-    std::array<Rgb8, 256> palette{};
-    std::vector<std::uint8_t> index;
-    Rgb8 At(int x, int y) const { return palette[index[std::size_t(y) * w + x]]; }
+struct TIndexed {
+    int W = 0, H = 0;
+    std::array<TRgb8, 256> Palette{};
+    std::vector<std::uint8_t> Index;
+    TRgb8 At(int X, int Y) const { return Palette[Index[std::size_t(Y) * W + X]]; }
 };
 
 // 8 bits per pixel with a 256-entry colour table, uncompressed, bottom-up.
-std::vector<std::uint8_t> EncodeBmp8(const Indexed& img) {
-    const std::uint32_t row = RowBytes(img.w, 8), image = row * img.h, offset = 54 + 256 * 4;
-    std::vector<std::uint8_t> out;
-    PutFileHeader(out, offset + image, offset);
-    PutInfoHeader(out, img.w, img.h, 8, image, 256);
-    for (const Rgb8& c : img.palette) out.insert(out.end(), {c.b, c.g, c.r, 0});
-    for (int y = img.h - 1; y >= 0; --y) {
-        const auto* first = img.index.data() + std::size_t(y) * img.w;
-        out.insert(out.end(), first, first + img.w);
-        out.resize(out.size() + (row - img.w), 0);
+std::vector<std::uint8_t> EncodeBmp8(const TIndexed& Img) {
+    const std::uint32_t Row = RowBytes(Img.W, 8), Image = Row * Img.H, Offset = 54 + 256 * 4;
+    std::vector<std::uint8_t> Out;
+    PutFileHeader(Out, Offset + Image, Offset);
+    PutInfoHeader(Out, Img.W, Img.H, 8, Image, 256);
+    for (const TRgb8& C : Img.Palette) Out.insert(Out.end(), {C.B, C.G, C.R, 0});
+    for (int Y = Img.H - 1; Y >= 0; --Y) {
+        const auto* First = Img.Index.data() + std::size_t(Y) * Img.W;
+        Out.insert(Out.end(), First, First + Img.W);
+        Out.resize(Out.size() + (Row - Img.W), 0);
     }
-    return out;
+    return Out;
 }
 
-// One 16x16 image, 24 bits per pixel, fully opaque.
-std::vector<std::uint8_t> EncodeIco24(const Pixels& p) {
-    Require(p.w == 16 && p.h == 16, "icon size 16x16");
-    const std::uint32_t xorBytes = RowBytes(16, 24) * 16, andBytes = RowBytes(16, 1) * 16;
-    const std::uint32_t resource = 40 + xorBytes + andBytes;
-    std::vector<std::uint8_t> out;
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, 1);
-    out.insert(out.end(), {16, 16, 0, 0});
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, resource);
-    Put32(out, 22);
-    Put32(out, 40);
-    Put32(out, 16);
-    Put32(out, 32); // the XOR image and the AND mask
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, 0);
-    Put32(out, xorBytes + andBytes);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    for (int y = 15; y >= 0; --y)
-        for (int x = 0; x < 16; ++x) {
-            const Rgb8 c = p.At(x, y);
-            out.insert(out.end(), {c.b, c.g, c.r});
+// The pixels as a 32-bit XRGB surface, the form a TBitmap holds.
+SurfacePtr SurfaceOf(const TPixels& P) {
+    SurfacePtr S = CreateSurface(P.W, P.H);
+    for (int Y = 0; Y < P.H; ++Y) {
+        std::uint32_t* Line = Row(S.get(), Y);
+        for (int X = 0; X < P.W; ++X) {
+            const TRgb8 C = P.At(X, Y);
+            Line[X] = std::uint32_t(C.R) << 16 | std::uint32_t(C.G) << 8 | C.B;
         }
-    out.resize(out.size() + andBytes, 0);
-    Require(out.size() == 22 + resource, "icon file size");
-    return out;
+    }
+    return S;
 }
 
-void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!f) throw std::runtime_error("cannot write " + path.string());
+// An icon file of one opaque image in 24 bits, written by TIcon.
+std::vector<std::uint8_t> EncodeIcon(const TPixels& P) {
+    TBitmap Image;
+    Image.SetImage(SurfaceOf(P), pf24bit);
+    TIcon Icon;
+    Icon.SetImage(Image);
+    std::vector<std::uint8_t> File;
+    Icon.SaveToStream(File);
+    return File;
 }
 
-void WriteText(const fs::path& path, const std::string& text) {
-    WriteFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+void WriteFile(const fs::path& Path, const std::vector<std::uint8_t>& Bytes) {
+    fs::create_directories(Path.parent_path());
+    std::ofstream F(Path, std::ios::binary | std::ios::trunc);
+    F.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+    if (!F) throw std::runtime_error("cannot write " + Path.string());
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+void WriteText(const fs::path& Path, const std::string& Text) {
+    WriteFile(Path, std::vector<std::uint8_t>(Text.begin(), Text.end()));
 }
 
-int CountColor(const Pixels& p, Rgb8 c) { return int(std::count(p.px.begin(), p.px.end(), c)); }
+std::string ReadText(const fs::path& Path) {
+    std::ifstream F(Path, std::ios::binary);
+    if (!F) throw std::runtime_error("cannot read " + Path.string());
+    return {std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
+}
 
-void RequireBmp(const std::vector<std::uint8_t>& file, int w, int h, int bits,
-                const std::string& name) {
-    auto u32 = [&](std::size_t at) {
-        return std::uint32_t(file[at]) | std::uint32_t(file[at + 1]) << 8 |
-               std::uint32_t(file[at + 2]) << 16 | std::uint32_t(file[at + 3]) << 24;
-    };
-    Require(file.size() >= 54 && file[0] == 'B' && file[1] == 'M', name + ": BMP header");
-    Require(u32(2) == file.size(), name + ": file size field");
-    Require(int(u32(18)) == w && int(u32(22)) == h,
-            name + ": size " + std::to_string(w) + "x" + std::to_string(h));
-    Require((file[28] | file[29] << 8) == bits,
-            name + ": " + std::to_string(bits) + " bits per pixel");
-    Require(u32(30) == 0, name + ": uncompressed");
-    Require(u32(10) + RowBytes(w, bits) * h == file.size(), name + ": pixel data size");
+int CountColor(const TPixels& P, TRgb8 C) { return int(std::count(P.Px.begin(), P.Px.end(), C)); }
+
+void RequireBmp(const std::vector<std::uint8_t>& File, int W, int H, int Bits,
+                const std::string& Name) {
+    Require(File.size() >= 54 && File[0] == 'B' && File[1] == 'M', Name + ": BMP header");
+    auto U32 = [&](std::size_t At) { return BmpBytes::U32(File.data() + At); };
+    Require(U32(2) == File.size(), Name + ": file size field");
+    Require(int(U32(18)) == W && int(U32(22)) == H,
+            Name + ": size " + std::to_string(W) + "x" + std::to_string(H));
+    Require(BmpBytes::U16(File.data() + 28) == Bits,
+            Name + ": " + std::to_string(Bits) + " bits per pixel");
+    Require(U32(30) == 0, Name + ": uncompressed");
+    Require(U32(10) + RowBytes(W, Bits) * H == File.size(), Name + ": pixel data size");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Palette quantization for the 8-bit images.
 
-float Dist2(Color a, Color b) {
-    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
-    return dr * dr * 0.30f + dg * dg * 0.59f + db * db * 0.11f;
+float Dist2(TFloatColor A, TFloatColor B) {
+    const float Dr = A.R - B.R, Dg = A.G - B.G, Db = A.B - B.B;
+    return Dr * Dr * 0.30f + Dg * Dg * 0.59f + Db * Db * 0.11f;
 }
 
-struct WeightedColor {
-    Color c;
-    float weight;
+struct TWeightedColor {
+    TFloatColor C;
+    float Weight;
 };
 
 // Median cut over a weighted colour list, refined by a few rounds of k-means.
-std::vector<Color> BuildPalette(std::vector<WeightedColor> colors, int count) {
-    struct Range {
-        std::size_t begin, end;
-        float error;
-        int axis;
+std::vector<TFloatColor> BuildPalette(std::vector<TWeightedColor> Colors, int Count) {
+    struct TRange {
+        std::size_t Begin, End;
+        float Error;
+        int Axis;
     };
-    auto channel = [](const Color& c, int axis) { return axis == 0 ? c.r : axis == 1 ? c.g : c.b; };
-    auto measure = [&](std::size_t begin, std::size_t end) {
-        double sum[3] = {}, sq[3] = {}, weight = 0;
-        for (std::size_t i = begin; i < end; ++i)
-            for (int a = 0; a < 3; ++a) {
-                const double v = channel(colors[i].c, a), w = colors[i].weight;
-                sum[a] += v * w;
-                sq[a] += v * v * w;
-                if (a == 0) weight += w;
+    auto Channel = [](const TFloatColor& C, int Axis) {
+        return Axis == 0 ? C.R : Axis == 1 ? C.G : C.B;
+    };
+    auto Measure = [&](std::size_t Begin, std::size_t End) {
+        double Sum[3] = {}, Sq[3] = {}, Weight = 0;
+        for (std::size_t I = Begin; I < End; ++I)
+            for (int A = 0; A < 3; ++A) {
+                const double V = Channel(Colors[I].C, A), W = Colors[I].Weight;
+                Sum[A] += V * W;
+                Sq[A] += V * V * W;
+                if (A == 0) Weight += W;
             }
-        Range r{begin, end, 0, 0};
-        double best = -1;
-        for (int a = 0; a < 3; ++a) {
-            const double var = sq[a] - sum[a] * sum[a] / std::max(weight, 1e-9);
-            r.error += float(var);
-            if (var > best) best = var, r.axis = a;
+        TRange R{Begin, End, 0, 0};
+        double Best = -1;
+        for (int A = 0; A < 3; ++A) {
+            const double Var = Sq[A] - Sum[A] * Sum[A] / std::max(Weight, 1e-9);
+            R.Error += float(Var);
+            if (Var > Best) Best = Var, R.Axis = A;
         }
-        return r;
+        return R;
     };
-    std::vector<Range> ranges{measure(0, colors.size())};
-    while (int(ranges.size()) < count) {
-        auto worst =
-            std::max_element(ranges.begin(), ranges.end(),
-                             [](const Range& a, const Range& b) { return a.error < b.error; });
-        if (worst->end - worst->begin < 2 || worst->error <= 0) break;
-        const Range r = *worst;
-        std::sort(colors.begin() + long(r.begin), colors.begin() + long(r.end),
-                  [&](const WeightedColor& a, const WeightedColor& b) {
-                      return channel(a.c, r.axis) < channel(b.c, r.axis);
+    std::vector<TRange> Ranges{Measure(0, Colors.size())};
+    while (int(Ranges.size()) < Count) {
+        auto Worst =
+            std::max_element(Ranges.begin(), Ranges.end(),
+                             [](const TRange& A, const TRange& B) { return A.Error < B.Error; });
+        if (Worst->End - Worst->Begin < 2 || Worst->Error <= 0) break;
+        const TRange Range = *Worst;
+        std::sort(Colors.begin() + long(Range.Begin), Colors.begin() + long(Range.End),
+                  [&](const TWeightedColor& A, const TWeightedColor& B) {
+                      return Channel(A.C, Range.Axis) < Channel(B.C, Range.Axis);
                   });
-        double total = 0;
-        for (std::size_t i = r.begin; i < r.end; ++i) total += colors[i].weight;
-        double run = 0;
-        std::size_t split = r.begin + 1;
-        for (std::size_t i = r.begin; i < r.end - 1; ++i) {
-            run += colors[i].weight;
-            split = i + 1;
-            if (run >= total / 2) break;
+        double Total = 0;
+        for (std::size_t I = Range.Begin; I < Range.End; ++I) Total += Colors[I].Weight;
+        double Run = 0;
+        std::size_t Split = Range.Begin + 1;
+        for (std::size_t I = Range.Begin; I < Range.End - 1; ++I) {
+            Run += Colors[I].Weight;
+            Split = I + 1;
+            if (Run >= Total / 2) break;
         }
-        *worst = measure(r.begin, split);
-        ranges.push_back(measure(split, r.end));
+        *Worst = Measure(Range.Begin, Split);
+        Ranges.push_back(Measure(Split, Range.End));
     }
-    std::vector<Color> palette;
-    for (const Range& r : ranges) {
-        Color sum{};
-        float weight = 0;
-        for (std::size_t i = r.begin; i < r.end; ++i) {
-            sum = Add(sum, Scale(colors[i].c, colors[i].weight));
-            weight += colors[i].weight;
+    std::vector<TFloatColor> Palette;
+    for (const TRange& R : Ranges) {
+        TFloatColor Sum{};
+        float Weight = 0;
+        for (std::size_t I = R.Begin; I < R.End; ++I) {
+            Sum = Add(Sum, Scale(Colors[I].C, Colors[I].Weight));
+            Weight += Colors[I].Weight;
         }
-        palette.push_back(Scale(sum, 1 / std::max(weight, 1e-9f)));
+        Palette.push_back(Scale(Sum, 1 / std::max(Weight, 1e-9f)));
     }
-    for (int round = 0; round < 6; ++round) {
-        std::vector<Color> sum(palette.size());
-        std::vector<float> weight(palette.size(), 0);
-        for (const WeightedColor& wc : colors) {
-            std::size_t best = 0;
-            float bestDist = std::numeric_limits<float>::max();
-            for (std::size_t i = 0; i < palette.size(); ++i) {
-                const float d = Dist2(wc.c, palette[i]);
-                if (d < bestDist) bestDist = d, best = i;
+    for (int Round = 0; Round < 6; ++Round) {
+        std::vector<TFloatColor> Sum(Palette.size());
+        std::vector<float> Weight(Palette.size(), 0);
+        for (const TWeightedColor& Wc : Colors) {
+            std::size_t Best = 0;
+            float BestDist = std::numeric_limits<float>::max();
+            for (std::size_t I = 0; I < Palette.size(); ++I) {
+                const float D = Dist2(Wc.C, Palette[I]);
+                if (D < BestDist) BestDist = D, Best = I;
             }
-            sum[best] = Add(sum[best], Scale(wc.c, wc.weight));
-            weight[best] += wc.weight;
+            Sum[Best] = Add(Sum[Best], Scale(Wc.C, Wc.Weight));
+            Weight[Best] += Wc.Weight;
         }
-        for (std::size_t i = 0; i < palette.size(); ++i)
-            if (weight[i] > 0) palette[i] = Scale(sum[i], 1 / weight[i]);
+        for (std::size_t I = 0; I < Palette.size(); ++I)
+            if (Weight[I] > 0) Palette[I] = Scale(Sum[I], 1 / Weight[I]);
     }
-    return palette;
+    return Palette;
 }
 
-// Maps an opaque canvas to a 256-colour image. Pixels for which `reserved` is true get palette
-// entry 0 (colour `reservedColor`) and nothing else does; no other entry is pure red or lime.
+// Maps an opaque canvas to a 256-colour image. Pixels for which `Reserved` is true get palette
+// entry 0 (colour `ReservedColor`) and nothing else does; no other entry is pure red or lime.
 // Error diffusion keeps gradients smooth.
-Indexed Quantize(const Canvas& cv, const std::function<bool(int, int)>& reserved,
-                 Rgb8 reservedColor, bool dither) {
-    Indexed out;
-    out.w = cv.Width();
-    out.h = cv.Height();
-    out.index.assign(std::size_t(out.w) * out.h, 0);
+TIndexed Quantize(const TFloatCanvas& Cv, const std::function<bool(int, int)>& Reserved,
+                  TRgb8 ReservedColor, bool Dither) {
+    TIndexed Out;
+    Out.W = Cv.Width();
+    Out.H = Cv.Height();
+    Out.Index.assign(std::size_t(Out.W) * Out.H, 0);
 
     // Histogram over 5 bits per channel, each bin holding its mean colour.
-    std::vector<Color> binSum(32768);
-    std::vector<float> binCount(32768, 0);
-    for (int y = 0; y < out.h; ++y)
-        for (int x = 0; x < out.w; ++x) {
-            if (reserved(x, y)) continue;
-            const Rgb8 c = To8(cv.At(x, y));
-            const int bin = (c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3);
-            binSum[bin] = Add(binSum[bin], FromRgb8(c));
-            binCount[bin] += 1;
+    std::vector<TFloatColor> BinSum(32768);
+    std::vector<float> BinCount(32768, 0);
+    for (int Y = 0; Y < Out.H; ++Y)
+        for (int X = 0; X < Out.W; ++X) {
+            if (Reserved(X, Y)) continue;
+            const TRgb8 C = To8(Cv.At(X, Y));
+            const int Bin = (C.R >> 3) << 10 | (C.G >> 3) << 5 | (C.B >> 3);
+            BinSum[Bin] = Add(BinSum[Bin], FromRgb8(C));
+            BinCount[Bin] += 1;
         }
-    std::vector<WeightedColor> colors;
-    for (int i = 0; i < 32768; ++i)
-        if (binCount[i] > 0) colors.push_back({Scale(binSum[i], 1 / binCount[i]), binCount[i]});
-    std::vector<Color> built = BuildPalette(std::move(colors), 255);
+    std::vector<TWeightedColor> Colors;
+    for (int I = 0; I < 32768; ++I)
+        if (BinCount[I] > 0) Colors.push_back({Scale(BinSum[I], 1 / BinCount[I]), BinCount[I]});
+    std::vector<TFloatColor> Built = BuildPalette(std::move(Colors), 255);
 
-    std::vector<Rgb8> entries;
-    for (const Color& c : built) {
-        Rgb8 e = To8(c);
-        if (e == kPureRed) e.r = 254;
-        if (e == kLime) e.g = 254;
-        entries.push_back(e);
+    std::vector<TRgb8> Entries;
+    for (const TFloatColor& C : Built) {
+        TRgb8 E = To8(C);
+        if (E == PureRed) E.R = 254;
+        if (E == Lime) E.G = 254;
+        Entries.push_back(E);
     }
-    out.palette.fill(Rgb8{0, 0, 0});
-    out.palette[0] = reservedColor;
-    for (std::size_t i = 0; i < entries.size(); ++i) out.palette[i + 1] = entries[i];
-    const int used = int(entries.size()) + 1;
+    Out.Palette.fill(TRgb8{0, 0, 0});
+    Out.Palette[0] = ReservedColor;
+    for (std::size_t I = 0; I < Entries.size(); ++I) Out.Palette[I + 1] = Entries[I];
+    const int Used = int(Entries.size()) + 1;
 
-    auto nearest = [&](Color c) {
-        int best = 1;
-        float bestDist = std::numeric_limits<float>::max();
-        for (int i = 1; i < used; ++i) {
-            const float d = Dist2(c, FromRgb8(out.palette[i]));
-            if (d < bestDist) bestDist = d, best = i;
+    auto Nearest = [&](TFloatColor C) {
+        int Best = 1;
+        float BestDist = std::numeric_limits<float>::max();
+        for (int I = 1; I < Used; ++I) {
+            const float D = Dist2(C, FromRgb8(Out.Palette[I]));
+            if (D < BestDist) BestDist = D, Best = I;
         }
-        return best;
+        return Best;
     };
 
-    std::vector<Color> error(std::size_t(out.w + 2) * 2);
-    auto err = [&](int row, int x) -> Color& {
-        return error[std::size_t(row & 1) * (out.w + 2) + x + 1];
+    std::vector<TFloatColor> Errors(std::size_t(Out.W + 2) * 2);
+    auto Err = [&](int Row, int X) -> TFloatColor& {
+        return Errors[std::size_t(Row & 1) * (Out.W + 2) + X + 1];
     };
-    for (int y = 0; y < out.h; ++y) {
-        for (int x = -1; x <= out.w; ++x) err(y + 1, x) = {};
-        const bool forward = y % 2 == 0;
-        for (int i = 0; i < out.w; ++i) {
-            const int x = forward ? i : out.w - 1 - i, step = forward ? 1 : -1;
-            if (reserved(x, y)) {
-                out.index[std::size_t(y) * out.w + x] = 0;
+    for (int Y = 0; Y < Out.H; ++Y) {
+        for (int X = -1; X <= Out.W; ++X) Err(Y + 1, X) = {};
+        const bool Forward = Y % 2 == 0;
+        for (int I = 0; I < Out.W; ++I) {
+            const int X = Forward ? I : Out.W - 1 - I, Step = Forward ? 1 : -1;
+            if (Reserved(X, Y)) {
+                Out.Index[std::size_t(Y) * Out.W + X] = 0;
                 continue;
             }
-            Color want = cv.At(x, y);
-            if (dither) want = Add(want, err(y, x));
-            want = {std::clamp(want.r, 0.0f, 255.0f), std::clamp(want.g, 0.0f, 255.0f),
-                    std::clamp(want.b, 0.0f, 255.0f)};
-            const int idx = nearest(want);
-            out.index[std::size_t(y) * out.w + x] = std::uint8_t(idx);
-            if (!dither) continue;
-            const Color got = FromRgb8(out.palette[idx]);
-            const Color e = Scale({want.r - got.r, want.g - got.g, want.b - got.b}, 0.85f);
-            err(y, x + step) = Add(err(y, x + step), Scale(e, 7.0f / 16));
-            err(y + 1, x - step) = Add(err(y + 1, x - step), Scale(e, 3.0f / 16));
-            err(y + 1, x) = Add(err(y + 1, x), Scale(e, 5.0f / 16));
-            err(y + 1, x + step) = Add(err(y + 1, x + step), Scale(e, 1.0f / 16));
+            TFloatColor Want = Cv.At(X, Y);
+            if (Dither) Want = Add(Want, Err(Y, X));
+            Want = {std::clamp(Want.R, 0.0f, 255.0f), std::clamp(Want.G, 0.0f, 255.0f),
+                    std::clamp(Want.B, 0.0f, 255.0f)};
+            const int Idx = Nearest(Want);
+            Out.Index[std::size_t(Y) * Out.W + X] = std::uint8_t(Idx);
+            if (!Dither) continue;
+            const TFloatColor Got = FromRgb8(Out.Palette[Idx]);
+            const TFloatColor E = Scale({Want.R - Got.R, Want.G - Got.G, Want.B - Got.B}, 0.85f);
+            Err(Y, X + Step) = Add(Err(Y, X + Step), Scale(E, 7.0f / 16));
+            Err(Y + 1, X - Step) = Add(Err(Y + 1, X - Step), Scale(E, 3.0f / 16));
+            Err(Y + 1, X) = Add(Err(Y + 1, X), Scale(E, 5.0f / 16));
+            Err(Y + 1, X + Step) = Add(Err(Y + 1, X + Step), Scale(E, 1.0f / 16));
         }
     }
-    return out;
+    return Out;
 }
 
-Pixels Expand(const Indexed& img) {
-    Pixels p = MakePixels(img.w, img.h);
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) p.At(x, y) = img.At(x, y);
-    return p;
+TPixels Expand(const TIndexed& Img) {
+    TPixels P = MakePixels(Img.W, Img.H);
+    for (int Y = 0; Y < Img.H; ++Y)
+        for (int X = 0; X < Img.W; ++X) P.At(X, Y) = Img.At(X, Y);
+    return P;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Height-field rendering: a surface described by height, albedo and shininess, lit from the top
 // left, supersampled.
 
-struct Surface {
-    float z = 0;
-    Color albedo;
-    float shine = 0;      // strength of the glossy highlight
-    Color sheen = kWhite; // colour of the highlight
-    bool covered = true;  // false where the object does not reach: the pixel's alpha drops
+struct TReliefSample {
+    float Z = 0;
+    TFloatColor Albedo;
+    float Shine = 0;           // strength of the glossy highlight
+    TFloatColor Sheen = White; // colour of the highlight
+    bool Covered = true;       // false where the object does not reach: the pixel's alpha drops
 };
 
-struct Light {
-    float x, y, z;
+struct TLight {
+    float X, Y, Z;
 };
 
-Light Normalized(float x, float y, float z) {
-    const float len = std::sqrt(x * x + y * y + z * z);
-    return {x / len, y / len, z / len};
+TLight Normalized(float X, float Y, float Z) {
+    const float Len = std::sqrt(X * X + Y * Y + Z * Z);
+    return {X / Len, Y / Len, Z / Len};
 }
 
-const Light kLight = Normalized(-0.5f, -0.65f, 0.75f);
+const TLight Light = Normalized(-0.5f, -0.65f, 0.75f);
 
-Color ShadeSurface(const Surface& s, float dzdx, float dzdy, float power) {
-    dzdx = std::clamp(dzdx, -2.5f, 2.5f);
-    dzdy = std::clamp(dzdy, -2.5f, 2.5f);
-    const float len = std::sqrt(dzdx * dzdx + dzdy * dzdy + 1);
-    const float nx = -dzdx / len, ny = -dzdy / len, nz = 1 / len;
-    const float diffuse = std::max(0.0f, nx * kLight.x + ny * kLight.y + nz * kLight.z);
-    const float lit = 0.42f + 0.58f * diffuse / kLight.z;
-    const Light half = Normalized(kLight.x, kLight.y, kLight.z + 1);
-    const float nh = std::max(0.0f, nx * half.x + ny * half.y + nz * half.z);
-    const float flat = std::pow(half.z, power);
-    const float glint = std::max(0.0f, std::pow(nh, power) - flat) / (1 - flat);
-    return Add(Scale(s.albedo, lit), Scale(s.sheen, glint * s.shine));
+TFloatColor ShadeSurface(const TReliefSample& S, float Dzdx, float Dzdy, float Power) {
+    Dzdx = std::clamp(Dzdx, -2.5f, 2.5f);
+    Dzdy = std::clamp(Dzdy, -2.5f, 2.5f);
+    const float Len = std::sqrt(Dzdx * Dzdx + Dzdy * Dzdy + 1);
+    const float Nx = -Dzdx / Len, Ny = -Dzdy / Len, Nz = 1 / Len;
+    const float Diffuse = std::max(0.0f, Nx * Light.X + Ny * Light.Y + Nz * Light.Z);
+    const float Lit = 0.42f + 0.58f * Diffuse / Light.Z;
+    const TLight Half = Normalized(Light.X, Light.Y, Light.Z + 1);
+    const float Nh = std::max(0.0f, Nx * Half.X + Ny * Half.Y + Nz * Half.Z);
+    const float Flat = std::pow(Half.Z, Power);
+    const float Glint = std::max(0.0f, std::pow(Nh, Power) - Flat) / (1 - Flat);
+    return Add(Scale(S.Albedo, Lit), Scale(S.Sheen, Glint * S.Shine));
 }
 
-// Renders w x h pixels with `scale` x `scale` samples each. Heights are taken on the sample grid,
-// so the slope at a sample comes from its neighbours. A pixel's alpha is the share of its samples
-// that are covered, and its colour their mean.
-template <class SurfaceFn>
-Canvas RenderRelief(int w, int h, int scale, float power, const SurfaceFn& surface) {
-    Canvas cv(w, h);
-    const int sw = w * scale + 2;
-    const float step = 1.0f / scale;
-    std::array<std::vector<Surface>, 3> rows;
-    auto sampleRow = [&](int j, std::vector<Surface>& row) {
-        row.resize(std::size_t(sw));
-        const float y = (j + 0.5f) * step;
-        for (int i = 0; i < sw; ++i) row[std::size_t(i)] = surface((i - 1 + 0.5f) * step, y);
+// Renders W x H pixels with `Supersample` x `Supersample` samples each. Heights are taken on the
+// sample grid, so the slope at a sample comes from its neighbours. A pixel's alpha is the share of
+// its samples that are covered, and its colour their mean.
+template <class TSurfaceFn>
+TFloatCanvas RenderRelief(int W, int H, int Supersample, float Power, const TSurfaceFn& Surface) {
+    TFloatCanvas Cv(W, H);
+    const int RowLength = W * Supersample + 2;
+    const float Step = 1.0f / Supersample;
+    std::array<std::vector<TReliefSample>, 3> Rows;
+    auto SampleRow = [&](int J, std::vector<TReliefSample>& Row) {
+        Row.resize(std::size_t(RowLength));
+        const float Y = (J + 0.5f) * Step;
+        for (int I = 0; I < RowLength; ++I) Row[std::size_t(I)] = Surface((I - 1 + 0.5f) * Step, Y);
     };
-    std::vector<Color> acc(static_cast<std::size_t>(w));
-    std::vector<int> count(static_cast<std::size_t>(w));
-    sampleRow(-1, rows[0]);
-    sampleRow(0, rows[1]);
-    for (int j = 0; j < h * scale; ++j) {
-        sampleRow(j + 1, rows[2]);
-        if (j % scale == 0) {
-            std::fill(acc.begin(), acc.end(), Color{});
-            std::fill(count.begin(), count.end(), 0);
+    std::vector<TFloatColor> Acc(static_cast<std::size_t>(W));
+    std::vector<int> Count(static_cast<std::size_t>(W));
+    SampleRow(-1, Rows[0]);
+    SampleRow(0, Rows[1]);
+    for (int J = 0; J < H * Supersample; ++J) {
+        SampleRow(J + 1, Rows[2]);
+        if (J % Supersample == 0) {
+            std::fill(Acc.begin(), Acc.end(), TFloatColor{});
+            std::fill(Count.begin(), Count.end(), 0);
         }
-        for (int i = 0; i < w * scale; ++i) {
-            const std::size_t k = std::size_t(i) + 1, x = std::size_t(i / scale);
-            if (!rows[1][k].covered) continue;
-            const float dzdx = (rows[1][k + 1].z - rows[1][k - 1].z) / (2 * step);
-            const float dzdy = (rows[2][k].z - rows[0][k].z) / (2 * step);
-            acc[x] = Add(acc[x], ShadeSurface(rows[1][k], dzdx, dzdy, power));
-            ++count[x];
+        for (int I = 0; I < W * Supersample; ++I) {
+            const std::size_t K = std::size_t(I) + 1, X = std::size_t(I / Supersample);
+            if (!Rows[1][K].Covered) continue;
+            const float Dzdx = (Rows[1][K + 1].Z - Rows[1][K - 1].Z) / (2 * Step);
+            const float Dzdy = (Rows[2][K].Z - Rows[0][K].Z) / (2 * Step);
+            Acc[X] = Add(Acc[X], ShadeSurface(Rows[1][K], Dzdx, Dzdy, Power));
+            ++Count[X];
         }
-        if (j % scale == scale - 1)
-            for (int x = 0; x < w; ++x) {
-                const int n = count[std::size_t(x)];
-                if (n > 0)
-                    cv.Set(x, j / scale, Scale(acc[std::size_t(x)], 1.0f / float(n)),
-                           float(n) / float(scale * scale));
+        if (J % Supersample == Supersample - 1)
+            for (int X = 0; X < W; ++X) {
+                const int N = Count[std::size_t(X)];
+                if (N > 0)
+                    Cv.Set(X, J / Supersample, Scale(Acc[std::size_t(X)], 1.0f / float(N)),
+                           float(N) / float(Supersample * Supersample));
             }
-        std::swap(rows[0], rows[1]);
-        std::swap(rows[1], rows[2]);
+        std::swap(Rows[0], Rows[1]);
+        std::swap(Rows[1], Rows[2]);
     }
-    return cv;
+    return Cv;
 }
 
 // Raises an object onto a surface: where the object stands higher, it replaces what is beneath.
-void Raise(Surface& under, const Surface& object, float sdf) {
-    if (sdf < 0 && object.z >= under.z) under = object;
+void Raise(TReliefSample& Under, const TReliefSample& Object, float Sdf) {
+    if (Sdf < 0 && Object.Z >= Under.Z) Under = Object;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Stroke lettering for engraved names: each glyph is a set of polylines in a box one unit high.
 
-struct Glyph {
-    float width;
-    std::vector<std::vector<Point>> strokes;
+struct TStrokeGlyph {
+    float Width;
+    std::vector<std::vector<TPointF>> Strokes;
 };
 
-std::vector<Point> Arc(float cx, float cy, float rx, float ry, float from, float to, int steps) {
-    std::vector<Point> pts;
-    for (int i = 0; i <= steps; ++i) {
-        const float a = from + (to - from) * float(i) / float(steps);
-        pts.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+std::vector<TPointF> Arc(float Cx, float Cy, float Rx, float Ry, float From, float To, int Steps) {
+    std::vector<TPointF> Pts;
+    for (int I = 0; I <= Steps; ++I) {
+        const float A = From + (To - From) * float(I) / float(Steps);
+        Pts.push_back({Cx + Rx * std::cos(A), Cy + Ry * std::sin(A)});
     }
-    return pts;
+    return Pts;
 }
 
-Glyph LetterGlyph(char c) {
-    switch (c) {
+TStrokeGlyph LetterGlyph(char C) {
+    switch (C) {
     case 'K':
         return {0.62f, {{{0, 0}, {0, 1}}, {{0.6f, 0}, {0.02f, 0.6f}}, {{0.2f, 0.42f}, {0.62f, 1}}}};
     case 'O':
-        return {0.74f, {Arc(0.37f, 0.5f, 0.37f, 0.5f, 0, 2 * kPi, 40)}};
+        return {0.74f, {Arc(0.37f, 0.5f, 0.37f, 0.5f, 0, 2 * Pi, 40)}};
     case 'R': {
-        std::vector<Point> bowl{{0, 0}, {0.34f, 0}};
-        for (const Point& p : Arc(0.34f, 0.25f, 0.24f, 0.25f, -kPi / 2, kPi / 2, 16))
-            bowl.push_back(p);
-        bowl.push_back({0, 0.5f});
-        return {0.6f, {{{0, 0}, {0, 1}}, bowl, {{0.3f, 0.5f}, {0.6f, 1}}}};
+        std::vector<TPointF> Bowl{{0, 0}, {0.34f, 0}};
+        for (const TPointF& P : Arc(0.34f, 0.25f, 0.24f, 0.25f, -Pi / 2, Pi / 2, 16))
+            Bowl.push_back(P);
+        Bowl.push_back({0, 0.5f});
+        return {0.6f, {{{0, 0}, {0, 1}}, Bowl, {{0.3f, 0.5f}, {0.6f, 1}}}};
     }
     case 'V':
         return {0.7f, {{{0, 0}, {0.35f, 1}, {0.7f, 0}}}};
@@ -712,31 +703,31 @@ Glyph LetterGlyph(char c) {
     }
 }
 
-// Line segments of a word set with cap height `height` and its top-left corner at (x, y).
-std::vector<std::array<Point, 2>> WordSegments(const std::string& word, float x, float y,
-                                               float height, float spacing) {
-    std::vector<std::array<Point, 2>> segs;
-    for (char ch : word) {
-        const Glyph g = LetterGlyph(ch);
-        for (const auto& stroke : g.strokes)
-            for (std::size_t i = 1; i < stroke.size(); ++i)
-                segs.push_back({Point{x + stroke[i - 1].x * height, y + stroke[i - 1].y * height},
-                                Point{x + stroke[i].x * height, y + stroke[i].y * height}});
-        x += (g.width + spacing) * height;
+// Line segments of a word set with cap height `Height` and its top-left corner at (X, Y).
+std::vector<std::array<TPointF, 2>> WordSegments(const std::string& Word, float X, float Y,
+                                                 float Height, float Spacing) {
+    std::vector<std::array<TPointF, 2>> Segs;
+    for (char Ch : Word) {
+        const TStrokeGlyph G = LetterGlyph(Ch);
+        for (const auto& Stroke : G.Strokes)
+            for (std::size_t I = 1; I < Stroke.size(); ++I)
+                Segs.push_back({TPointF{X + Stroke[I - 1].X * Height, Y + Stroke[I - 1].Y * Height},
+                                TPointF{X + Stroke[I].X * Height, Y + Stroke[I].Y * Height}});
+        X += (G.Width + Spacing) * Height;
     }
-    return segs;
+    return Segs;
 }
 
-float WordWidth(const std::string& word, float height, float spacing) {
-    float w = 0;
-    for (char ch : word) w += (LetterGlyph(ch).width + spacing) * height;
-    return w - spacing * height;
+float WordWidth(const std::string& Word, float Height, float Spacing) {
+    float W = 0;
+    for (char Ch : Word) W += (LetterGlyph(Ch).Width + Spacing) * Height;
+    return W - Spacing * Height;
 }
 
-float DistSegments(float x, float y, const std::vector<std::array<Point, 2>>& segs) {
-    float d = std::numeric_limits<float>::max();
-    for (const auto& s : segs) d = std::min(d, DistSegment(x, y, s[0].x, s[0].y, s[1].x, s[1].y));
-    return d;
+float DistSegments(float X, float Y, const std::vector<std::array<TPointF, 2>>& Segs) {
+    float D = std::numeric_limits<float>::max();
+    for (const auto& S : Segs) D = std::min(D, DistSegment(X, Y, S[0].X, S[0].Y, S[1].X, S[1].Y));
+    return D;
 }
 
 // =============================================================================================
@@ -744,298 +735,299 @@ float DistSegments(float x, float y, const std::vector<std::array<Point, 2>>& se
 
 namespace pak2 {
 
-constexpr int kBarHeight = 34;
-constexpr int kSide = 6;
-constexpr int kBottom = 6;
-constexpr int kTopCornerWidth = 24;
-constexpr int kBottomCorner = 16;
-constexpr int kStretch = 8;
-constexpr float kTopRadius = 7;
-constexpr float kBottomRadius = 4;
+constexpr int BarHeight = 34;
+constexpr int Side = 6;
+constexpr int Bottom = 6;
+constexpr int TopCornerWidth = 24;
+constexpr int BottomCorner = 16;
+constexpr int Stretch = 8;
+constexpr float TopRadius = 7;
+constexpr float BottomRadius = 4;
 
-constexpr int kButtonWidth = 26;
-constexpr int kButtonHeight = 22;
-constexpr int kButtonTop = 6;
-constexpr int kCloseRight = 32;
-constexpr int kMaximizeRight = 60;
-constexpr int kMinimizeRight = 88;
-constexpr int kIconLeft = 9;
-constexpr int kIconTop = 9;
-constexpr int kCaptionLeft = 32;
-constexpr int kCaptionTop = 8;
+constexpr int ButtonWidth = 26;
+constexpr int ButtonHeight = 22;
+constexpr int ButtonTop = 6;
+constexpr int CloseRight = 32;
+constexpr int MaximizeRight = 60;
+constexpr int MinimizeRight = 88;
+constexpr int IconLeft = 9;
+constexpr int IconTop = 9;
+constexpr int CaptionLeft = 32;
+constexpr int CaptionTop = 8;
 
-constexpr Color kOutline = Hex(0x0A142A);
-constexpr Color kBorder = Hex(0x31558F);
-constexpr Color kInnerDark = Hex(0x132848);
-constexpr Color kInnerLight = Hex(0x5A7DB5);
-constexpr Color kSeparator = Hex(0x0D1B36);
+constexpr TFloatColor Outline = Hex(0x0A142A);
+constexpr TFloatColor Border = Hex(0x31558F);
+constexpr TFloatColor InnerDark = Hex(0x132848);
+constexpr TFloatColor InnerLight = Hex(0x5A7DB5);
+constexpr TFloatColor Separator = Hex(0x0D1B36);
 
 // The title bar's colour in row y, before edge shading.
-Color BarColor(int y) {
-    const float t = Clamp01((y - 1.0f) / 32.0f);
-    Color c = Mix(Hex(0x3A63A6), Hex(0x17315F), t);
-    c = Lighten(c, 0.07f * (1 - Smooth(0, 16, float(y))));
-    return c;
+TFloatColor BarColor(int Y) {
+    const float T = Clamp01((Y - 1.0f) / 32.0f);
+    TFloatColor C = Mix(Hex(0x3A63A6), Hex(0x17315F), T);
+    C = Lighten(C, 0.07f * (1 - Smooth(0, 16, float(Y))));
+    return C;
 }
 
 // The whole frame drawn at a small size; the pieces are cut from it.
-Canvas RenderFrame(int w, int h) {
-    Canvas cv(w, h);
-    auto outer = [=](float x, float y) {
-        return SdBox(x, y, 0, 0, float(w), float(h), y < h / 2.0f ? kTopRadius : kBottomRadius);
+TFloatCanvas RenderFrame(int W, int H) {
+    TFloatCanvas Cv(W, H);
+    auto Outer = [=](float X, float Y) {
+        return SdBox(X, Y, 0, 0, float(W), float(H), Y < H / 2.0f ? TopRadius : BottomRadius);
     };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f, s = outer(px, py);
-            const float coverOuter = Clamp01(0.5f - s);
-            if (coverOuter <= 0) continue;
-            cv.Blend(x, y, kOutline, coverOuter);
-            const float coverInner = Clamp01(0.5f - (s + 1));
-            if (coverInner <= 0) continue;
-            Color c;
-            if (y < kBarHeight) {
-                c = BarColor(y);
-                if (y == kBarHeight - 1 && x >= kSide - 1 && x <= w - kSide) c = kSeparator;
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) {
+            const float Px = X + 0.5f, Py = Y + 0.5f, S = Outer(Px, Py);
+            const float CoverOuter = Clamp01(0.5f - S);
+            if (CoverOuter <= 0) continue;
+            Cv.Blend(X, Y, Outline, CoverOuter);
+            const float CoverInner = Clamp01(0.5f - (S + 1));
+            if (CoverInner <= 0) continue;
+            TFloatColor C;
+            if (Y < BarHeight) {
+                C = BarColor(Y);
+                if (Y == BarHeight - 1 && X >= Side - 1 && X <= W - Side) C = Separator;
             } else {
-                c = kBorder;
-                if (y == h - kBottom && x >= kSide - 1 && x <= w - kSide)
-                    c = kInnerLight;
-                else if (x == kSide - 1 && y < h - kBottom)
-                    c = kInnerDark;
-                else if (x == w - kSide && y < h - kBottom)
-                    c = kInnerLight;
+                C = Border;
+                if (Y == H - Bottom && X >= Side - 1 && X <= W - Side)
+                    C = InnerLight;
+                else if (X == Side - 1 && Y < H - Bottom)
+                    C = InnerDark;
+                else if (X == W - Side && Y < H - Bottom)
+                    C = InnerLight;
             }
-            const float rim = Clamp01(2.5f + s);
-            if (rim > 0) c = ShadeByNormal(c, Gradient(outer, px, py), 0.42f * rim);
-            cv.Blend(x, y, c, coverInner);
+            const float Rim = Clamp01(2.5f + S);
+            if (Rim > 0) C = ShadeByNormal(C, Gradient(Outer, Px, Py), 0.42f * Rim);
+            Cv.Blend(X, Y, C, CoverInner);
         }
-    for (int y = kBarHeight; y < h - kBottom; ++y)
-        for (int x = kSide; x < w - kSide; ++x) cv.Set(x, y, {}, 0);
+    for (int Y = BarHeight; Y < H - Bottom; ++Y)
+        for (int X = Side; X < W - Side; ++X) Cv.Set(X, Y, {}, 0);
 
     // Resize grip: a small gusset in the bottom-right corner with diagonal ridges.
-    for (int v = 0; v < kBottomCorner; ++v)
-        for (int u = 0; u < kBottomCorner; ++u) {
-            const int x = w - kBottomCorner + u, y = h - kBottomCorner + v, sum = u + v;
-            const bool inClient = x < w - kSide && y < h - kBottom;
-            if (inClient && sum >= 16) cv.Set(x, y, sum == 16 ? kInnerLight : kBorder);
-            if (cv.Alpha(x, y) < 1 || outer(x + 0.5f, y + 0.5f) > -2) continue;
-            if (u < 6 || v < 6) continue;
-            if (sum == 18 || sum == 22 || sum == 26) cv.Set(x, y, Hex(0x8FB0E0));
-            if (sum == 19 || sum == 23 || sum == 27) cv.Set(x, y, Hex(0x0F1F3C));
+    for (int V = 0; V < BottomCorner; ++V)
+        for (int U = 0; U < BottomCorner; ++U) {
+            const int X = W - BottomCorner + U, Y = H - BottomCorner + V, Sum = U + V;
+            const bool InClient = X < W - Side && Y < H - Bottom;
+            if (InClient && Sum >= 16) Cv.Set(X, Y, Sum == 16 ? InnerLight : Border);
+            if (Cv.Alpha(X, Y) < 1 || Outer(X + 0.5f, Y + 0.5f) > -2) continue;
+            if (U < 6 || V < 6) continue;
+            if (Sum == 18 || Sum == 22 || Sum == 26) Cv.Set(X, Y, Hex(0x8FB0E0));
+            if (Sum == 19 || Sum == 23 || Sum == 27) Cv.Set(X, Y, Hex(0x0F1F3C));
         }
-    return cv;
+    return Cv;
 }
 
-Canvas Crop(const Canvas& cv, int x0, int y0, int w, int h) {
-    Canvas out(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.Set(x, y, cv.At(x0 + x, y0 + y), cv.Alpha(x0 + x, y0 + y));
-    return out;
+TFloatCanvas Crop(const TFloatCanvas& Cv, int X0, int Y0, int W, int H) {
+    TFloatCanvas Out(W, H);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) Out.Set(X, Y, Cv.At(X0 + X, Y0 + Y), Cv.Alpha(X0 + X, Y0 + Y));
+    return Out;
 }
 
-enum class Glyph { Minimize, Maximize, Restore, Close };
-enum class State { Normal, Hot, Pressed };
+enum class TButtonGlyph { Minimize, Maximize, Restore, Close };
+enum class TButtonState { Normal, Hot, Pressed };
 
-struct ButtonLook {
-    Color outline, top, bottom, glyph;
+struct TButtonLook {
+    TFloatColor Outline, Top, Bottom, Glyph;
 };
 
-ButtonLook LookFor(Glyph glyph, State state) {
-    const bool close = glyph == Glyph::Close;
-    switch (state) {
-    case State::Normal:
+TButtonLook LookFor(TButtonGlyph Glyph, TButtonState State) {
+    const bool Close = Glyph == TButtonGlyph::Close;
+    switch (State) {
+    case TButtonState::Normal:
         return {Hex(0x0B1730), Hex(0x4A6FA8), Hex(0x284A80), Hex(0xDCE6F5)};
-    case State::Hot:
-        if (close) return {Hex(0x3E0B06), Hex(0xEE6A52), Hex(0xB52A1C), Hex(0xFFFFFF)};
+    case TButtonState::Hot:
+        if (Close) return {Hex(0x3E0B06), Hex(0xEE6A52), Hex(0xB52A1C), Hex(0xFFFFFF)};
         return {Hex(0x0B1730), Hex(0x6B97DA), Hex(0x3B66AE), Hex(0xFFFFFF)};
-    case State::Pressed:
-        if (close) return {Hex(0x2E0804), Hex(0x7A170E), Hex(0x9E2B1C), Hex(0xE8C8C2)};
+    case TButtonState::Pressed:
+        if (Close) return {Hex(0x2E0804), Hex(0x7A170E), Hex(0x9E2B1C), Hex(0xE8C8C2)};
         return {Hex(0x081226), Hex(0x1A3360), Hex(0x294A7E), Hex(0xB9C9E2)};
     }
     return {};
 }
 
 // Fills a pixel-aligned rectangle of glyph ink.
-void Ink(Canvas& cv, int x0, int y0, int x1, int y1, Color c, float a, int dx, int dy) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) cv.Blend(x + dx, y + dy, c, a);
+void Ink(TFloatCanvas& Cv, int X0, int Y0, int X1, int Y1, TFloatColor C, float A, int Dx, int Dy) {
+    for (int Y = Y0; Y < Y1; ++Y)
+        for (int X = X0; X < X1; ++X) Cv.Blend(X + Dx, Y + Dy, C, A);
 }
 
 // A square outline with a thick top, as on a window's maximize symbol.
-void InkFrame(Canvas& cv, int x0, int y0, int x1, int y1, Color c, float a, int dx, int dy) {
-    Ink(cv, x0, y0, x1, y0 + 2, c, a, dx, dy);
-    Ink(cv, x0, y0 + 2, x0 + 1, y1, c, a, dx, dy);
-    Ink(cv, x1 - 1, y0 + 2, x1, y1, c, a, dx, dy);
-    Ink(cv, x0 + 1, y1 - 1, x1 - 1, y1, c, a, dx, dy);
+void InkFrame(TFloatCanvas& Cv, int X0, int Y0, int X1, int Y1, TFloatColor C, float A, int Dx,
+              int Dy) {
+    Ink(Cv, X0, Y0, X1, Y0 + 2, C, A, Dx, Dy);
+    Ink(Cv, X0, Y0 + 2, X0 + 1, Y1, C, A, Dx, Dy);
+    Ink(Cv, X1 - 1, Y0 + 2, X1, Y1, C, A, Dx, Dy);
+    Ink(Cv, X0 + 1, Y1 - 1, X1 - 1, Y1, C, A, Dx, Dy);
 }
 
-void DrawGlyph(Canvas& cv, Glyph glyph, Color c, float a, int dx, int dy) {
-    switch (glyph) {
-    case Glyph::Minimize:
-        Ink(cv, 8, 14, 18, 16, c, a, dx, dy);
+void DrawGlyph(TFloatCanvas& Cv, TButtonGlyph Glyph, TFloatColor C, float A, int Dx, int Dy) {
+    switch (Glyph) {
+    case TButtonGlyph::Minimize:
+        Ink(Cv, 8, 14, 18, 16, C, A, Dx, Dy);
         break;
-    case Glyph::Maximize:
-        InkFrame(cv, 8, 6, 18, 16, c, a, dx, dy);
+    case TButtonGlyph::Maximize:
+        InkFrame(Cv, 8, 6, 18, 16, C, A, Dx, Dy);
         break;
-    case Glyph::Restore: {
+    case TButtonGlyph::Restore: {
         // The back window shows only where the front one does not cover it.
-        Canvas back(kButtonWidth, kButtonHeight);
-        InkFrame(back, 11, 5, 19, 12, c, 1, 0, 0);
-        for (int y = 0; y < kButtonHeight; ++y)
-            for (int x = 0; x < kButtonWidth; ++x) {
-                const bool covered = x >= 7 && x < 15 && y >= 9 && y < 17;
-                if (back.Alpha(x, y) > 0 && !covered) cv.Blend(x + dx, y + dy, c, a);
+        TFloatCanvas Back(ButtonWidth, ButtonHeight);
+        InkFrame(Back, 11, 5, 19, 12, C, 1, 0, 0);
+        for (int Y = 0; Y < ButtonHeight; ++Y)
+            for (int X = 0; X < ButtonWidth; ++X) {
+                const bool Covered = X >= 7 && X < 15 && Y >= 9 && Y < 17;
+                if (Back.Alpha(X, Y) > 0 && !Covered) Cv.Blend(X + Dx, Y + Dy, C, A);
             }
-        InkFrame(cv, 7, 9, 15, 17, c, a, dx, dy);
+        InkFrame(Cv, 7, 9, 15, 17, C, A, Dx, Dy);
         break;
     }
-    case Glyph::Close: {
-        auto cross = [](float x, float y) {
-            return std::min(DistSegment(x, y, 8.5f, 6.5f, 17.5f, 15.5f),
-                            DistSegment(x, y, 17.5f, 6.5f, 8.5f, 15.5f)) -
+    case TButtonGlyph::Close: {
+        auto Cross = [](float X, float Y) {
+            return std::min(DistSegment(X, Y, 8.5f, 6.5f, 17.5f, 15.5f),
+                            DistSegment(X, Y, 17.5f, 6.5f, 8.5f, 15.5f)) -
                    1.05f;
         };
         Fill(
-            cv, {dx, dy, kButtonWidth + dx, kButtonHeight + dy},
-            [&](float x, float y) { return cross(x - dx, y - dy); },
-            [&](float, float) { return c; }, a);
+            Cv, {Dx, Dy, ButtonWidth + Dx, ButtonHeight + Dy},
+            [&](float X, float Y) { return Cross(X - Dx, Y - Dy); },
+            [&](float, float) { return C; }, A);
         break;
     }
     }
 }
 
-Canvas RenderButton(Glyph glyph, State state) {
-    Canvas cv(kButtonWidth, kButtonHeight);
-    const ButtonLook look = LookFor(glyph, state);
-    auto shape = [](float x, float y) {
-        return SdBox(x, y, 0, 0, float(kButtonWidth), float(kButtonHeight), 4.5f);
+TFloatCanvas RenderButton(TButtonGlyph Glyph, TButtonState State) {
+    TFloatCanvas Cv(ButtonWidth, ButtonHeight);
+    const TButtonLook Look = LookFor(Glyph, State);
+    auto Shape = [](float X, float Y) {
+        return SdBox(X, Y, 0, 0, float(ButtonWidth), float(ButtonHeight), 4.5f);
     };
-    const Box all{0, 0, kButtonWidth, kButtonHeight};
-    Fill(cv, all, shape, [&](float, float) { return look.outline; });
-    const bool pressed = state == State::Pressed;
+    const TBox All{0, 0, ButtonWidth, ButtonHeight};
+    Fill(Cv, All, Shape, [&](float, float) { return Look.Outline; });
+    const bool Pressed = State == TButtonState::Pressed;
     Fill(
-        cv, all, [&](float x, float y) { return shape(x, y) + 1; },
-        [&](float, float y) {
-            Color c = Mix(look.top, look.bottom, Smooth(1, 21, y));
-            if (!pressed && y < 2.5f) c = Lighten(c, 0.28f);
-            if (pressed && y < 3.5f) c = Darken(c, 0.3f * (3.5f - y) / 2);
-            return c;
+        Cv, All, [&](float X, float Y) { return Shape(X, Y) + 1; },
+        [&](float, float Y) {
+            TFloatColor C = Mix(Look.Top, Look.Bottom, Smooth(1, 21, Y));
+            if (!Pressed && Y < 2.5f) C = Lighten(C, 0.28f);
+            if (Pressed && Y < 3.5f) C = Darken(C, 0.3f * (3.5f - Y) / 2);
+            return C;
         });
-    const int shift = pressed ? 1 : 0;
-    if (!pressed) DrawGlyph(cv, glyph, Hex(0x06101F), 0.55f, 0, 1);
-    DrawGlyph(cv, glyph, look.glyph, 1, shift, shift);
-    return cv;
+    const int Shift = Pressed ? 1 : 0;
+    if (!Pressed) DrawGlyph(Cv, Glyph, Hex(0x06101F), 0.55f, 0, 1);
+    DrawGlyph(Cv, Glyph, Look.Glyph, 1, Shift, Shift);
+    return Cv;
 }
 
 // A strip of frames side by side, keyed against the title bar beneath.
-Pixels ButtonStrip(const std::vector<std::pair<Glyph, State>>& frames, const Canvas& frame) {
-    Pixels strip = MakePixels(kButtonWidth * int(frames.size()), kButtonHeight);
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const Canvas cv = RenderButton(frames[i].first, frames[i].second);
-        const Pixels keyed = KeyedOver(cv, [&](int, int y) {
-            return frame.At(kTopCornerWidth + 2, y + kButtonTop); // the bar under the buttons
+TPixels ButtonStrip(const std::vector<std::pair<TButtonGlyph, TButtonState>>& Frames,
+                    const TFloatCanvas& Frame) {
+    TPixels Strip = MakePixels(ButtonWidth * int(Frames.size()), ButtonHeight);
+    for (std::size_t I = 0; I < Frames.size(); ++I) {
+        const TFloatCanvas Cv = RenderButton(Frames[I].first, Frames[I].second);
+        const TPixels Keyed = KeyedOver(Cv, [&](int, int Y) {
+            return Frame.At(TopCornerWidth + 2, Y + ButtonTop); // the bar under the buttons
         });
-        for (int y = 0; y < kButtonHeight; ++y)
-            for (int x = 0; x < kButtonWidth; ++x)
-                strip.At(int(i) * kButtonWidth + x, y) = keyed.At(x, y);
+        for (int Y = 0; Y < ButtonHeight; ++Y)
+            for (int X = 0; X < ButtonWidth; ++X)
+                Strip.At(int(I) * ButtonWidth + X, Y) = Keyed.At(X, Y);
     }
-    return strip;
+    return Strip;
 }
 
 // A light tile that repeats without seams: linen-like threads over soft mottling.
-Pixels Background() {
-    Canvas cv(64, 64, {}, 1);
-    std::array<float, 64> row{}, col{};
-    for (int i = 0; i < 64; ++i) {
-        row[std::size_t(i)] = Lattice(i, 0, 71) * 2 - 1;
-        col[std::size_t(i)] = Lattice(0, i, 73) * 2 - 1;
+TPixels Background() {
+    TFloatCanvas Cv(64, 64, {}, 1);
+    std::array<float, 64> Row{}, Col{};
+    for (int I = 0; I < 64; ++I) {
+        Row[std::size_t(I)] = Lattice(I, 0, 71) * 2 - 1;
+        Col[std::size_t(I)] = Lattice(0, I, 73) * 2 - 1;
     }
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const float mottle = Fbm(x / 16.0f, y / 16.0f, 17, 3, 4);
-            const float grain = Lattice(x, y, 19) * 2 - 1;
-            const float v =
-                mottle * 2.6f + (row[std::size_t(y)] + col[std::size_t(x)]) * 1.1f + grain * 1.0f;
-            cv.At(x, y) = Add(Hex(0xE6EBF1), {v, v, v * 0.9f});
+    for (int Y = 0; Y < 64; ++Y)
+        for (int X = 0; X < 64; ++X) {
+            const float Mottle = Fbm(X / 16.0f, Y / 16.0f, 17, 3, 4);
+            const float Grain = Lattice(X, Y, 19) * 2 - 1;
+            const float V =
+                Mottle * 2.6f + (Row[std::size_t(Y)] + Col[std::size_t(X)]) * 1.1f + Grain * 1.0f;
+            Cv.At(X, Y) = Add(Hex(0xE6EBF1), {V, V, V * 0.9f});
         }
-    return Opaque(cv);
+    return Opaque(Cv);
 }
 
-struct Piece {
-    const char* name;
-    Pixels pixels;
+struct TPiece {
+    const char* Name;
+    TPixels Pixels;
 };
 
-std::vector<Piece> Make() {
-    const int w = 80, h = 80;
-    const Canvas frame = RenderFrame(w, h);
-    auto piece = [&](int x, int y, int pw, int ph) { return KeyedHard(Crop(frame, x, y, pw, ph)); };
-    std::vector<Piece> pieces;
-    pieces.push_back({"LeftTop", piece(0, 0, kTopCornerWidth, kBarHeight)});
-    pieces.push_back({"CenterTop", piece(kTopCornerWidth, 0, kStretch, kBarHeight)});
-    pieces.push_back({"RightTop", piece(w - kTopCornerWidth, 0, kTopCornerWidth, kBarHeight)});
-    pieces.push_back({"CenterLeft", piece(0, kBarHeight + 4, kSide, kStretch)});
-    pieces.push_back({"CenterRight", piece(w - kSide, kBarHeight + 4, kSide, kStretch)});
-    pieces.push_back({"LeftDown", piece(0, h - kBottomCorner, kBottomCorner, kBottomCorner)});
-    pieces.push_back({"CenterDown", piece(kBottomCorner + 4, h - kBottom, kStretch, kBottom)});
-    pieces.push_back(
-        {"RightDown", piece(w - kBottomCorner, h - kBottomCorner, kBottomCorner, kBottomCorner)});
-    pieces.push_back({"Background", Background()});
-    pieces.push_back({"Minimize", ButtonStrip({{Glyph::Minimize, State::Normal},
-                                               {Glyph::Minimize, State::Hot},
-                                               {Glyph::Minimize, State::Pressed}},
-                                              frame)});
-    pieces.push_back({"Maximize", ButtonStrip({{Glyph::Maximize, State::Normal},
-                                               {Glyph::Restore, State::Normal},
-                                               {Glyph::Maximize, State::Hot},
-                                               {Glyph::Restore, State::Hot},
-                                               {Glyph::Maximize, State::Pressed},
-                                               {Glyph::Restore, State::Pressed}},
-                                              frame)});
-    pieces.push_back({"Close", ButtonStrip({{Glyph::Close, State::Normal},
-                                            {Glyph::Close, State::Hot},
-                                            {Glyph::Close, State::Pressed}},
-                                           frame)});
-    return pieces;
+std::vector<TPiece> Make() {
+    const int W = 80, H = 80;
+    const TFloatCanvas Frame = RenderFrame(W, H);
+    auto Piece = [&](int X, int Y, int Pw, int Ph) { return KeyedHard(Crop(Frame, X, Y, Pw, Ph)); };
+    std::vector<TPiece> Pieces;
+    Pieces.push_back({"LeftTop", Piece(0, 0, TopCornerWidth, BarHeight)});
+    Pieces.push_back({"CenterTop", Piece(TopCornerWidth, 0, Stretch, BarHeight)});
+    Pieces.push_back({"RightTop", Piece(W - TopCornerWidth, 0, TopCornerWidth, BarHeight)});
+    Pieces.push_back({"CenterLeft", Piece(0, BarHeight + 4, Side, Stretch)});
+    Pieces.push_back({"CenterRight", Piece(W - Side, BarHeight + 4, Side, Stretch)});
+    Pieces.push_back({"LeftDown", Piece(0, H - BottomCorner, BottomCorner, BottomCorner)});
+    Pieces.push_back({"CenterDown", Piece(BottomCorner + 4, H - Bottom, Stretch, Bottom)});
+    Pieces.push_back(
+        {"RightDown", Piece(W - BottomCorner, H - BottomCorner, BottomCorner, BottomCorner)});
+    Pieces.push_back({"Background", Background()});
+    Pieces.push_back({"Minimize", ButtonStrip({{TButtonGlyph::Minimize, TButtonState::Normal},
+                                               {TButtonGlyph::Minimize, TButtonState::Hot},
+                                               {TButtonGlyph::Minimize, TButtonState::Pressed}},
+                                              Frame)});
+    Pieces.push_back({"Maximize", ButtonStrip({{TButtonGlyph::Maximize, TButtonState::Normal},
+                                               {TButtonGlyph::Restore, TButtonState::Normal},
+                                               {TButtonGlyph::Maximize, TButtonState::Hot},
+                                               {TButtonGlyph::Restore, TButtonState::Hot},
+                                               {TButtonGlyph::Maximize, TButtonState::Pressed},
+                                               {TButtonGlyph::Restore, TButtonState::Pressed}},
+                                              Frame)});
+    Pieces.push_back({"Close", ButtonStrip({{TButtonGlyph::Close, TButtonState::Normal},
+                                            {TButtonGlyph::Close, TButtonState::Hot},
+                                            {TButtonGlyph::Close, TButtonState::Pressed}},
+                                           Frame)});
+    return Pieces;
 }
 
 // Edge pieces are stretched along their length, so every line across them must be the same.
-bool UniformAlong(const Pixels& p, bool horizontal) {
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x)
-            if (!(p.At(x, y) == (horizontal ? p.At(0, y) : p.At(x, 0)))) return false;
+bool UniformAlong(const TPixels& P, bool Horizontal) {
+    for (int Y = 0; Y < P.H; ++Y)
+        for (int X = 0; X < P.W; ++X)
+            if (!(P.At(X, Y) == (Horizontal ? P.At(0, Y) : P.At(X, 0)))) return false;
     return true;
 }
 
 std::string SkinIni() {
-    auto line = [](const char* key, int value) {
-        return std::string(key) + "=" + std::to_string(value) + "\r\n";
+    auto Line = [](const char* Key, int Value) {
+        return std::string(Key) + "=" + std::to_string(Value) + "\r\n";
     };
-    return "[SKIN]\r\n" + line("CAPTION_HEIGHT", kBarHeight) + line("CAPTION_HPOS", kCaptionLeft) +
-           line("CAPTION_VPOS", kCaptionTop) + line("STABLEHEIGHT", 600) +
-           line("STABLEWIDTH", 800) + line("ICONLEFT", kIconLeft) + line("ICONTOP", kIconTop) +
-           line("LOCKSIZE", 0) + line("IMGCLOSEPOS_RIGHT", kCloseRight) +
-           line("IMGCLOSEPOS_TOP", kButtonTop) + line("IMGMAXIMIZEPOS_RIGHT", kMaximizeRight) +
-           line("IMGMAXIMIZEPOS_TOP", kButtonTop) + line("IMGMINIMIZEPOS_RIGHT", kMinimizeRight) +
-           line("IMGMINIMIZEPOS_TOP", kButtonTop);
+    return "[SKIN]\r\n" + Line("CAPTION_HEIGHT", BarHeight) + Line("CAPTION_HPOS", CaptionLeft) +
+           Line("CAPTION_VPOS", CaptionTop) + Line("STABLEHEIGHT", 600) + Line("STABLEWIDTH", 800) +
+           Line("ICONLEFT", IconLeft) + Line("ICONTOP", IconTop) + Line("LOCKSIZE", 0) +
+           Line("IMGCLOSEPOS_RIGHT", CloseRight) + Line("IMGCLOSEPOS_TOP", ButtonTop) +
+           Line("IMGMAXIMIZEPOS_RIGHT", MaximizeRight) + Line("IMGMAXIMIZEPOS_TOP", ButtonTop) +
+           Line("IMGMINIMIZEPOS_RIGHT", MinimizeRight) + Line("IMGMINIMIZEPOS_TOP", ButtonTop);
 }
 
-void Write(const fs::path& dir) {
-    for (const Piece& p : Make()) {
-        const std::string name = std::string(p.name) + ".bmp";
-        Require(CountColor(p.pixels, kPureRed) == 0, name + ": no pure red");
-        if (std::string(p.name) == "CenterTop" || std::string(p.name) == "CenterDown")
-            Require(UniformAlong(p.pixels, true), name + ": uniform along its length");
-        if (std::string(p.name) == "CenterLeft" || std::string(p.name) == "CenterRight")
-            Require(UniformAlong(p.pixels, false), name + ": uniform along its length");
-        if (std::string(p.name) == "Background")
-            Require(CountColor(p.pixels, kLime) == 0, name + ": no lime");
-        const std::vector<std::uint8_t> bytes = EncodeBmp24(p.pixels);
-        RequireBmp(bytes, p.pixels.w, p.pixels.h, 24, name);
-        WriteFile(dir / name, bytes);
+void Write(const fs::path& Dir) {
+    for (const TPiece& P : Make()) {
+        const std::string Name = std::string(P.Name) + ".bmp";
+        Require(CountColor(P.Pixels, PureRed) == 0, Name + ": no pure red");
+        if (std::string(P.Name) == "CenterTop" || std::string(P.Name) == "CenterDown")
+            Require(UniformAlong(P.Pixels, true), Name + ": uniform along its length");
+        if (std::string(P.Name) == "CenterLeft" || std::string(P.Name) == "CenterRight")
+            Require(UniformAlong(P.Pixels, false), Name + ": uniform along its length");
+        if (std::string(P.Name) == "Background")
+            Require(CountColor(P.Pixels, Lime) == 0, Name + ": no lime");
+        const std::vector<std::uint8_t> Bytes = EncodeBmp24(P.Pixels);
+        RequireBmp(Bytes, P.Pixels.W, P.Pixels.H, 24, Name);
+        WriteFile(Dir / Name, Bytes);
     }
-    WriteText(dir / "skin.ini", SkinIni());
-    std::printf("pak2: 12 images and skin.ini written to %s\n", dir.string().c_str());
+    WriteText(Dir / "skin.ini", SkinIni());
+    std::printf("pak2: 12 images and skin.ini written to %s\n", Dir.string().c_str());
 }
 
 } // namespace pak2
@@ -1046,474 +1038,475 @@ void Write(const fs::path& dir) {
 
 namespace picture {
 
-constexpr int kW = 800;
-constexpr int kH = 600;
+constexpr int W = 800;
+constexpr int H = 600;
 
-constexpr float kInsetX = 6;   // margin along the sides
-constexpr float kInsetY = 5;   // margin along the top and bottom
-constexpr float kBlock = 32;   // corner blocks reach from 2 px to here
-constexpr float kNotch = 7;    // radius of the notch cut into three corner blocks
-constexpr float kScallop = 21; // and where a scallop is cut into their outer edges
+constexpr float InsetX = 6;   // margin along the sides
+constexpr float InsetY = 5;   // margin along the top and bottom
+constexpr float Block = 32;   // corner blocks reach from 2 px to here
+constexpr float Notch = 7;    // radius of the notch cut into three corner blocks
+constexpr float Scallop = 21; // and where a scallop is cut into their outer edges
 
 // The content area inside the frame.
-constexpr float kHoleX0 = 26, kHoleY0 = 40, kHoleX1 = 774, kHoleY1 = 576;
+constexpr float HoleX0 = 26, HoleY0 = 40, HoleX1 = 774, HoleY1 = 576;
 
 // Profile of the frame: a bead along the outline, a flat field, a gilt fillet along the content.
-constexpr float kBeadWidth = 7.5f;
-constexpr float kFilletWidth = 5.5f;
+constexpr float BeadWidth = 7.5f;
+constexpr float FilletWidth = 5.5f;
 
 // Middle lines of the field, where its pearls sit.
-constexpr float kPearlTop = (kInsetY + kBeadWidth + kHoleY0 - kFilletWidth) / 2;
-constexpr float kPearlBottom = (kInsetY + kBeadWidth + (kH - kHoleY1) - kFilletWidth) / 2;
-constexpr float kPearlSide = (kInsetX + kBeadWidth + kHoleX0 - kFilletWidth) / 2;
+constexpr float PearlTop = (InsetY + BeadWidth + HoleY0 - FilletWidth) / 2;
+constexpr float PearlBottom = (InsetY + BeadWidth + (H - HoleY1) - FilletWidth) / 2;
+constexpr float PearlSide = (InsetX + BeadWidth + HoleX0 - FilletWidth) / 2;
 
 // Seat of the close button, which the component draws at (685, 24) with 83x83 frames.
-constexpr float kSeatX = 685 + 41.5f, kSeatY = 24 + 41.5f;
-constexpr float kSeatOuter = 44, kSeatRecess = 37.5f;
+constexpr float SeatX = 685 + 41.5f, SeatY = 24 + 41.5f;
+constexpr float SeatOuter = 44, SeatRecess = 37.5f;
 
 // Title plate at the top centre.
-constexpr float kPlateX0 = 264, kPlateY0 = 3, kPlateX1 = 536, kPlateY1 = 50;
+constexpr float PlateX0 = 264, PlateY0 = 3, PlateX1 = 536, PlateY1 = 50;
 
-constexpr Color kOutline = Hex(0x1A0F06);
-constexpr Color kBronzeField = Hex(0x6E4A22);
-constexpr Color kBronzeBead = Hex(0xA57A3E);
-constexpr Color kGilt = Hex(0xC29A55);
-constexpr Color kPlateBronze = Hex(0x9C7138);
-constexpr Color kTealMid = Hex(0x175660);
-constexpr Color kTealDeep = Hex(0x0B3239);
-constexpr Color kPanelInner = Hex(0x0A2A30);
-constexpr Color kRecess = Hex(0x0E1B1C);
-constexpr Color kTealSheen = Hex(0xBFEFEA);
+constexpr TFloatColor Outline = Hex(0x1A0F06);
+constexpr TFloatColor BronzeField = Hex(0x6E4A22);
+constexpr TFloatColor BronzeBead = Hex(0xA57A3E);
+constexpr TFloatColor Gilt = Hex(0xC29A55);
+constexpr TFloatColor PlateBronze = Hex(0x9C7138);
+constexpr TFloatColor TealMid = Hex(0x175660);
+constexpr TFloatColor TealDeep = Hex(0x0B3239);
+constexpr TFloatColor PanelInner = Hex(0x0A2A30);
+constexpr TFloatColor Recess = Hex(0x0E1B1C);
+constexpr TFloatColor TealSheen = Hex(0xBFEFEA);
 
-struct Rect {
-    float x0, y0, x1, y1;
+struct TRectF {
+    float X0, Y0, X1, Y1;
 };
 
 // The panel on the left and the three plates at the bottom right.
-constexpr Rect kPanel{48, 74, 482, 552};
-constexpr std::array<Rect, 3> kPlates{Rect{506, 455, 769, 499}, Rect{506, 504, 769, 536},
-                                      Rect{506, 541, 769, 573}};
-constexpr float kEmblemX = 637.5f, kEmblemY = 280, kEmblemR = 100;
+constexpr TRectF Panel{48, 74, 482, 552};
+constexpr std::array<TRectF, 3> Plates{TRectF{506, 455, 769, 499}, TRectF{506, 504, 769, 536},
+                                       TRectF{506, 541, 769, 573}};
+constexpr float EmblemX = 637.5f, EmblemY = 280, EmblemR = 100;
 
-float TitlePlate(float x, float y) {
-    float d = SdBox(x, y, kPlateX0, kPlateY0, kPlateX1, kPlateY1, 12);
+float TitlePlate(float X, float Y) {
+    float D = SdBox(X, Y, PlateX0, PlateY0, PlateX1, PlateY1, 12);
     // Concave notches at the lower corners give it the shape of a cartouche.
-    d = std::max(d, -SdCircle(x, y, kPlateX0, kPlateY1, 10));
-    d = std::max(d, -SdCircle(x, y, kPlateX1, kPlateY1, 10));
-    return d;
+    D = std::max(D, -SdCircle(X, Y, PlateX0, PlateY1, 10));
+    D = std::max(D, -SdCircle(X, Y, PlateX1, PlateY1, 10));
+    return D;
 }
 
 // The window's outline: negative inside the window, positive in the margin.
-float Silhouette(float x, float y) {
-    float d = SdBox(x, y, kInsetX, kInsetY, kW - kInsetX, kH - kInsetY, 0);
-    const bool left = x < kW / 2.0f, top = y < kH / 2.0f;
-    const float u = left ? x : kW - x, v = top ? y : kH - y;
-    float block = SdBox(u, v, 2, 2, kBlock, kBlock, 0);
-    if (!(left && top)) {
-        block = std::max(block, -SdCircle(u, v, 2, 2, kNotch));
-        block = std::max(block, -SdCircle(u, v, kScallop, 1, 3.5f));
-        block = std::max(block, -SdCircle(u, v, 1, kScallop, 3.5f));
+float Silhouette(float X, float Y) {
+    float D = SdBox(X, Y, InsetX, InsetY, W - InsetX, H - InsetY, 0);
+    const bool Left = X < W / 2.0f, Top = Y < H / 2.0f;
+    const float U = Left ? X : W - X, V = Top ? Y : H - Y;
+    float CornerDist = SdBox(U, V, 2, 2, Block, Block, 0);
+    if (!(Left && Top)) {
+        CornerDist = std::max(CornerDist, -SdCircle(U, V, 2, 2, Notch));
+        CornerDist = std::max(CornerDist, -SdCircle(U, V, Scallop, 1, 3.5f));
+        CornerDist = std::max(CornerDist, -SdCircle(U, V, 1, Scallop, 3.5f));
     }
-    d = std::min(d, block);
-    d = std::min(d, TitlePlate(x, y));
-    return d;
+    D = std::min(D, CornerDist);
+    D = std::min(D, TitlePlate(X, Y));
+    return D;
 }
 
-bool InMargin(int x, int y) { return Silhouette(x + 0.5f, y + 0.5f) > 0; }
+bool InMargin(int X, int Y) { return Silhouette(X + 0.5f, Y + 0.5f) > 0; }
 
-float Hole(float x, float y) { return SdBox(x, y, kHoleX0, kHoleY0, kHoleX1, kHoleY1, 5); }
+float Hole(float X, float Y) { return SdBox(X, Y, HoleX0, HoleY0, HoleX1, HoleY1, 5); }
 
-const std::vector<std::array<Point, 2>>& TitleSegments() {
-    static const std::vector<std::array<Point, 2>> segs = [] {
-        const float height = 17, spacing = 0.42f;
-        const float width = WordWidth("KORVEL", height, spacing);
-        return WordSegments("KORVEL", (kPlateX0 + kPlateX1) / 2 - width / 2, 12, height, spacing);
+const std::vector<std::array<TPointF, 2>>& TitleSegments() {
+    static const std::vector<std::array<TPointF, 2>> Segs = [] {
+        const float Height = 17, Spacing = 0.42f;
+        const float Width = WordWidth("KORVEL", Height, Spacing);
+        return WordSegments("KORVEL", (PlateX0 + PlateX1) / 2 - Width / 2, 12, Height, Spacing);
     }();
-    return segs;
+    return Segs;
 }
 
-const std::vector<Point>& StarPolygon() {
-    static const std::vector<Point> star = [] {
-        std::vector<Point> pts;
-        for (int i = 0; i < 16; ++i) {
-            const float a = -kPi / 2 + i * kPi / 8;
-            const float r = i % 4 == 0 ? 86.0f : i % 2 == 0 ? 56.0f : 20.0f;
-            pts.push_back({kEmblemX + r * std::cos(a), kEmblemY + r * std::sin(a)});
+const std::vector<TPointF>& StarPolygon() {
+    static const std::vector<TPointF> Star = [] {
+        std::vector<TPointF> Pts;
+        for (int I = 0; I < 16; ++I) {
+            const float A = -Pi / 2 + I * Pi / 8;
+            const float R = I % 4 == 0 ? 86.0f : I % 2 == 0 ? 56.0f : 20.0f;
+            Pts.push_back({EmblemX + R * std::cos(A), EmblemY + R * std::sin(A)});
         }
-        return pts;
+        return Pts;
     }();
-    return star;
+    return Star;
 }
 
 // A groove cut into a surface along the zero line of some distance: depth at its middle.
-float Groove(float dist, float halfWidth, float depth) {
-    const float t = Clamp01(1 - std::fabs(dist) / halfWidth);
-    return -depth * t * t * (3 - 2 * t);
+float Groove(float Dist, float HalfWidth, float Depth) {
+    const float T = Clamp01(1 - std::fabs(Dist) / HalfWidth);
+    return -Depth * T * T * (3 - 2 * T);
 }
 
-// A dome of height h over a disc of radius r.
-float Dome(float dist, float r, float h) {
-    const float t = Clamp01(1 - dist / r);
-    return h * std::sqrt(t * (2 - t));
+// A dome of height `Height` over a disc of radius R.
+float Dome(float Dist, float R, float Height) {
+    const float T = Clamp01(1 - Dist / R);
+    return Height * std::sqrt(T * (2 - T));
 }
 
 // Shade of a cast shadow where the object's distance, moved towards the light, is inside it.
-float ShadowFrom(float shiftedSdf, float softness) {
-    return Clamp01((softness - shiftedSdf) / (2 * softness));
+float ShadowFrom(float ShiftedSdf, float Softness) {
+    return Clamp01((Softness - ShiftedSdf) / (2 * Softness));
 }
 
-Surface Content(float x, float y) {
-    Surface s;
-    const float cx = (kHoleX0 + kHoleX1) / 2, cy = (kHoleY0 + kHoleY1) / 2;
-    const float vx = (x - cx) / 420, vy = (y - cy) / 300;
-    const float vignette = Clamp01(std::sqrt(vx * vx + vy * vy));
-    s.albedo = Mix(kTealMid, kTealDeep, vignette * vignette);
-    const float cloud = Fbm(x / 90, y / 90, 5, 4);
-    s.albedo = Scale(s.albedo, 1 + 0.06f * cloud);
+TReliefSample Content(float X, float Y) {
+    TReliefSample S;
+    const float Cx = (HoleX0 + HoleX1) / 2, Cy = (HoleY0 + HoleY1) / 2;
+    const float Vx = (X - Cx) / 420, Vy = (Y - Cy) / 300;
+    const float Vignette = Clamp01(std::sqrt(Vx * Vx + Vy * Vy));
+    S.Albedo = Mix(TealMid, TealDeep, Vignette * Vignette);
+    const float Cloud = Fbm(X / 90, Y / 90, 5, 4);
+    S.Albedo = Scale(S.Albedo, 1 + 0.06f * Cloud);
     // A faint damask: four-petalled flowers on a diamond grid, a shade lighter than the ground.
-    const float gu = (x + y) / 36, gv = (x - y) / 36;
-    const float fu = gu - std::round(gu), fv = gv - std::round(gv);
-    const float r = std::hypot(fu, fv) * 36, a = std::atan2(fv, fu);
-    const float petal = 11 * (0.4f + 0.6f * std::fabs(std::cos(2 * a)));
-    const float flower = Smooth(-2.5f, 2.5f, petal - r) * Smooth(0, 3, r);
-    s.albedo = Lighten(s.albedo, 0.035f * flower);
-    s.shine = 0.08f;
-    s.sheen = kTealSheen;
-    return s;
+    const float Gu = (X + Y) / 36, Gv = (X - Y) / 36;
+    const float Fu = Gu - std::round(Gu), Fv = Gv - std::round(Gv);
+    const float R = std::hypot(Fu, Fv) * 36, A = std::atan2(Fv, Fu);
+    const float Petal = 11 * (0.4f + 0.6f * std::fabs(std::cos(2 * A)));
+    const float Flower = Smooth(-2.5f, 2.5f, Petal - R) * Smooth(0, 3, R);
+    S.Albedo = Lighten(S.Albedo, 0.035f * Flower);
+    S.Shine = 0.08f;
+    S.Sheen = TealSheen;
+    return S;
 }
 
-// Distance to the nearest pearl of a row along the line `across` = c, one every `spacing` pixels.
-float PearlDistance(float along, float across, float c, float spacing) {
-    const float nearest = std::round(along / spacing) * spacing;
-    return std::hypot(along - nearest, across - c);
+// Distance to the nearest pearl of a row along the line `Across` = C, one every `Spacing` pixels.
+float PearlDistance(float Along, float Across, float C, float Spacing) {
+    const float Nearest = std::round(Along / Spacing) * Spacing;
+    return std::hypot(Along - Nearest, Across - C);
 }
 
-Surface Frame(float x, float y, float depth, float fromHole) {
-    Surface s;
-    s.sheen = kMetalSheen;
-    s.shine = 0.5f;
+TReliefSample Frame(float X, float Y, float Depth, float FromHole) {
+    TReliefSample S;
+    S.Sheen = MetalSheen;
+    S.Shine = 0.5f;
     // Brushed field: the strokes run along each side of the frame and meet in mitres.
-    const float toSide = std::min(x, kW - x), toEnd = std::min(y, kH - y);
-    const bool horizontal = toEnd / kHoleY0 < toSide / kHoleX0;
-    const float streak = horizontal ? Fbm(x / 70, y / 0.9f, 13, 3) : Fbm(x / 0.9f, y / 70, 13, 3);
-    s.albedo = Scale(kBronzeField, 1 + 0.09f * streak);
-    s.z = 1.8f + 0.04f * streak;
+    const float ToSide = std::min(X, W - X), ToEnd = std::min(Y, H - Y);
+    const bool Horizontal = ToEnd / HoleY0 < ToSide / HoleX0;
+    const float Streak = Horizontal ? Fbm(X / 70, Y / 0.9f, 13, 3) : Fbm(X / 0.9f, Y / 70, 13, 3);
+    S.Albedo = Scale(BronzeField, 1 + 0.09f * Streak);
+    S.Z = 1.8f + 0.04f * Streak;
 
     // A row of pearls along the middle of the field, with an engraved line either side.
-    const float mid = horizontal ? (y < kH / 2.0f ? kPearlTop : kH - kPearlBottom)
-                                 : (x < kW / 2.0f ? kPearlSide : kW - kPearlSide);
-    const float along = horizontal ? x - kW / 2.0f : y - kH / 2.0f, across = horizontal ? y : x;
-    const bool topBand = horizontal && y < kH / 2.0f; // the wide one
-    const float pearlR = topBand ? 3.0f : 2.3f;
-    const float pearl = PearlDistance(along, across, mid, topBand ? 11 : 9);
-    if (topBand) s.z += Groove(std::fabs(across - mid) - 6.5f, 0.8f, 0.45f);
-    if (pearl < pearlR) {
-        s.z += Dome(pearl, pearlR, 1.5f);
-        s.albedo = Mix(kBronzeBead, kGilt, 0.5f);
+    const float Mid = Horizontal ? (Y < H / 2.0f ? PearlTop : H - PearlBottom)
+                                 : (X < W / 2.0f ? PearlSide : W - PearlSide);
+    const float Along = Horizontal ? X - W / 2.0f : Y - H / 2.0f, Across = Horizontal ? Y : X;
+    const bool TopBand = Horizontal && Y < H / 2.0f; // the wide one
+    const float PearlR = TopBand ? 3.0f : 2.3f;
+    const float Pearl = PearlDistance(Along, Across, Mid, TopBand ? 11 : 9);
+    if (TopBand) S.Z += Groove(std::fabs(Across - Mid) - 6.5f, 0.8f, 0.45f);
+    if (Pearl < PearlR) {
+        S.Z += Dome(Pearl, PearlR, 1.5f);
+        S.Albedo = Mix(BronzeBead, Gilt, 0.5f);
     }
 
     // Outer bead along the outline.
-    if (depth < kBeadWidth) {
-        const float t = Clamp01((depth - 1.2f) / (kBeadWidth - 1.2f));
-        s.z = 1.0f + 2.2f * std::sin(kPi * t);
-        s.albedo = kBronzeBead;
+    if (Depth < BeadWidth) {
+        const float T = Clamp01((Depth - 1.2f) / (BeadWidth - 1.2f));
+        S.Z = 1.0f + 2.2f * std::sin(Pi * T);
+        S.Albedo = BronzeBead;
     }
     // Gilt fillet along the content area.
-    if (fromHole < kFilletWidth) {
-        const float t = Clamp01(fromHole / kFilletWidth);
-        s.z = 0.8f + 1.4f * std::sin(kPi * t);
-        s.albedo = kGilt;
+    if (FromHole < FilletWidth) {
+        const float T = Clamp01(FromHole / FilletWidth);
+        S.Z = 0.8f + 1.4f * std::sin(Pi * T);
+        S.Albedo = Gilt;
     }
-    return s;
+    return S;
 }
 
-Surface CornerBlock(float u, float v, bool ornament) {
-    Surface s;
-    s.sheen = kMetalSheen;
-    s.shine = 0.5f;
-    if (!ornament) {
+TReliefSample CornerBlock(float U, float V, bool Ornament) {
+    TReliefSample S;
+    S.Sheen = MetalSheen;
+    S.Shine = 0.5f;
+    if (!Ornament) {
         // A calm plate for the icon, bevelled only where it meets the frame.
-        s.albedo = Hex(0x8A6232);
-        s.z = 3.0f + 0.4f * Smooth(0, 3, kBlock - std::max(u, v));
-        return s;
+        S.Albedo = Hex(0x8A6232);
+        S.Z = 3.0f + 0.4f * Smooth(0, 3, Block - std::max(U, V));
+        return S;
     }
-    s.albedo = kPlateBronze;
-    s.z = 3.0f + 0.6f * Smooth(0, 3, -SdBox(u, v, 2, 2, kBlock, kBlock, 0));
+    S.Albedo = PlateBronze;
+    S.Z = 3.0f + 0.6f * Smooth(0, 3, -SdBox(U, V, 2, 2, Block, Block, 0));
     // A rosette of eight petals around a boss.
-    const float c = (2 + kBlock) / 2, dx = u - c, dy = v - c;
-    const float r = std::hypot(dx, dy), a = std::atan2(dy, dx);
-    const float petal = 11.5f * (0.7f + 0.3f * std::fabs(std::cos(4 * a)));
-    if (r < petal) {
-        s.z = 3.6f + Dome(r, petal, 2.6f) * (0.75f + 0.25f * std::fabs(std::cos(4 * a)));
-        s.albedo = Mix(kGilt, kPlateBronze, r / petal * 0.6f);
+    const float C = (2 + Block) / 2, Dx = U - C, Dy = V - C;
+    const float R = std::hypot(Dx, Dy), A = std::atan2(Dy, Dx);
+    const float Petal = 11.5f * (0.7f + 0.3f * std::fabs(std::cos(4 * A)));
+    if (R < Petal) {
+        S.Z = 3.6f + Dome(R, Petal, 2.6f) * (0.75f + 0.25f * std::fabs(std::cos(4 * A)));
+        S.Albedo = Mix(Gilt, PlateBronze, R / Petal * 0.6f);
     }
-    if (r < 4) {
-        s.z += Dome(r, 4, 1.6f);
-        s.albedo = Hex(0xD8B46A);
+    if (R < 4) {
+        S.Z += Dome(R, 4, 1.6f);
+        S.Albedo = Hex(0xD8B46A);
     }
-    return s;
+    return S;
 }
 
-Surface Plate(float x, float y) {
-    Surface s;
-    s.sheen = kMetalSheen;
-    s.shine = 0.5f;
-    const float d = TitlePlate(x, y);
-    s.z = 3.2f + 1.2f * Smooth(0, 4, -d);
+TReliefSample Plate(float X, float Y) {
+    TReliefSample S;
+    S.Sheen = MetalSheen;
+    S.Shine = 0.5f;
+    const float D = TitlePlate(X, Y);
+    S.Z = 3.2f + 1.2f * Smooth(0, 4, -D);
     // Brushed metal, streaks running along the plate.
-    s.albedo = Scale(kPlateBronze, 1 + 0.08f * Fbm(x / 40, y / 1.3f, 23, 3));
-    s.z += Groove(d + 6, 0.8f, 0.5f);
-    if (x > kPlateX0 + 20 && x < kPlateX1 - 20 && y > 8 && y < 34) {
-        const float dist = DistSegments(x, y, TitleSegments());
-        if (dist < 2.4f) {
-            s.z += Groove(dist, 2.4f, 1.3f);
-            s.albedo = Mix(s.albedo, Hex(0x2A1A0A), Clamp01(1.4f - dist / 2.2f));
+    S.Albedo = Scale(PlateBronze, 1 + 0.08f * Fbm(X / 40, Y / 1.3f, 23, 3));
+    S.Z += Groove(D + 6, 0.8f, 0.5f);
+    if (X > PlateX0 + 20 && X < PlateX1 - 20 && Y > 8 && Y < 34) {
+        const float Dist = DistSegments(X, Y, TitleSegments());
+        if (Dist < 2.4f) {
+            S.Z += Groove(Dist, 2.4f, 1.3f);
+            S.Albedo = Mix(S.Albedo, Hex(0x2A1A0A), Clamp01(1.4f - Dist / 2.2f));
         }
     }
-    return s;
+    return S;
 }
 
-Surface Seat(float x, float y) {
-    Surface s;
-    s.sheen = kMetalSheen;
-    s.shine = 0.55f;
-    const float r = std::hypot(x - kSeatX, y - kSeatY);
-    if (r > kSeatRecess) {
+TReliefSample Seat(float X, float Y) {
+    TReliefSample S;
+    S.Sheen = MetalSheen;
+    S.Shine = 0.55f;
+    const float R = std::hypot(X - SeatX, Y - SeatY);
+    if (R > SeatRecess) {
         // A rim that rounds up from the outside and falls steeply into the recess.
-        const float t = Clamp01((kSeatOuter - r) / (kSeatOuter - kSeatRecess));
-        s.z = 2.0f + 2.4f * std::sin(kPi / 2 * std::min(t / 0.55f, 1.0f)) + 0.5f * t;
-        s.albedo = Mix(kBronzeBead, kGilt, t * 0.5f);
-        s.z += Groove(r - (kSeatOuter - 3), 0.7f, 0.4f);
+        const float T = Clamp01((SeatOuter - R) / (SeatOuter - SeatRecess));
+        S.Z = 2.0f + 2.4f * std::sin(Pi / 2 * std::min(T / 0.55f, 1.0f)) + 0.5f * T;
+        S.Albedo = Mix(BronzeBead, Gilt, T * 0.5f);
+        S.Z += Groove(R - (SeatOuter - 3), 0.7f, 0.4f);
     } else {
-        s.z = -1.0f;
-        s.albedo = kRecess;
-        s.shine = 0.1f;
+        S.Z = -1.0f;
+        S.Albedo = Recess;
+        S.Shine = 0.1f;
         // The recess's own rim throws a soft shadow into it.
-        const float shadow =
-            ShadowFrom(kSeatRecess - std::hypot(x - 2 - kSeatX, y - 2.6f - kSeatY), 1.5f);
-        s.albedo = Darken(s.albedo, 0.4f * (1 - shadow) * Clamp01((r - 30) / 7));
+        const float Shadow =
+            ShadowFrom(SeatRecess - std::hypot(X - 2 - SeatX, Y - 2.6f - SeatY), 1.5f);
+        S.Albedo = Darken(S.Albedo, 0.4f * (1 - Shadow) * Clamp01((R - 30) / 7));
     }
-    return s;
+    return S;
 }
 
-Surface PanelFrame(float x, float y, const Rect& r, float width, float radius) {
-    Surface s;
-    s.sheen = kMetalSheen;
-    s.shine = 0.5f;
-    const float d = -SdBox(x, y, r.x0, r.y0, r.x1, r.y1, radius);
-    const float t = Clamp01(d / width);
-    s.z = 1.4f + 1.3f * std::sin(kPi * t);
-    s.albedo = Mix(kBronzeBead, kGilt, 0.35f);
-    return s;
+TReliefSample PanelFrame(float X, float Y, const TRectF& R, float Width, float Radius) {
+    TReliefSample S;
+    S.Sheen = MetalSheen;
+    S.Shine = 0.5f;
+    const float D = -SdBox(X, Y, R.X0, R.Y0, R.X1, R.Y1, Radius);
+    const float T = Clamp01(D / Width);
+    S.Z = 1.4f + 1.3f * std::sin(Pi * T);
+    S.Albedo = Mix(BronzeBead, Gilt, 0.35f);
+    return S;
 }
 
-Surface Emblem(float x, float y, Surface s) {
-    const float r = std::hypot(x - kEmblemX, y - kEmblemY);
-    if (r > kEmblemR + 3) return s;
+TReliefSample Emblem(float X, float Y, TReliefSample S) {
+    const float R = std::hypot(X - EmblemX, Y - EmblemY);
+    if (R > EmblemR + 3) return S;
     // Two engraved rings with ticks between them.
-    s.z += Groove(r - kEmblemR, 1.0f, 0.6f) + Groove(r - (kEmblemR - 10), 0.8f, 0.5f);
-    const float a = std::atan2(y - kEmblemY, x - kEmblemX);
-    const float tick = std::fabs(std::remainder(a, kPi / 12)) * r;
-    if (r > kEmblemR - 9 && r < kEmblemR - 1) s.z += Groove(tick, 0.8f, 0.45f);
+    S.Z += Groove(R - EmblemR, 1.0f, 0.6f) + Groove(R - (EmblemR - 10), 0.8f, 0.5f);
+    const float A = std::atan2(Y - EmblemY, X - EmblemX);
+    const float Tick = std::fabs(std::remainder(A, Pi / 12)) * R;
+    if (R > EmblemR - 9 && R < EmblemR - 1) S.Z += Groove(Tick, 0.8f, 0.45f);
     // A faceted compass star: height rises with the distance from its edge, which leaves ridges.
-    const float d = SdPolygon(x, y, StarPolygon());
-    if (d < 0) {
+    const float D = SdPolygon(X, Y, StarPolygon());
+    if (D < 0) {
         // The four long points in bronze, the short ones in a lighter teal.
-        const int spoke = int(std::lround((a + kPi / 2) / (kPi / 4))) & 7;
-        s.z += std::min(-d, 12.0f) * 0.35f + 0.2f;
-        s.albedo = spoke % 2 == 0 ? Hex(0xA8844A) : Hex(0x2A6E72);
-        s.shine = spoke % 2 == 0 ? 0.5f : 0.2f;
-        s.sheen = kMetalSheen;
+        const int Spoke = int(std::lround((A + Pi / 2) / (Pi / 4))) & 7;
+        S.Z += std::min(-D, 12.0f) * 0.35f + 0.2f;
+        S.Albedo = Spoke % 2 == 0 ? Hex(0xA8844A) : Hex(0x2A6E72);
+        S.Shine = Spoke % 2 == 0 ? 0.5f : 0.2f;
+        S.Sheen = MetalSheen;
     }
-    if (r < 9) {
-        s.z += Dome(r, 9, 3.0f);
-        s.albedo = kGilt;
-        s.shine = 0.6f;
-        s.sheen = kMetalSheen;
+    if (R < 9) {
+        S.Z += Dome(R, 9, 3.0f);
+        S.Albedo = Gilt;
+        S.Shine = 0.6f;
+        S.Sheen = MetalSheen;
     }
-    return s;
+    return S;
 }
 
-Surface Picture(float x, float y) {
-    const float sil = Silhouette(x, y);
-    if (sil > 0) return {0, kOutline, 0, kWhite, true};
-    const float depth = -sil;
-    const float hole = Hole(x, y);
-    Surface s = hole < 0 ? Content(x, y) : Frame(x, y, depth, hole);
+TReliefSample Picture(float X, float Y) {
+    const float Sil = Silhouette(X, Y);
+    if (Sil > 0) return {0, Outline, 0, White, true};
+    const float Depth = -Sil;
+    const float HoleDist = Hole(X, Y);
+    TReliefSample S = HoleDist < 0 ? Content(X, Y) : Frame(X, Y, Depth, HoleDist);
 
-    if (hole < 0) {
+    if (HoleDist < 0) {
         // Shadow of the frame, the panel and the plates; ambient darkening along the frame.
-        float shade = 0.55f * ShadowFrom(-Hole(x - 3, y - 4), 2.5f);
-        shade = std::max(shade, 0.25f * Clamp01(1 + hole / 10));
-        s = Emblem(x, y, s);
-        const float panel = SdBox(x, y, kPanel.x0, kPanel.y0, kPanel.x1, kPanel.y1, 6);
-        shade = std::max(shade, 0.45f * ShadowFrom(SdBox(x - 2, y - 3, kPanel.x0, kPanel.y0,
-                                                         kPanel.x1, kPanel.y1, 6),
-                                                   2));
-        if (panel < -9) {
+        float Shade = 0.55f * ShadowFrom(-Hole(X - 3, Y - 4), 2.5f);
+        Shade = std::max(Shade, 0.25f * Clamp01(1 + HoleDist / 10));
+        S = Emblem(X, Y, S);
+        const float PanelDist = SdBox(X, Y, Panel.X0, Panel.Y0, Panel.X1, Panel.Y1, 6);
+        Shade = std::max(
+            Shade,
+            0.45f * ShadowFrom(SdBox(X - 2, Y - 3, Panel.X0, Panel.Y0, Panel.X1, Panel.Y1, 6), 2));
+        if (PanelDist < -9) {
             // The panel's recessed field, shadowed under its top-left frame.
-            const float glow = Clamp01(1 - std::hypot((x - (kPanel.x0 + kPanel.x1) / 2) / 260,
-                                                      (y - kPanel.y0 - 126) / 330));
-            s.albedo = Mix(kPanelInner, Hex(0x12434A), glow * glow * 0.8f);
-            s.z = -0.6f;
-            s.shine = 0.05f;
-            const float inner = SdBox(x - 2.5f, y - 3.5f, kPanel.x0 + 9, kPanel.y0 + 9,
-                                      kPanel.x1 - 9, kPanel.y1 - 9, 3);
-            shade = 0.5f * ShadowFrom(-inner, 2.5f);
+            const float Glow = Clamp01(
+                1 - std::hypot((X - (Panel.X0 + Panel.X1) / 2) / 260, (Y - Panel.Y0 - 126) / 330));
+            S.Albedo = Mix(PanelInner, Hex(0x12434A), Glow * Glow * 0.8f);
+            S.Z = -0.6f;
+            S.Shine = 0.05f;
+            const float Inner = SdBox(X - 2.5f, Y - 3.5f, Panel.X0 + 9, Panel.Y0 + 9, Panel.X1 - 9,
+                                      Panel.Y1 - 9, 3);
+            Shade = 0.5f * ShadowFrom(-Inner, 2.5f);
         }
-        for (const Rect& p : kPlates) {
-            const float d = SdBox(x - 2, y - 3, p.x0, p.y0, p.x1, p.y1, 6);
-            shade = std::max(shade, 0.45f * ShadowFrom(d, 2));
+        for (const TRectF& P : Plates) {
+            const float D = SdBox(X - 2, Y - 3, P.X0, P.Y0, P.X1, P.Y1, 6);
+            Shade = std::max(Shade, 0.45f * ShadowFrom(D, 2));
         }
-        s.albedo = Darken(s.albedo, shade);
-        if (panel < 0 && panel >= -9) Raise(s, PanelFrame(x, y, kPanel, 9, 6), panel);
-        for (const Rect& p : kPlates) {
-            const float d = SdBox(x, y, p.x0, p.y0, p.x1, p.y1, 6);
-            if (d >= 0) continue;
-            Surface plate;
-            plate.sheen = kMetalSheen;
-            plate.shine = 0.5f;
-            plate.z = 1.5f + 1.5f * Smooth(0, 3.5f, -d);
-            plate.albedo = Scale(kPlateBronze, 1 + 0.07f * Fbm(x / 50, y / 1.2f, 29, 3));
-            plate.z += Groove(d + 6, 0.7f, 0.4f);
+        S.Albedo = Darken(S.Albedo, Shade);
+        if (PanelDist < 0 && PanelDist >= -9) Raise(S, PanelFrame(X, Y, Panel, 9, 6), PanelDist);
+        for (const TRectF& P : Plates) {
+            const float D = SdBox(X, Y, P.X0, P.Y0, P.X1, P.Y1, 6);
+            if (D >= 0) continue;
+            TReliefSample PlateDist;
+            PlateDist.Sheen = MetalSheen;
+            PlateDist.Shine = 0.5f;
+            PlateDist.Z = 1.5f + 1.5f * Smooth(0, 3.5f, -D);
+            PlateDist.Albedo = Scale(PlateBronze, 1 + 0.07f * Fbm(X / 50, Y / 1.2f, 29, 3));
+            PlateDist.Z += Groove(D + 6, 0.7f, 0.4f);
             // Rivets at both ends.
-            const float cy = (p.y0 + p.y1) / 2;
-            const float rivet =
-                std::min(std::hypot(x - (p.x0 + 5), y - cy), std::hypot(x - (p.x1 - 5), y - cy));
-            if (rivet < 2.2f) {
-                plate.z += Dome(rivet, 2.2f, 1.2f);
-                plate.albedo = kGilt;
+            const float Cy = (P.Y0 + P.Y1) / 2;
+            const float Rivet =
+                std::min(std::hypot(X - (P.X0 + 5), Y - Cy), std::hypot(X - (P.X1 - 5), Y - Cy));
+            if (Rivet < 2.2f) {
+                PlateDist.Z += Dome(Rivet, 2.2f, 1.2f);
+                PlateDist.Albedo = Gilt;
             }
-            Raise(s, plate, d);
+            Raise(S, PlateDist, D);
         }
     }
 
     // Shadows of the raised pieces on the frame band and the content.
-    const float seatShadow = std::hypot(x - 3 - kSeatX, y - 4 - kSeatY) - kSeatOuter;
-    const float plateShadow = TitlePlate(x - 2, y - 3);
-    const float shadow = std::max(ShadowFrom(seatShadow, 3), ShadowFrom(plateShadow, 2.5f));
-    s.albedo = Darken(s.albedo, 0.45f * shadow);
+    const float SeatShadow = std::hypot(X - 3 - SeatX, Y - 4 - SeatY) - SeatOuter;
+    const float PlateShadow = TitlePlate(X - 2, Y - 3);
+    const float Shadow = std::max(ShadowFrom(SeatShadow, 3), ShadowFrom(PlateShadow, 2.5f));
+    S.Albedo = Darken(S.Albedo, 0.45f * Shadow);
 
     // Corner blocks and their rosettes.
-    const bool left = x < kW / 2.0f, top = y < kH / 2.0f;
-    const float u = left ? x : kW - x, v = top ? y : kH - y;
-    const float block = SdBox(u, v, 2, 2, kBlock, kBlock, 0);
-    if (block < 0) s = CornerBlock(u, v, !(left && top));
+    const bool Left = X < W / 2.0f, Top = Y < H / 2.0f;
+    const float U = Left ? X : W - X, V = Top ? Y : H - Y;
+    const float CornerDist = SdBox(U, V, 2, 2, Block, Block, 0);
+    if (CornerDist < 0) S = CornerBlock(U, V, !(Left && Top));
 
-    const float plate = TitlePlate(x, y);
-    if (plate < 0) s = Plate(x, y);
-    const float seat = std::hypot(x - kSeatX, y - kSeatY) - kSeatOuter;
-    if (seat < 0) s = Seat(x, y);
+    const float PlateDist = TitlePlate(X, Y);
+    if (PlateDist < 0) S = Plate(X, Y);
+    const float SeatDist = std::hypot(X - SeatX, Y - SeatY) - SeatOuter;
+    if (SeatDist < 0) S = Seat(X, Y);
 
     // A dark outline along the window's edge.
-    if (depth < 1.6f) {
-        s.albedo = Mix(kOutline, s.albedo, Smooth(0.6f, 1.6f, depth));
-        s.shine *= Smooth(0.6f, 1.6f, depth);
+    if (Depth < 1.6f) {
+        S.Albedo = Mix(Outline, S.Albedo, Smooth(0.6f, 1.6f, Depth));
+        S.Shine *= Smooth(0.6f, 1.6f, Depth);
     }
-    return s;
+    return S;
 }
 
 // Checks the margin: pure red exactly on the margin, 2..8 px along every edge, no lime.
-double CheckMargin(const Pixels& p) {
-    int red = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const bool isRed = p.At(x, y) == kPureRed;
-            Require(isRed == InMargin(x, y), "pure red exactly on the margin at (" +
-                                                 std::to_string(x) + ", " + std::to_string(y) +
+double CheckMargin(const TPixels& P) {
+    int Red = 0;
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) {
+            const bool IsRed = P.At(X, Y) == PureRed;
+            Require(IsRed == InMargin(X, Y), "pure red exactly on the margin at (" +
+                                                 std::to_string(X) + ", " + std::to_string(Y) +
                                                  ")");
-            Require(!(p.At(x, y) == kLime), "no lime in the picture");
-            red += isRed;
+            Require(!(P.At(X, Y) == Lime), "no lime in the picture");
+            Red += IsRed;
         }
-    auto run = [&](int x, int y, int dx, int dy) {
-        int n = 0;
-        while (x >= 0 && y >= 0 && x < kW && y < kH && p.At(x, y) == kPureRed)
-            x += dx, y += dy, ++n;
-        return n;
+    auto Run = [&](int X, int Y, int Dx, int Dy) {
+        int N = 0;
+        while (X >= 0 && Y >= 0 && X < W && Y < H && P.At(X, Y) == PureRed) X += Dx, Y += Dy, ++N;
+        return N;
     };
-    for (int x = 8; x < kW - 8; ++x) {
-        const int t = run(x, 0, 0, 1), b = run(x, kH - 1, 0, -1);
-        Require(t >= 2 && t <= 8 && b >= 2 && b <= 8,
-                "margin 2..8 px at column " + std::to_string(x));
+    for (int X = 8; X < W - 8; ++X) {
+        const int T = Run(X, 0, 0, 1), B = Run(X, H - 1, 0, -1);
+        Require(T >= 2 && T <= 8 && B >= 2 && B <= 8,
+                "margin 2..8 px at column " + std::to_string(X));
     }
-    for (int y = 8; y < kH - 8; ++y) {
-        const int l = run(0, y, 1, 0), r = run(kW - 1, y, -1, 0);
-        Require(l >= 2 && l <= 8 && r >= 2 && r <= 8, "margin 2..8 px at row " + std::to_string(y));
+    for (int Y = 8; Y < H - 8; ++Y) {
+        const int L = Run(0, Y, 1, 0), R = Run(W - 1, Y, -1, 0);
+        Require(L >= 2 && L <= 8 && R >= 2 && R <= 8, "margin 2..8 px at row " + std::to_string(Y));
     }
-    for (int y = 2; y <= 28; ++y)
-        for (int x = 2; x <= 28; ++x) Require(!InMargin(x, y), "icon corner clear of the margin");
-    for (int i = 2; i < 30; ++i)
-        Require(InMargin(i, 1) && InMargin(1, i) && !InMargin(i, 2) && !InMargin(2, i),
+    for (int Y = 2; Y <= 28; ++Y)
+        for (int X = 2; X <= 28; ++X) Require(!InMargin(X, Y), "icon corner clear of the margin");
+    for (int I = 2; I < 30; ++I)
+        Require(InMargin(I, 1) && InMargin(1, I) && !InMargin(I, 2) && !InMargin(2, I),
                 "2 px margin at the icon corner");
-    return 100.0 * red / (kW * kH);
+    return 100.0 * Red / (W * H);
 }
 
-Indexed MakeLeftTop() {
-    const Canvas cv = RenderRelief(kW, kH, 3, 28, Picture);
-    Indexed img = Quantize(cv, InMargin, kPureRed, true);
-    return img;
+TIndexed MakeLeftTop() {
+    const TFloatCanvas Cv = RenderRelief(W, H, 3, 28, Picture);
+    TIndexed Img = Quantize(Cv, InMargin, PureRed, true);
+    return Img;
 }
 
 // The close button: a garnet cabochon in a bronze bezel with a gilt X, on lime, for the seat.
-Canvas RenderClose(int state, Color seat) {
-    const int size = 83, scale = 4;
-    const float shift = state == 2 ? 1.0f : 0.0f;
-    const float cx = 41.5f + shift, cy = 41.5f + shift, radius = 34;
-    const float glow = state == 1 ? 1.0f : 0.0f, dim = state == 2 ? 1.0f : 0.0f;
-    auto surface = [&](float x, float y) {
-        Surface s;
-        const float dx = x - cx, dy = y - cy, r = std::hypot(dx, dy);
-        if (r >= radius) return Surface{0, seat, 0, kWhite, false};
-        s.sheen = kMetalSheen;
-        if (r > 28.5f) {
-            const float t = (radius - r) / (radius - 28.5f);
-            s.z = 6 + 3 * std::sin(kPi * t);
-            s.albedo = Mix(kBronzeBead, kGilt, 0.4f + 0.3f * glow);
-            s.shine = 0.6f;
-            return s;
+TFloatCanvas RenderClose(int State, TFloatColor SeatShade) {
+    const int Size = 83, Supersample = 4;
+    const float Shift = State == 2 ? 1.0f : 0.0f;
+    const float CenterX = 41.5f + Shift, CenterY = 41.5f + Shift, Radius = 34;
+    const float Glow = State == 1 ? 1.0f : 0.0f, Dim = State == 2 ? 1.0f : 0.0f;
+    auto Surface = [&](float X, float Y) {
+        TReliefSample S;
+        const float Dx = X - CenterX, Dy = Y - CenterY, R = std::hypot(Dx, Dy);
+        if (R >= Radius) return TReliefSample{0, SeatShade, 0, White, false};
+        S.Sheen = MetalSheen;
+        if (R > 28.5f) {
+            const float T = (Radius - R) / (Radius - 28.5f);
+            S.Z = 6 + 3 * std::sin(Pi * T);
+            S.Albedo = Mix(BronzeBead, Gilt, 0.4f + 0.3f * Glow);
+            S.Shine = 0.6f;
+            return S;
         }
-        s.z = 7 + Dome(r, 28.5f, 10) * 1.0f;
+        S.Z = 7 + Dome(R, 28.5f, 10) * 1.0f;
         // Light passing through the stone gathers opposite the highlight.
-        const float through = Clamp01(0.5f + 0.5f * (dx * 0.6f + dy * 0.8f) / 28.5f);
-        const Color deep = Mix(Hex(0x4A0710), Hex(0x7A0E18), glow);
-        const Color bright = Mix(Hex(0xB0202E), Hex(0xF0485A), glow);
-        s.albedo = Darken(Mix(deep, bright, through * through), 0.35f * dim);
-        s.shine = 0.9f - 0.4f * dim;
-        s.sheen = kWhite;
-        const float cross = std::min(DistSegment(x, y, cx - 11, cy - 11, cx + 11, cy + 11),
-                                     DistSegment(x, y, cx + 11, cy - 11, cx - 11, cy + 11));
-        if (cross < 3.6f) {
-            s.z += 1.2f * Smooth(0, 1.6f, 3.6f - cross);
-            s.albedo = Mix(Hex(0xE2C07A), Hex(0xFFE6A8), glow);
-            s.albedo = Darken(s.albedo, 0.25f * dim);
-            s.shine = 0.7f;
-            s.sheen = kMetalSheen;
+        const float Through = Clamp01(0.5f + 0.5f * (Dx * 0.6f + Dy * 0.8f) / 28.5f);
+        const TFloatColor Deep = Mix(Hex(0x4A0710), Hex(0x7A0E18), Glow);
+        const TFloatColor Bright = Mix(Hex(0xB0202E), Hex(0xF0485A), Glow);
+        S.Albedo = Darken(Mix(Deep, Bright, Through * Through), 0.35f * Dim);
+        S.Shine = 0.9f - 0.4f * Dim;
+        S.Sheen = White;
+        const float Cross =
+            std::min(DistSegment(X, Y, CenterX - 11, CenterY - 11, CenterX + 11, CenterY + 11),
+                     DistSegment(X, Y, CenterX + 11, CenterY - 11, CenterX - 11, CenterY + 11));
+        if (Cross < 3.6f) {
+            S.Z += 1.2f * Smooth(0, 1.6f, 3.6f - Cross);
+            S.Albedo = Mix(Hex(0xE2C07A), Hex(0xFFE6A8), Glow);
+            S.Albedo = Darken(S.Albedo, 0.25f * Dim);
+            S.Shine = 0.7f;
+            S.Sheen = MetalSheen;
         }
-        return s;
+        return S;
     };
-    return RenderRelief(size, size, scale, 40, surface);
+    return RenderRelief(Size, Size, Supersample, 40, Surface);
 }
 
-Pixels MakeClose(Color seat) {
-    Pixels strip = MakePixels(249, 83);
-    for (int state = 0; state < 3; ++state) {
-        const Pixels frame = KeyedOver(RenderClose(state, seat), [&](int, int) { return seat; });
-        for (int y = 0; y < 83; ++y)
-            for (int x = 0; x < 83; ++x) strip.At(state * 83 + x, y) = frame.At(x, y);
+TPixels MakeClose(TFloatColor SeatShade) {
+    TPixels Strip = MakePixels(249, 83);
+    for (int State = 0; State < 3; ++State) {
+        const TPixels Frame =
+            KeyedOver(RenderClose(State, SeatShade), [&](int, int) { return SeatShade; });
+        for (int Y = 0; Y < 83; ++Y)
+            for (int X = 0; X < 83; ++X) Strip.At(State * 83 + X, Y) = Frame.At(X, Y);
     }
-    return strip;
+    return Strip;
 }
 
 // The mean colour of the picture around the button's edge, where the seat shows.
-Color SeatColor(const Pixels& p) {
-    Color sum{};
-    int n = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const float r = std::hypot(x + 0.5f - kSeatX, y + 0.5f - kSeatY);
-            if (r > 33 && r < 36) sum = Add(sum, FromRgb8(p.At(x, y))), ++n;
+TFloatColor SeatColor(const TPixels& P) {
+    TFloatColor Sum{};
+    int N = 0;
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) {
+            const float R = std::hypot(X + 0.5f - SeatX, Y + 0.5f - SeatY);
+            if (R > 33 && R < 36) Sum = Add(Sum, FromRgb8(P.At(X, Y))), ++N;
         }
-    return Scale(sum, 1.0f / float(n));
+    return Scale(Sum, 1.0f / float(N));
 }
 
 } // namespace picture
@@ -1521,183 +1514,199 @@ Color SeatColor(const Pixels& p) {
 // =============================================================================================
 // The form's icon: a K on a square teal gem.
 
-Pixels MakeIcon() {
-    auto surface = [](float x, float y) {
-        Surface s;
-        const float edge = std::min(std::min(x, 16 - x), std::min(y, 16 - y));
-        if (edge < 1) return Surface{0, Hex(0x0C1F22), 0, kWhite, true};
-        s.z = std::min(edge - 1, 2.0f) * 1.2f;
-        s.albedo = Mix(Hex(0x35B0B2), Hex(0x0E5961), Clamp01((x + y - 4) / 24));
-        s.shine = 0.6f;
-        s.sheen = kWhite;
-        const float k = std::min({DistSegment(x, y, 5.0f, 3.8f, 5.0f, 12.2f),
-                                  DistSegment(x, y, 11.0f, 3.8f, 6.2f, 8.6f),
-                                  DistSegment(x, y, 7.6f, 7.6f, 11.2f, 12.2f)});
-        if (k < 1.0f) {
-            s.z = 2.4f + 0.5f * Smooth(0, 0.6f, 1.0f - k);
-            s.albedo = Hex(0xF6E2A4);
-            s.shine = 0.4f;
-            s.sheen = kMetalSheen;
+TPixels MakeIcon() {
+    auto Surface = [](float X, float Y) {
+        TReliefSample S;
+        const float Edge = std::min(std::min(X, 16 - X), std::min(Y, 16 - Y));
+        if (Edge < 1) return TReliefSample{0, Hex(0x0C1F22), 0, White, true};
+        S.Z = std::min(Edge - 1, 2.0f) * 1.2f;
+        S.Albedo = Mix(Hex(0x35B0B2), Hex(0x0E5961), Clamp01((X + Y - 4) / 24));
+        S.Shine = 0.6f;
+        S.Sheen = White;
+        const float K = std::min({DistSegment(X, Y, 5.0f, 3.8f, 5.0f, 12.2f),
+                                  DistSegment(X, Y, 11.0f, 3.8f, 6.2f, 8.6f),
+                                  DistSegment(X, Y, 7.6f, 7.6f, 11.2f, 12.2f)});
+        if (K < 1.0f) {
+            S.Z = 2.4f + 0.5f * Smooth(0, 0.6f, 1.0f - K);
+            S.Albedo = Hex(0xF6E2A4);
+            S.Shine = 0.4f;
+            S.Sheen = MetalSheen;
         }
-        return s;
+        return S;
     };
-    return Opaque(RenderRelief(16, 16, 6, 30, surface));
+    return Opaque(RenderRelief(16, 16, 6, 30, Surface));
 }
 
 // =============================================================================================
 // The component's palette image: a tiny window with a skinned title bar.
 
-Indexed MakeComponentImage() {
-    Canvas cv(32, 32, Hex(0xC0C0C0), 1);
-    const Box all{0, 0, 32, 32};
-    auto window = [](float x, float y) { return SdBox(x, y, 2, 3, 30, 29, y < 10 ? 3.0f : 1.0f); };
-    Fill(cv, all, window, [](float, float) { return pak2::kOutline; });
+TIndexed MakeComponentImage() {
+    TFloatCanvas Cv(32, 32, Hex(0xC0C0C0), 1);
+    const TBox All{0, 0, 32, 32};
+    auto Window = [](float X, float Y) { return SdBox(X, Y, 2, 3, 30, 29, Y < 10 ? 3.0f : 1.0f); };
+    Fill(Cv, All, Window, [](float, float) { return pak2::Outline; });
     Fill(
-        cv, all, [&](float x, float y) { return window(x, y) + 1; },
-        [](float, float y) {
-            if (y < 11) return Mix(Hex(0x4A74B8), Hex(0x17315F), Clamp01((y - 4) / 7));
-            return pak2::kBorder;
+        Cv, All, [&](float X, float Y) { return Window(X, Y) + 1; },
+        [](float, float Y) {
+            if (Y < 11) return Mix(Hex(0x4A74B8), Hex(0x17315F), Clamp01((Y - 4) / 7));
+            return pak2::Border;
         });
-    for (int y = 11; y < 27; ++y)
-        for (int x = 4; x < 28; ++x)
-            cv.Set(x, y, Mix(Hex(0xF2F5F9), Hex(0xDDE3EB), (y - 11) / 16.0f));
-    for (int x = 5; x < 14; ++x) cv.Set(x, 6, Hex(0xFFE24A)), cv.Set(x, 7, Hex(0xD9B21C));
-    const std::array<Color, 3> buttons{Hex(0x5D84C2), Hex(0x5D84C2), Hex(0xD9442F)};
-    for (int i = 0; i < 3; ++i)
-        for (int y = 5; y < 9; ++y)
-            for (int x = 0; x < 4; ++x)
-                cv.Set(16 + i * 4 + x, y, x == 3 ? Hex(0x17315F) : buttons[std::size_t(i)]);
-    for (int y = 21; y < 25; ++y)
-        for (int x = 17; x < 26; ++x) {
-            const bool light = y == 21 || x == 17, dark = y == 24 || x == 25;
-            cv.Set(x, y, light ? kWhite : dark ? Hex(0x808080) : Hex(0xD4D0C8));
+    for (int Y = 11; Y < 27; ++Y)
+        for (int X = 4; X < 28; ++X)
+            Cv.Set(X, Y, Mix(Hex(0xF2F5F9), Hex(0xDDE3EB), (Y - 11) / 16.0f));
+    for (int X = 5; X < 14; ++X) Cv.Set(X, 6, Hex(0xFFE24A)), Cv.Set(X, 7, Hex(0xD9B21C));
+    const std::array<TFloatColor, 3> Buttons{Hex(0x5D84C2), Hex(0x5D84C2), Hex(0xD9442F)};
+    for (int I = 0; I < 3; ++I)
+        for (int Y = 5; Y < 9; ++Y)
+            for (int X = 0; X < 4; ++X)
+                Cv.Set(16 + I * 4 + X, Y, X == 3 ? Hex(0x17315F) : Buttons[std::size_t(I)]);
+    for (int Y = 21; Y < 25; ++Y)
+        for (int X = 17; X < 26; ++X) {
+            const bool LightEdge = Y == 21 || X == 17, DarkEdge = Y == 24 || X == 25;
+            Cv.Set(X, Y, LightEdge ? White : DarkEdge ? Hex(0x808080) : Hex(0xD4D0C8));
         }
-    for (int y = 13; y < 19; y += 2)
-        for (int x = 6; x < 20 - (y - 13) * 2; ++x) cv.Set(x, y, Hex(0x6E7F96));
+    for (int Y = 13; Y < 19; Y += 2)
+        for (int X = 6; X < 20 - (Y - 13) * 2; ++X) Cv.Set(X, Y, Hex(0x6E7F96));
     return Quantize(
-        cv, [](int, int) { return false; }, Rgb8{0, 0, 0}, false);
+        Cv, [](int, int) { return false; }, TRgb8{0, 0, 0}, false);
 }
 
 // =============================================================================================
 // Image data in the form description.
 
-std::vector<std::uint8_t> WithClassName(const std::vector<std::uint8_t>& bmp) {
-    const std::string prefix = "\x07TBitmap";
-    std::vector<std::uint8_t> out(prefix.size() + bmp.size());
-    std::copy(prefix.begin(), prefix.end(), out.begin());
-    std::copy(bmp.begin(), bmp.end(), out.begin() + long(prefix.size()));
-    return out;
+std::vector<std::uint8_t> WithClassName(const std::vector<std::uint8_t>& Bmp) {
+    const std::string Prefix = "\x07TBitmap";
+    std::vector<std::uint8_t> Out(Prefix.size() + Bmp.size());
+    std::copy(Prefix.begin(), Prefix.end(), Out.begin());
+    std::copy(Bmp.begin(), Bmp.end(), Out.begin() + long(Prefix.size()));
+    return Out;
 }
 
 // Replaces the hex block of one property, from its `Name = {` line to the line with `}`.
-void ReplaceBlock(std::vector<std::string>& lines, const std::string& name,
-                  const std::vector<std::uint8_t>& data) {
-    const std::string opening = name + " = {";
-    std::size_t found = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::size_t first = lines[i].find_first_not_of(' ');
-        if (first != std::string::npos &&
-            lines[i].compare(first, std::string::npos, opening) == 0) {
-            Require(found == lines.size(), "one " + name + " block in the form description");
-            found = i;
+void ReplaceBlock(std::vector<std::string>& Lines, const std::string& Name,
+                  const std::vector<std::uint8_t>& Data) {
+    const std::string Opening = Name + " = {";
+    std::size_t Found = Lines.size();
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        const std::size_t First = Lines[I].find_first_not_of(' ');
+        if (First != std::string::npos &&
+            Lines[I].compare(First, std::string::npos, Opening) == 0) {
+            Require(Found == Lines.size(), "one " + Name + " block in the form description");
+            Found = I;
         }
     }
-    Require(found < lines.size(), name + " block in the form description");
-    std::size_t last = found;
-    while (last < lines.size() && lines[last].find('}') == std::string::npos) ++last;
-    Require(last < lines.size(), name + " block is closed");
+    Require(Found < Lines.size(), Name + " block in the form description");
+    std::size_t Last = Found;
+    while (Last < Lines.size() && Lines[Last].find('}') == std::string::npos) ++Last;
+    Require(Last < Lines.size(), Name + " block is closed");
 
-    static const char* digits = "0123456789ABCDEF";
-    std::vector<std::string> block;
-    for (std::size_t at = 0; at < data.size(); at += 64) {
-        std::string line(6, ' ');
-        for (std::size_t i = at; i < std::min(at + 64, data.size()); ++i) {
-            line += digits[data[i] >> 4];
-            line += digits[data[i] & 15];
+    static const char* Digits = "0123456789ABCDEF";
+    std::vector<std::string> Block;
+    for (std::size_t At = 0; At < Data.size(); At += 64) {
+        std::string Line(6, ' ');
+        for (std::size_t I = At; I < std::min(At + 64, Data.size()); ++I) {
+            Line += Digits[Data[I] >> 4];
+            Line += Digits[Data[I] & 15];
         }
-        block.push_back(line);
+        Block.push_back(Line);
     }
-    block.back() += '}';
-    lines.erase(lines.begin() + long(found) + 1, lines.begin() + long(last) + 1);
-    lines.insert(lines.begin() + long(found) + 1, block.begin(), block.end());
+    Block.back() += '}';
+    Lines.erase(Lines.begin() + long(Found) + 1, Lines.begin() + long(Last) + 1);
+    Lines.insert(Lines.begin() + long(Found) + 1, Block.begin(), Block.end());
 }
 
-void PatchFormDescription(const fs::path& path, const std::vector<std::uint8_t>& leftTop,
-                          const std::vector<std::uint8_t>& close,
-                          const std::vector<std::uint8_t>& icon) {
-    const std::string text = ReadText(path);
-    const bool crlf = text.find("\r\n") != std::string::npos;
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (crlf && !line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        at = end + 1;
+void PatchFormDescription(const fs::path& Path, const std::vector<std::uint8_t>& LeftTop,
+                          const std::vector<std::uint8_t>& Close,
+                          const std::vector<std::uint8_t>& Icon) {
+    const std::string Text = ReadText(Path);
+    const bool Crlf = Text.find("\r\n") != std::string::npos;
+    std::vector<std::string> Lines;
+    std::size_t At = 0;
+    while (At < Text.size()) {
+        std::size_t End = Text.find('\n', At);
+        if (End == std::string::npos) End = Text.size();
+        std::string Line = Text.substr(At, End - At);
+        if (Crlf && !Line.empty() && Line.back() == '\r') Line.pop_back();
+        Lines.push_back(Line);
+        At = End + 1;
     }
-    const bool finalNewline = !text.empty() && text.back() == '\n';
-    ReplaceBlock(lines, "PictImage.LeftTop.Data", WithClassName(leftTop));
-    ReplaceBlock(lines, "PictImage.Close.Data", WithClassName(close));
-    ReplaceBlock(lines, "Icon.Data", icon);
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        out += lines[i];
-        if (i + 1 < lines.size() || finalNewline) out += crlf ? "\r\n" : "\n";
+    const bool FinalNewline = !Text.empty() && Text.back() == '\n';
+    ReplaceBlock(Lines, "PictImage.LeftTop.Data", WithClassName(LeftTop));
+    ReplaceBlock(Lines, "PictImage.Close.Data", WithClassName(Close));
+    ReplaceBlock(Lines, "Icon.Data", Icon);
+    std::string Out;
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        Out += Lines[I];
+        if (I + 1 < Lines.size() || FinalNewline) Out += Crlf ? "\r\n" : "\n";
     }
-    WriteText(path, out);
+    WriteText(Path, Out);
 }
 
-int Run(const fs::path& root) {
-    Require(fs::is_directory(root / "demo"), "a repository root with a demo folder");
-    pak2::Write(root / "demo" / "pak2");
-
-    const Indexed leftTop = picture::MakeLeftTop();
-    const Pixels leftTopPixels = Expand(leftTop);
-    const double share = picture::CheckMargin(leftTopPixels);
-    for (int i = 1; i < 256; ++i) {
-        Require(!(leftTop.palette[std::size_t(i)] == kPureRed), "one pure red palette entry");
-        Require(!(leftTop.palette[std::size_t(i)] == kLime), "no lime palette entry");
+// The picture skin's 800x600 picture, checked: its margin, one pure red entry, no lime.
+TIndexed CheckedLeftTop() {
+    const TIndexed LeftTop = picture::MakeLeftTop();
+    const TPixels Pixels = Expand(LeftTop);
+    const double Share = picture::CheckMargin(Pixels);
+    for (int I = 1; I < 256; ++I) {
+        Require(!(LeftTop.Palette[std::size_t(I)] == PureRed), "one pure red palette entry");
+        Require(!(LeftTop.Palette[std::size_t(I)] == Lime), "no lime palette entry");
     }
-    const std::vector<std::uint8_t> leftTopBmp = EncodeBmp8(leftTop);
-    RequireBmp(leftTopBmp, 800, 600, 8, "LeftTop.bmp");
-    std::printf("picture: red margin %.3f %% of the pixels (%d of %d)\n", share,
-                CountColor(leftTopPixels, kPureRed), 800 * 600);
+    std::printf("picture: red margin %.3f %% of the pixels (%d of %d)\n", Share,
+                CountColor(Pixels, PureRed), 800 * 600);
+    return LeftTop;
+}
 
-    const Color seat = picture::SeatColor(leftTopPixels);
-    const Pixels close = picture::MakeClose(seat);
-    Require(CountColor(close, kPureRed) == 0, "Close.bmp: no pure red");
-    for (int frame = 0; frame < 3; ++frame) {
-        int x0 = 83, y0 = 83, x1 = 0, y1 = 0;
-        for (int y = 0; y < 83; ++y)
-            for (int x = 0; x < 83; ++x)
-                if (!(close.At(frame * 83 + x, y) == kLime))
-                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
-                    y1 = std::max(y1, y + 1);
-        Require(x1 - x0 >= 66 && x1 - x0 <= 70 && y1 - y0 >= 66 && y1 - y0 <= 70,
-                "Close.bmp: a button of about 68x67 in frame " + std::to_string(frame));
+// The close button's strip, checked: no pure red, and a button of about 68x67 in each of its
+// three 83x83 frames.
+TPixels CheckedClose(TFloatColor Seat) {
+    const TPixels Close = picture::MakeClose(Seat);
+    Require(CountColor(Close, PureRed) == 0, "Close.bmp: no pure red");
+    for (int Frame = 0; Frame < 3; ++Frame) {
+        int X0 = 83, Y0 = 83, X1 = 0, Y1 = 0;
+        for (int Y = 0; Y < 83; ++Y)
+            for (int X = 0; X < 83; ++X)
+                if (!(Close.At(Frame * 83 + X, Y) == Lime))
+                    X0 = std::min(X0, X), Y0 = std::min(Y0, Y), X1 = std::max(X1, X + 1),
+                    Y1 = std::max(Y1, Y + 1);
+        Require(X1 - X0 >= 66 && X1 - X0 <= 70 && Y1 - Y0 >= 66 && Y1 - Y0 <= 70,
+                "Close.bmp: a button of about 68x67 in frame " + std::to_string(Frame));
     }
-    const std::vector<std::uint8_t> closeBmp = EncodeBmp24(close);
-    RequireBmp(closeBmp, 249, 83, 24, "Close.bmp");
+    return Close;
+}
 
-    const Pixels icon = MakeIcon();
-    Require(CountColor(icon, kPureRed) == 0 && CountColor(icon, kLime) == 0,
-            "icon: no key colours");
-    const std::vector<std::uint8_t> iconFile = EncodeIco24(icon);
+// The form's icon, checked: 16x16 without the key colours.
+TPixels CheckedIcon() {
+    const TPixels Icon = MakeIcon();
+    Require(Icon.W == 16 && Icon.H == 16, "icon size 16x16");
+    Require(CountColor(Icon, PureRed) == 0 && CountColor(Icon, Lime) == 0, "icon: no key colours");
+    return Icon;
+}
 
-    const Indexed component = MakeComponentImage();
-    const std::vector<std::uint8_t> componentBmp = EncodeBmp8(component);
-    RequireBmp(componentBmp, 32, 32, 8, "TKORVEL.bmp");
+int Run(const fs::path& Root) {
+    Require(fs::is_directory(Root / "demo"), "a repository root with a demo folder");
+    pak2::Write(Root / "demo" / "pak2");
 
-    WriteFile(root / "demo" / "picture" / "LeftTop.bmp", leftTopBmp);
-    WriteFile(root / "demo" / "picture" / "Close.bmp", closeBmp);
-    WriteFile(root / "demo" / "picture" / "Icon.ico", iconFile);
-    WriteFile(root / "component" / "TKORVEL.bmp", componentBmp);
+    const TIndexed LeftTop = CheckedLeftTop();
+    const std::vector<std::uint8_t> LeftTopBmp = EncodeBmp8(LeftTop);
+    RequireBmp(LeftTopBmp, 800, 600, 8, "LeftTop.bmp");
+
+    const TFloatColor Seat = picture::SeatColor(Expand(LeftTop));
+    const std::vector<std::uint8_t> CloseBmp = EncodeBmp24(CheckedClose(Seat));
+    RequireBmp(CloseBmp, 249, 83, 24, "Close.bmp");
+
+    const std::vector<std::uint8_t> IconFile = EncodeIcon(CheckedIcon());
+
+    const std::vector<std::uint8_t> ComponentBmp = EncodeBmp8(MakeComponentImage());
+    RequireBmp(ComponentBmp, 32, 32, 8, "TKORVEL.bmp");
+
+    WriteFile(Root / "demo" / "picture" / "LeftTop.bmp", LeftTopBmp);
+    WriteFile(Root / "demo" / "picture" / "Close.bmp", CloseBmp);
+    WriteFile(Root / "demo" / "picture" / "Icon.ico", IconFile);
+    WriteFile(Root / "component" / "TKORVEL.bmp", ComponentBmp);
     std::printf("picture: LeftTop.bmp, Close.bmp, Icon.ico written; seat colour #%02X%02X%02X\n",
-                To8(seat).r, To8(seat).g, To8(seat).b);
+                To8(Seat).R, To8(Seat).G, To8(Seat).B);
 
-    PatchFormDescription(root / "demo" / "Unit1.dfm", leftTopBmp, closeBmp, iconFile);
+    PatchFormDescription(Root / "demo" / "Unit1.dfm", LeftTopBmp, CloseBmp, IconFile);
     std::printf("form description: image data of LeftTop, Close and the icon replaced\n");
     return 0;
 }
@@ -1711,8 +1720,8 @@ int main(int argc, char** argv) {
     }
     try {
         return Run(argv[1]);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "make_artwork: %s\n", e.what());
+    } catch (const std::exception& E) {
+        std::fprintf(stderr, "make_artwork: %s\n", E.what());
         return 1;
     }
 }

@@ -13,11 +13,6 @@
 
 namespace {
 
-uint32_t* Row(SDL_Surface* S, int Y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) +
-                                       static_cast<ptrdiff_t>(Y) * S->pitch);
-}
-
 SurfacePtr CopySurface(SDL_Surface* Source) {
     SurfacePtr Copy = CreateSurface(Source->w, Source->h);
     for (int Y = 0; Y < Source->h; ++Y)
@@ -49,17 +44,6 @@ std::vector<uint32_t> MakeStandardPalette(TPixelFormat Format) {
 }
 
 } // namespace
-
-void SurfaceDeleter::operator()(SDL_Surface* S) const { SDL_FreeSurface(S); }
-
-SurfacePtr CreateSurface(int Width, int Height) {
-    if (Width <= 0 || Height <= 0) return nullptr;
-    SurfacePtr S(SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888));
-    if (!S)
-        throw EOutOfResources("Cannot create a " + std::to_string(Width) + "x" +
-                              std::to_string(Height) + " image: " + SDL_GetError());
-    return S;
-}
 
 const std::vector<uint32_t>& StandardPalette(TPixelFormat Format) {
     static const std::vector<uint32_t> One = MakeStandardPalette(pf1bit),
@@ -263,7 +247,7 @@ void TBitmap::SaveToStream(std::vector<uint8_t>& Data) const { Data = EncodeBmp(
 
 void TBitmap::SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint32_t> Palette) {
     if (Pixels && Pixels->format->format != SDL_PIXELFORMAT_RGB888) {
-        Pixels.reset(SDL_ConvertSurfaceFormat(Pixels.get(), SDL_PIXELFORMAT_RGB888, 0));
+        Pixels = ConvertToXrgb(Pixels.get());
         if (!Pixels)
             throw EOutOfResources(std::string("Cannot convert an image: ") + SDL_GetError());
     }

@@ -9,8 +9,7 @@
 #include "Canvas.h"
 #include "Color.h"
 #include "Graphic.h"
-
-struct SDL_Surface;
+#include "Surface.h"
 
 enum TPixelFormat {
     pfDevice,
@@ -24,13 +23,6 @@ enum TPixelFormat {
     pfCustom
 };
 enum TTransparentMode { tmAuto, tmFixed };
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* S) const;
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-// A new 32-bit XRGB surface; null for an empty size. Raises EOutOfResources on failure.
-SurfacePtr CreateSurface(int Width, int Height);
 
 // The palettes that indexed formats quantize to: black and white for pf1bit, the 16 standard
 // colours for pf4bit, and for pf8bit those 16, a 6x6x6 colour cube and 24 greys. Empty for the

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/Exception.h"
+#include "graphics/Surface.h"
 
 using namespace BmpBytes;
 
@@ -296,11 +297,6 @@ DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelO
     return L;
 }
 
-uint32_t* Row(SDL_Surface* S, int Y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) +
-                                       static_cast<ptrdiff_t>(Y) * S->pitch);
-}
-
 // The rows are known to lie inside the data and to hold valid indexes (ParseDib checked them).
 void DecodeRows(const uint8_t* Data, const DibLayout& L, SDL_Surface* Out,
                 std::vector<uint8_t>* Alpha) {
@@ -486,8 +482,7 @@ std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap) {
 
     Out.resize(Total, 0);
     for (uint32_t Line = 0; Line < H; ++Line) {
-        const uint32_t* Src = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(S->pixels) + ptrdiff_t(H - 1 - Line) * S->pitch);
+        const uint32_t* Src = Row(S, static_cast<int>(H - 1 - Line));
         uint8_t* Dst = Out.data() + Offset + RowBytes * Line;
         for (uint32_t X = 0; X < W; ++X) {
             const uint32_t P = Src[X] & 0xFFFFFF;

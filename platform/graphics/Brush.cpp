@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/PropInfo.h"
+#include "graphics/Bitmap.h"
 
 const TClassInfo& TBrush::StaticClassInfo() {
     static const std::vector<std::string> StyleNames{"bsSolid", "bsClear"};
@@ -45,3 +46,5 @@ void TBrush::SetBitmap(TBitmap* Value) {
     FBitmap = Value;
     if (OnChange) OnChange();
 }
+
+SDL_Surface* TBrush::Pattern() const { return FBitmap != nullptr ? FBitmap->Surface() : nullptr; }

@@ -6,6 +6,7 @@
 #include "../core/Object.h"
 #include "Color.h"
 
+struct SDL_Surface;
 class TBitmap;
 
 enum TBrushStyle { bsSolid, bsClear };
@@ -22,6 +23,8 @@ public:
     void SetColor(TColor Value);
     TBitmap* Bitmap() const { return FBitmap; } // not owned
     void SetBitmap(TBitmap* Value);
+    // The pixels fills repeat: the bitmap's, or null while there is no bitmap or it is empty.
+    SDL_Surface* Pattern() const;
 
     std::function<void()> OnChange;
 

@@ -13,29 +13,30 @@
 #endif
 
 #include "core/PropInfo.h"
-#include "graphics/Bitmap.h"
 #include "graphics/Graphic.h"
+#include "graphics/Surface.h"
 
 struct TCanvas::TBox {
     int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int64_t Width() const { return Right - Left; }
+    int64_t Height() const { return Bottom - Top; }
 };
 
 namespace {
 
 using TBox = TCanvas::TBox;
 
-uint32_t* Row(SDL_Surface* S, int Y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) +
-                                       static_cast<ptrdiff_t>(Y) * S->pitch);
-}
-
-const uint32_t* Row(const SDL_Surface* S, int Y) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) +
-                                             static_cast<ptrdiff_t>(Y) * S->pitch);
-}
-
 bool IsXrgb(const SDL_Surface* S) {
     return S != nullptr && S->pixels != nullptr && S->format->BytesPerPixel == 4;
+}
+
+// The surface to read Source's pixels from while drawing on Target: Source itself, or a 32-bit
+// copy kept in Temp when Source has another format or is Target (overlapping areas then read the
+// old pixels). Null when the copy cannot be made.
+SDL_Surface* Readable(SDL_Surface* Source, const SDL_Surface* Target, SurfacePtr& Temp) {
+    if (IsXrgb(Source) && Source != Target) return Source;
+    Temp = ConvertToXrgb(Source);
+    return Temp.get();
 }
 
 int ClampInt(int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT_MIN, INT_MAX)); }
@@ -151,6 +152,117 @@ inline uint32_t BlendPixel(uint32_t Src, uint32_t Dst, uint32_t A) {
     return Out;
 }
 
+// The target pixels that a draw of Src into Dest writes: Dest inside Clip, narrowed to the pixels
+// whose samples lie inside a source of SrcW x SrcH pixels. Empty when none are left.
+TRect BlitArea(const TBox& Dest, const TBox& Src, const TRect& Clip, int SrcW, int SrcH) {
+    int64_t L = std::max<int64_t>(Dest.Left, Clip.Left);
+    int64_t R = std::min<int64_t>(Dest.Right, Clip.Right);
+    int64_t T = std::max<int64_t>(Dest.Top, Clip.Top);
+    int64_t B = std::min<int64_t>(Dest.Bottom, Clip.Bottom);
+    if (L >= R || T >= B) return {};
+    ClipToSource(L, R, Dest.Left, Dest.Width(), Src.Left, Src.Width(), SrcW);
+    ClipToSource(T, B, Dest.Top, Dest.Height(), Src.Top, Src.Height(), SrcH);
+    if (L >= R || T >= B) return {};
+    return Rect(static_cast<int>(L), static_cast<int>(T), static_cast<int>(R), static_cast<int>(B));
+}
+
+// A draw that TCanvas::Blit has checked: both surfaces hold 32-bit pixels and are different
+// surfaces, Area is not empty and lies inside the target, every pixel of Area samples a pixel
+// inside the source, and Mode.Key holds 24 bits. The row routines below trust it.
+struct TBlit {
+    SDL_Surface* Target;
+    const SDL_Surface* Source;
+    TRect Area;     // the target pixels written
+    TBox Dest, Src; // the whole mapping: Src of the source drawn into Dest of the target
+    TDrawMode Mode;
+};
+
+// Same size, no mask and no alpha: each row is one copy, or one keyed copy.
+void CopyRows(const TBlit& B) {
+    const size_t Width = static_cast<size_t>(B.Area.Width());
+    const int Left = B.Area.Left, Top = B.Area.Top, Bottom = B.Area.Bottom;
+    const int SX = static_cast<int>(B.Src.Left + (Left - B.Dest.Left));
+    const int SY = static_cast<int>(B.Src.Top + (Top - B.Dest.Top));
+    const bool Keyed = B.Mode.Keyed;
+    const uint32_t Key = B.Mode.Key;
+    for (int Y = Top; Y < Bottom; ++Y) {
+        const uint32_t* Src = Row(B.Source, SY + (Y - Top)) + SX;
+        uint32_t* Dst = Row(B.Target, Y) + Left;
+        if (Keyed)
+            KeyedRow(Dst, Src, Width, Key);
+        else
+            std::memcpy(Dst, Src, Width * 4);
+    }
+}
+
+// The source column of each target column of the area.
+std::vector<int> SourceColumns(const TBlit& B) {
+    std::vector<int> Cols(static_cast<size_t>(B.Area.Width()));
+    Sampler Columns(B.Area.Left - B.Dest.Left, B.Src.Width(), B.Dest.Width());
+    for (size_t I = 0; I < Cols.size(); ++I, Columns.Next())
+        Cols[I] = static_cast<int>(B.Src.Left + Columns.Value());
+    return Cols;
+}
+
+// Scaled, no mask and no alpha. Target rows that sample the source row of the row above repeat
+// it: a plain copy copies the finished row, a keyed one reuses the gathered source pixels.
+void StretchRows(const TBlit& B) {
+    const std::vector<int> Cols = SourceColumns(B);
+    const size_t Width = Cols.size();
+    const int Left = B.Area.Left, Top = B.Area.Top, Bottom = B.Area.Bottom;
+    const bool Keyed = B.Mode.Keyed;
+    const uint32_t Key = B.Mode.Key;
+    std::vector<uint32_t> Gathered(Keyed ? Width : 0);
+    Sampler Rows(Top - B.Dest.Top, B.Src.Height(), B.Dest.Height());
+    int Previous = -1;
+    for (int Y = Top; Y < Bottom; ++Y, Rows.Next()) {
+        const int SY = static_cast<int>(B.Src.Top + Rows.Value());
+        uint32_t* Dst = Row(B.Target, Y) + Left;
+        if (!Keyed && SY == Previous) {
+            std::memcpy(Dst, Row(B.Target, Y - 1) + Left, Width * 4);
+            continue;
+        }
+        uint32_t* Out = Keyed ? Gathered.data() : Dst;
+        if (SY != Previous) {
+            const uint32_t* Src = Row(B.Source, SY);
+            for (size_t I = 0; I < Width; ++I) Out[I] = Src[Cols[I]];
+            Previous = SY;
+        }
+        if (Keyed) KeyedRow(Dst, Out, Width, Key);
+    }
+}
+
+// A mask or alpha, scaled or not: pixel by pixel. A pixel is left undrawn when it is the key or
+// masked, blended when its alpha is partial.
+void BlendRows(const TBlit& B) {
+    const std::vector<int> Cols = SourceColumns(B);
+    const size_t Width = Cols.size();
+    const int Left = B.Area.Left, Top = B.Area.Top, Bottom = B.Area.Bottom;
+    const bool Keyed = B.Mode.Keyed;
+    const uint32_t Key = B.Mode.Key;
+    const uint8_t* Mask = B.Mode.Mask;
+    const uint8_t* Alpha = B.Mode.Alpha;
+    const size_t SourceWidth = static_cast<size_t>(B.Source->w);
+    Sampler Rows(Top - B.Dest.Top, B.Src.Height(), B.Dest.Height());
+    for (int Y = Top; Y < Bottom; ++Y, Rows.Next()) {
+        const int SY = static_cast<int>(B.Src.Top + Rows.Value());
+        const uint32_t* Src = Row(B.Source, SY);
+        uint32_t* Dst = Row(B.Target, Y) + Left;
+        const size_t Base = static_cast<size_t>(SY) * SourceWidth;
+        for (size_t I = 0; I < Width; ++I) {
+            const int SX = Cols[I];
+            const uint32_t P = Src[SX];
+            if (Keyed && (P & 0xFFFFFF) == Key) continue;
+            if (Mask != nullptr && Mask[Base + SX] != 0) continue;
+            const uint32_t A = Alpha != nullptr ? Alpha[Base + SX] : 255;
+            if (A == 255)
+                Dst[I] = P;
+            else if (A != 0)
+                Dst[I] = BlendPixel(P, Dst[I], A);
+        }
+    }
+}
+
 } // namespace
 
 const TClassInfo& TCanvas::StaticClassInfo() {
@@ -209,97 +321,28 @@ void TCanvas::DrawSurface(const TRect& Dest, SDL_Surface* Source, const TRect& S
     Drawn(Blit(Offset(Dest, FOrigin), Source, ToBox(Src), Mode));
 }
 
+// Checks, converts and clips; the row routines above then copy on clean input.
 TRect TCanvas::Blit(const TBox& D, SDL_Surface* Source, const TBox& S, const TDrawMode& Mode) {
     if (Source == nullptr || Source->pixels == nullptr) return {};
+    if (D.Width() <= 0 || D.Height() <= 0 || S.Width() <= 0 || S.Height() <= 0) return {};
     const TRect Clip = SurfaceClip();
     if (Clip.IsEmpty()) return {};
-    const int64_t DW = D.Right - D.Left, DH = D.Bottom - D.Top;
-    const int64_t SW = S.Right - S.Left, SH = S.Bottom - S.Top;
-    if (DW <= 0 || DH <= 0 || SW <= 0 || SH <= 0) return {};
+    const TRect Area = BlitArea(D, S, Clip, Source->w, Source->h);
+    if (Area.IsEmpty()) return {};
 
-    // The inner loops read 32-bit pixels; anything else is converted first. A source that is the
-    // target itself is copied first, so that overlapping areas read the old pixels.
     SurfacePtr Temp;
-    if (!IsXrgb(Source) || Source == FTarget) {
-        Temp.reset(SDL_ConvertSurfaceFormat(Source, SDL_PIXELFORMAT_RGB888, 0));
-        if (!Temp) return {};
-        Source = Temp.get();
-    }
+    const SDL_Surface* From = Readable(Source, FTarget, Temp);
+    if (From == nullptr) return {};
 
-    int64_t L = std::max<int64_t>(D.Left, Clip.Left), R = std::min<int64_t>(D.Right, Clip.Right);
-    int64_t T = std::max<int64_t>(D.Top, Clip.Top), B = std::min<int64_t>(D.Bottom, Clip.Bottom);
-    if (L >= R || T >= B) return {};
-    const bool Scaled = DW != SW || DH != SH;
-    ClipToSource(L, R, D.Left, DW, S.Left, SW, Source->w);
-    ClipToSource(T, B, D.Top, DH, S.Top, SH, Source->h);
-    if (L >= R || T >= B) return {};
-
-    const int X0 = static_cast<int>(L), X1 = static_cast<int>(R);
-    const int Y0 = static_cast<int>(T), Y1 = static_cast<int>(B);
-    const size_t Width = static_cast<size_t>(X1 - X0);
-    const SDL_Surface* From = Source;
-    const uint32_t Key = Mode.Key & 0xFFFFFF;
-    Sampler Rows(Y0 - D.Top, SH, DH);
-
-    if (!Scaled && Mode.Mask == nullptr && Mode.Alpha == nullptr) {
-        const int SX = static_cast<int>(S.Left + (X0 - D.Left));
-        const int SY = static_cast<int>(S.Top + (Y0 - D.Top));
-        for (int Y = Y0; Y < Y1; ++Y) {
-            const uint32_t* Src = Row(From, SY + (Y - Y0)) + SX;
-            if (Mode.Keyed)
-                KeyedRow(Row(FTarget, Y) + X0, Src, Width, Key);
-            else
-                std::memcpy(Row(FTarget, Y) + X0, Src, Width * 4);
-        }
-        return Rect(X0, Y0, X1, Y1);
-    }
-
-    std::vector<int> Cols(Width);
-    Sampler Columns(X0 - D.Left, SW, DW);
-    for (size_t I = 0; I < Width; ++I, Columns.Next())
-        Cols[I] = static_cast<int>(S.Left + Columns.Value());
-
-    if (Mode.Mask == nullptr && Mode.Alpha == nullptr) {
-        // Target rows that sample the source row of the row above repeat it: a plain copy
-        // copies the finished row, a keyed one reuses the gathered source pixels.
-        std::vector<uint32_t> Gathered(Mode.Keyed ? Width : 0);
-        int Previous = -1;
-        for (int Y = Y0; Y < Y1; ++Y, Rows.Next()) {
-            const int SY = static_cast<int>(S.Top + Rows.Value());
-            uint32_t* Dst = Row(FTarget, Y) + X0;
-            if (!Mode.Keyed && SY == Previous) {
-                std::memcpy(Dst, Row(FTarget, Y - 1) + X0, Width * 4);
-                continue;
-            }
-            uint32_t* Out = Mode.Keyed ? Gathered.data() : Dst;
-            if (SY != Previous) {
-                const uint32_t* Src = Row(From, SY);
-                for (size_t I = 0; I < Width; ++I) Out[I] = Src[Cols[I]];
-                Previous = SY;
-            }
-            if (Mode.Keyed) KeyedRow(Dst, Out, Width, Key);
-        }
-        return Rect(X0, Y0, X1, Y1);
-    }
-
-    for (int Y = Y0; Y < Y1; ++Y, Rows.Next()) {
-        const int SY = static_cast<int>(S.Top + Rows.Value());
-        const uint32_t* Src = Row(From, SY);
-        uint32_t* Dst = Row(FTarget, Y) + X0;
-        const size_t Base = static_cast<size_t>(SY) * static_cast<size_t>(Source->w);
-        for (size_t I = 0; I < Width; ++I) {
-            const int SX = Cols[I];
-            const uint32_t P = Src[SX];
-            if (Mode.Keyed && (P & 0xFFFFFF) == Key) continue;
-            if (Mode.Mask != nullptr && Mode.Mask[Base + SX] != 0) continue;
-            const uint32_t A = Mode.Alpha != nullptr ? Mode.Alpha[Base + SX] : 255;
-            if (A == 255)
-                Dst[I] = P;
-            else if (A != 0)
-                Dst[I] = BlendPixel(P, Dst[I], A);
-        }
-    }
-    return Rect(X0, Y0, X1, Y1);
+    TBlit Job{FTarget, From, Area, D, S, Mode};
+    Job.Mode.Key &= 0xFFFFFF;
+    if (Mode.Mask != nullptr || Mode.Alpha != nullptr)
+        BlendRows(Job);
+    else if (D.Width() != S.Width() || D.Height() != S.Height())
+        StretchRows(Job);
+    else
+        CopyRows(Job);
+    return Area;
 }
 
 TRect TCanvas::FillSolid(const TRect& R, TColor Color) {
@@ -313,16 +356,12 @@ TRect TCanvas::FillSolid(const TRect& R, TColor Color) {
 }
 
 TRect TCanvas::Fill(const TRect& R) {
-    if (FBrush->Bitmap() != nullptr && !FBrush->Bitmap()->Empty()) {
+    if (FBrush->Pattern() != nullptr) {
         const TRect C = Intersect(Offset(R, FOrigin), SurfaceClip());
         if (C.IsEmpty()) return {};
-        SDL_Surface* Pattern = FBrush->Bitmap()->Surface();
         SurfacePtr Temp;
-        if (!IsXrgb(Pattern) || Pattern == FTarget) {
-            Temp.reset(SDL_ConvertSurfaceFormat(Pattern, SDL_PIXELFORMAT_RGB888, 0));
-            if (!Temp) return {};
-            Pattern = Temp.get();
-        }
+        const SDL_Surface* Pattern = Readable(FBrush->Pattern(), FTarget, Temp);
+        if (Pattern == nullptr) return {};
         const int PW = Pattern->w, PH = Pattern->h;
         const size_t Width = static_cast<size_t>(C.Width());
         const int StartX = static_cast<int>(FloorMod(int64_t(C.Left) - FOrigin.X, PW));
@@ -331,7 +370,7 @@ TRect TCanvas::Fill(const TRect& R) {
         // which keep the phase because they move whole periods.
         for (int Y = C.Top; Y < C.Bottom; ++Y) {
             const int PY = static_cast<int>(FloorMod(int64_t(Y) - FOrigin.Y, PH));
-            const uint32_t* Src = Row(static_cast<const SDL_Surface*>(Pattern), PY);
+            const uint32_t* Src = Row(Pattern, PY);
             uint32_t* Dst = Row(FTarget, Y) + C.Left;
             const size_t First = std::min(Width, static_cast<size_t>(PW - StartX));
             std::memcpy(Dst, Src + StartX, First * 4);

@@ -14,7 +14,7 @@
 
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
-#include "graphics/Bitmap.h"
+#include "graphics/Surface.h"
 
 namespace {
 

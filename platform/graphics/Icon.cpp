@@ -8,6 +8,7 @@
 #include "core/PropInfo.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/Picture.h"
+#include "graphics/Surface.h"
 
 using namespace BmpBytes;
 
@@ -167,8 +168,7 @@ void TIcon::SaveToStream(std::vector<uint8_t>& Data) const {
     Data.resize(Offset + ImageBytes, 0);
     for (uint32_t Line = 0; Line < H; ++Line) {
         const uint32_t Y = H - 1 - Line;
-        const uint32_t* Src = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(S->pixels) + ptrdiff_t(Y) * S->pitch);
+        const uint32_t* Src = Row(S, static_cast<int>(Y));
         uint8_t* Color = Data.data() + ColorStart + ColorRow * Line;
         uint8_t* Mask = Data.data() + MaskStart + MaskRow * Line;
         for (uint32_t X = 0; X < W; ++X) {

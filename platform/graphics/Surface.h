@@ -1,0 +1,29 @@
+#pragma once
+// Pixel stores: SDL surfaces of 32-bit pixels, the graphics classes' image memory. Images and
+// canvases use XRGB (SDL_PIXELFORMAT_RGB888); rendered text comes as ARGB. This header needs no
+// SDL header: code that reaches the pixels includes SDL itself.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+struct SDL_Surface;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* S) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A new 32-bit XRGB surface; null for an empty size. Raises EOutOfResources on failure.
+SurfacePtr CreateSurface(int Width, int Height);
+// A 32-bit XRGB copy of Source in its own memory, whatever Source's format; null when SDL cannot
+// convert it.
+SurfacePtr ConvertToXrgb(SDL_Surface* Source);
+
+// The pixels of row Y of a 32-bit surface; const for a const surface. No bounds are checked.
+template <typename TSurface> auto* Row(TSurface* S, int Y) {
+    using TPixel = std::conditional_t<std::is_const_v<TSurface>, const uint32_t, uint32_t>;
+    using TByte = std::conditional_t<std::is_const_v<TSurface>, const uint8_t, uint8_t>;
+    return reinterpret_cast<TPixel*>(static_cast<TByte*>(S->pixels) +
+                                     static_cast<ptrdiff_t>(Y) * S->pitch);
+}
