@@ -70,15 +70,12 @@ enum TOwnPosition {
 // TButtonPosition
 
 const TClassInfo& TButtonPosition::StaticClassInfo() {
+    using C = TButtonPosition;
+    using P = TPublished<C>;
     static const TClassInfo Info{
         "TButtonPosition",
         &TPersistent::StaticClassInfo(),
-        {OrdProp<TButtonPosition>(
-             "Right", TPropKind::Integer, [](TButtonPosition* P) { return P->Right(); },
-             [](TButtonPosition* P, int64_t V) { P->SetRight(static_cast<int32_t>(V)); }),
-         OrdProp<TButtonPosition>(
-             "Top", TPropKind::Integer, [](TButtonPosition* P) { return P->Top(); },
-             [](TButtonPosition* P, int64_t V) { P->SetTop(static_cast<int32_t>(V)); })}};
+        {P::Integer("Right", &C::Right, &C::SetRight), P::Integer("Top", &C::Top, &C::SetTop)}};
     return Info;
 }
 
@@ -108,8 +105,8 @@ const TClassInfo& TPictures::StaticClassInfo() {
         TClassInfo I{"TPictures", &TPersistent::StaticClassInfo()};
         for (int Index = 0; Index < SkinPieceCount; ++Index)
             I.Props.push_back(
-                ClassProp<TPictures>(SkinPieceNames[static_cast<size_t>(Index)],
-                                     [Index](TPictures* P) { return P->Picture(Index); }));
+                TPublished<TPictures>::Class(SkinPieceNames[static_cast<size_t>(Index)],
+                                             [Index](TPictures* P) { return P->Picture(Index); }));
         return I;
     }();
     return Info;
@@ -141,67 +138,33 @@ void TPictures::SetPicture(int Index, TPicture* Value) {
 const TClassInfo& TKorvel::StaticClassInfo() {
     static const TClassInfo Info = [] {
         using K = TKorvel;
+        using P = TPublished<K>;
         TClassInfo I{"TKorvel", &TPaintBox::StaticClassInfo()};
-        auto IntProp = [](const char* Name, auto Get, auto Set) {
-            return OrdProp<K>(Name, TPropKind::Integer, Get, Set);
-        };
         I.Props = {
-            StrProp<K>(
-                "DirImage", [](K* C) { return C->DirImage(); },
-                [](K* C, const std::string& V) { C->SetBitmapDir(V); }),
-            IntProp(
-                "Caption_Height", [](K* C) { return C->Caption_Height(); },
-                [](K* C, int64_t V) { C->SetAC(static_cast<int>(V)); }),
-            OrdProp<K>(
-                "TransparentColorValue", TPropKind::Color,
-                [](K* C) { return C->TransparentColorValue(); },
-                [](K* C, int64_t V) { C->SetATranspColor(static_cast<TColor>(V)); }),
-            OrdProp<K>(
-                "TransparentColor", TPropKind::Bool, [](K* C) { return C->TransparentColor(); },
-                [](K* C, int64_t V) { C->SetATC(V != 0); }),
-            StrProp<K>(
-                "Caption", [](K* C) { return C->Caption(); },
-                [](K* C, const std::string& V) { C->SetACaption(V); }),
-            IntProp(
-                "Caption_Hpos", [](K* C) { return C->Caption_Hpos(); },
-                [](K* C, int64_t V) { C->SetATp(static_cast<int>(V)); }),
-            IntProp(
-                "Caption_Vpos", [](K* C) { return C->Caption_Vpos(); },
-                [](K* C, int64_t V) { C->SetATv(static_cast<int>(V)); }),
-            OrdProp<K>(
-                "TypeSkin", TPropKind::Enum, [](K* C) { return C->TypeSkin(); },
-                [](K* C, int64_t V) { C->SetATypeSkin(static_cast<TTypeSkin>(V)); }, 0,
-                &TypeSkinNames),
-            OrdProp<K>(
-                "BackgroundStyle", TPropKind::Enum, [](K* C) { return C->BackgroundStyle(); },
-                [](K* C, int64_t V) { C->SetABackStyle(static_cast<TBackgroundStyle>(V)); }, 0,
-                &BackgroundStyleNames),
-            OrdProp<K>(
-                "Gradient", TPropKind::Color, [](K* C) { return C->Gradient(); },
-                [](K* C, int64_t V) { C->SetAGradient(static_cast<TColor>(V)); }),
-            ClassProp<K>("ImgMinimizePos", [](K* C) { return C->ImgMinimizePos(); }),
-            ClassProp<K>("ImgClosePos", [](K* C) { return C->ImgClosePos(); }),
-            ClassProp<K>("ImgMaximizePos", [](K* C) { return C->ImgMaximizePos(); }),
-            ClassProp<K>("PicMinimizePos", [](K* C) { return C->PicMinimizePos(); }),
-            ClassProp<K>("PicClosePos", [](K* C) { return C->PicClosePos(); }),
-            ClassProp<K>("PicMaximizePos", [](K* C) { return C->PicMaximizePos(); }),
-            ClassProp<K>("PictImage", [](K* C) { return C->PictImage(); }),
-            OrdProp<K>(
-                "LockSizes", TPropKind::Bool, [](K* C) { return C->LockSizes(); },
-                [](K* C, int64_t V) { C->SetALockSize(V != 0); }),
-            IntProp(
-                "StableWidth", [](K* C) { return C->StableWidth(); },
-                [](K* C, int64_t V) { C->SetAStableWidth(static_cast<int>(V)); }),
-            IntProp(
-                "StableHeight", [](K* C) { return C->StableHeight(); },
-                [](K* C, int64_t V) { C->SetAStableHeight(static_cast<int>(V)); }),
-            ClassProp<K>("Icon", [](K* C) { return C->Icon(); }),
-            IntProp(
-                "IconLeft", [](K* C) { return C->IconLeft(); },
-                [](K* C, int64_t V) { C->SetAIconLeft(static_cast<int>(V)); }),
-            IntProp(
-                "IconTop", [](K* C) { return C->IconTop(); },
-                [](K* C, int64_t V) { C->SetAIconTop(static_cast<int>(V)); }),
+            P::String("DirImage", &K::DirImage, &K::SetBitmapDir),
+            P::Integer("Caption_Height", &K::Caption_Height, &K::SetAC),
+            P::Color("TransparentColorValue", &K::TransparentColorValue, &K::SetATranspColor),
+            P::Bool("TransparentColor", &K::TransparentColor, &K::SetATC),
+            P::String("Caption", &K::Caption, &K::SetACaption),
+            P::Integer("Caption_Hpos", &K::Caption_Hpos, &K::SetATp),
+            P::Integer("Caption_Vpos", &K::Caption_Vpos, &K::SetATv),
+            P::Enum("TypeSkin", &K::TypeSkin, &K::SetATypeSkin, &TypeSkinNames, tsFile),
+            P::Enum("BackgroundStyle", &K::BackgroundStyle, &K::SetABackStyle,
+                    &BackgroundStyleNames, bsFill),
+            P::Color("Gradient", &K::Gradient, &K::SetAGradient),
+            P::Class("ImgMinimizePos", &K::ImgMinimizePos),
+            P::Class("ImgClosePos", &K::ImgClosePos),
+            P::Class("ImgMaximizePos", &K::ImgMaximizePos),
+            P::Class("PicMinimizePos", &K::PicMinimizePos),
+            P::Class("PicClosePos", &K::PicClosePos),
+            P::Class("PicMaximizePos", &K::PicMaximizePos),
+            P::Class("PictImage", &K::PictImage),
+            P::Bool("LockSizes", &K::LockSizes, &K::SetALockSize),
+            P::Integer("StableWidth", &K::StableWidth, &K::SetAStableWidth),
+            P::Integer("StableHeight", &K::StableHeight, &K::SetAStableHeight),
+            P::Class("Icon", &K::Icon),
+            P::Integer("IconLeft", &K::IconLeft, &K::SetAIconLeft),
+            P::Integer("IconTop", &K::IconTop, &K::SetAIconTop),
         };
         I.Create = [](TComponent* Owner) -> TComponent* { return new TKorvel(Owner); };
         return I;

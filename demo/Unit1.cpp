@@ -15,24 +15,11 @@ std::string Unit1Description() {
 const TClassInfo& TForm1::StaticClassInfo() {
     static const TClassInfo Info = [] {
         TClassInfo I{"TForm1", &TForm::StaticClassInfo()};
-        I.Fields = {
-            {"Korvel1", &TKorvel::StaticClassInfo(),
-             [](TObject* Self, TComponent* V) {
-                 static_cast<TForm1*>(Self)->Korvel1 = static_cast<TKorvel*>(V);
-             }},
-            {"ChangeSkin", &TSpeedButton::StaticClassInfo(),
-             [](TObject* Self, TComponent* V) {
-                 static_cast<TForm1*>(Self)->ChangeSkin = static_cast<TSpeedButton*>(V);
-             }},
-        };
-        I.Methods = {
-            {"FormShow",
-             [](TObject* Self, TObject* Sender) { static_cast<TForm1*>(Self)->FormShow(Sender); }},
-            {"ChangeSkinClick",
-             [](TObject* Self, TObject* Sender) {
-                 static_cast<TForm1*>(Self)->ChangeSkinClick(Sender);
-             }},
-        };
+        using P = TPublished<TForm1>;
+        I.Fields = {P::Field("Korvel1", &TForm1::Korvel1),
+                    P::Field("ChangeSkin", &TForm1::ChangeSkin)};
+        I.Methods = {P::Method("FormShow", &TForm1::FormShow),
+                     P::Method("ChangeSkinClick", &TForm1::ChangeSkinClick)};
         I.Create = [](TComponent* Owner) -> TComponent* { return new TForm1(Owner); };
         return I;
     }();

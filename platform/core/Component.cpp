@@ -8,15 +8,12 @@
 #include "core/SysUtils.h"
 
 const TClassInfo& TComponent::StaticClassInfo() {
+    using C = TComponent;
+    using P = TPublished<C>;
     static const TClassInfo Info{
         "TComponent",
         &TPersistent::StaticClassInfo(),
-        {StrProp<TComponent>(
-             "Name", [](TComponent* C) { return C->Name(); },
-             [](TComponent* C, const std::string& V) { C->SetName(V); }),
-         OrdProp<TComponent>(
-             "Tag", TPropKind::Integer, [](TComponent* C) { return C->Tag(); },
-             [](TComponent* C, int64_t V) { C->SetTag(static_cast<int>(V)); })}};
+        {P::String("Name", &C::Name, &C::SetName), P::Integer("Tag", &C::Tag, &C::SetTag)}};
     return Info;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -126,59 +127,228 @@ struct TClassRegistrar {
     explicit TClassRegistrar(const TClassInfo& Class) { RegisterClass(Class); }
 };
 
-// Builders for the common property shapes. C is the class that declares the property.
+// ---------------------------------------------------------------------------------------------
+// Declaring published properties, methods and fields
+//
+// A table is written with TPublished<C>, C being the class it describes:
+//
+//     using P = TPublished<TControl>;
+//     P::Integer("Left", &TControl::Left, &TControl::SetLeft, AlwaysStored()),
+//     P::Enum("Align", &TControl::Align, &TControl::SetAlign, &AlignNames, alNone),
+//     P::Class("Font", &TControl::Font),
+//     P::Event("OnClick", &TControl::OnClick),
+//
+// A getter or setter is a member function of C or of a base, or a callable that takes C* first
+// where one call does not do (a clamp, an index). An ordinal setter that is a member function
+// gets the value as its parameter's type (a bool: not zero); a callable gets it as int64_t.
+// Enum and set identifiers are given by the address of a list that lives as long as the table.
+
+// Ordinal properties: the value that is left out when written, or "always stored".
+struct TPropDefault {
+    int64_t Value = 0;
+    bool Has = true; // false: written whatever the value
+
+    constexpr TPropDefault() = default;
+    template <class T>
+    requires(std::is_integral_v<T> || std::is_enum_v<T>) constexpr TPropDefault(T V)
+        : Value(static_cast<int64_t>(V)) {}
+};
+
+// A property written whatever its value. Start, when given, is the value a new object has; it
+// only documents it.
+constexpr TPropDefault AlwaysStored(int64_t Start = 0) {
+    TPropDefault D(Start);
+    D.Has = false;
+    return D;
+}
+
+namespace PropDetail {
+// The value type of a one-parameter member function.
+template <class M> struct TMemberArg;
+template <class R, class B, class A> struct TMemberArg<R (B::*)(A)> {
+    using Type = std::remove_cvref_t<A>;
+};
+
+template <class C, class S> void SetOrdinal(const S& Setter, C* Obj, int64_t V) {
+    if constexpr (std::is_member_function_pointer_v<S>) {
+        using A = typename TMemberArg<S>::Type;
+        if constexpr (std::is_same_v<A, bool>)
+            (Obj->*Setter)(V != 0);
+        else
+            (Obj->*Setter)(static_cast<A>(V));
+    } else {
+        std::invoke(Setter, Obj, V);
+    }
+}
+
+// The class a component reference setter takes, when it is a member function.
+template <class S> struct TRefArg { using Type = void; };
+template <class R, class B, class A> struct TRefArg<R (B::*)(A*)> { using Type = A; };
+} // namespace PropDetail
+
+template <class C> struct TPublished {
+    template <class G, class S>
+    static TPropInfo Integer(std::string Name, G Getter, S Setter, TPropDefault Default = {}) {
+        return Ordinal(std::move(Name), TPropKind::Integer, Getter, Setter, Default);
+    }
+    template <class G, class S>
+    static TPropInfo Bool(std::string Name, G Getter, S Setter, TPropDefault Default = {}) {
+        return Ordinal(std::move(Name), TPropKind::Bool, Getter, Setter, Default);
+    }
+    template <class G, class S>
+    static TPropInfo Color(std::string Name, G Getter, S Setter, TPropDefault Default = {}) {
+        return Ordinal(std::move(Name), TPropKind::Color, Getter, Setter, Default);
+    }
+    template <class G, class S>
+    static TPropInfo Enum(std::string Name, G Getter, S Setter,
+                          const std::vector<std::string>* Names, TPropDefault Default = {}) {
+        return Ordinal(std::move(Name), TPropKind::Enum, Getter, Setter, Default, Names);
+    }
+    // Bit i of the value stands for (*Names)[i].
+    template <class G, class S>
+    static TPropInfo Set(std::string Name, G Getter, S Setter,
+                         const std::vector<std::string>* Names, TPropDefault Default = {}) {
+        return Ordinal(std::move(Name), TPropKind::Set, Getter, Setter, Default, Names);
+    }
+
+    // Any ordinal kind.
+    template <class G, class S>
+    static TPropInfo Ordinal(std::string Name, TPropKind Kind, G Getter, S Setter,
+                             TPropDefault Default = {},
+                             const std::vector<std::string>* Names = nullptr) {
+        TPropInfo P = Named(std::move(Name), Kind);
+        P.Default = Default.Value;
+        P.HasDefault = Default.Has;
+        P.EnumNames = Names;
+        P.GetOrd = [Getter](TObject* O) {
+            return static_cast<int64_t>(std::invoke(Getter, static_cast<C*>(O)));
+        };
+        P.SetOrd = [Setter](TObject* O, int64_t V) {
+            PropDetail::SetOrdinal(Setter, static_cast<C*>(O), V);
+        };
+        return P;
+    }
+
+    // The writer leaves out an empty string whatever Default says; AlwaysStored() marks a string
+    // that belongs to a whole that is always stored (the font's name).
+    template <class G, class S>
+    static TPropInfo String(std::string Name, G Getter, S Setter, TPropDefault Default = {}) {
+        TPropInfo P = Named(std::move(Name), TPropKind::String);
+        P.HasDefault = Default.Has;
+        P.GetStr = [Getter](TObject* O) {
+            return std::string(std::invoke(Getter, static_cast<C*>(O)));
+        };
+        P.SetStr = [Setter](TObject* O, const std::string& V) {
+            std::invoke(Setter, static_cast<C*>(O), V);
+        };
+        return P;
+    }
+
+    // An object the owner holds, stored as its own properties.
+    template <class G> static TPropInfo Class(std::string Name, G Getter) {
+        TPropInfo P = Named(std::move(Name), TPropKind::Class);
+        P.GetObject = [Getter](TObject* O) -> TPersistent* {
+            return std::invoke(Getter, static_cast<C*>(O));
+        };
+        return P;
+    }
+
+    template <class G, class S> static TPropInfo Binary(std::string Name, G Getter, S Setter) {
+        TPropInfo P = Named(std::move(Name), TPropKind::Binary);
+        P.GetData = [Getter](TObject* O) -> std::vector<uint8_t> {
+            return std::invoke(Getter, static_cast<C*>(O));
+        };
+        P.SetData = [Setter](TObject* O, const std::vector<uint8_t>& V) {
+            std::invoke(Setter, static_cast<C*>(O), V);
+        };
+        return P;
+    }
+
+    // Handler is the handler member (a std::function taking the sender first), or a callable
+    // taking C* and the handler; either way its type is the event's type.
+    template <class H> static TPropInfo Event(std::string Name, H Handler) {
+        using THandler = typename THandlerOf<H>::Type;
+        TPropInfo P = Named(std::move(Name), TPropKind::Event);
+        P.EventType = &typeid(THandler);
+        P.SetEvent = [Handler](TObject* O, const std::any& E) {
+            const auto& Value = std::any_cast<const THandler&>(E);
+            if constexpr (std::is_member_object_pointer_v<H>)
+                static_cast<C*>(O)->*Handler = Value;
+            else
+                std::invoke(Handler, static_cast<C*>(O), Value);
+        };
+        return P;
+    }
+
+    // A reference to a component of class R or a descendant. R is what a member function setter
+    // takes; with a callable setter it is given.
+    template <class R = void, class G, class S>
+    static TPropInfo Component(std::string Name, G Getter, S Setter) {
+        using TRef =
+            std::conditional_t<std::is_void_v<R>, typename PropDetail::TRefArg<S>::Type, R>;
+        static_assert(!std::is_void_v<TRef>, "name the referenced class");
+        TPropInfo P = Named(std::move(Name), TPropKind::Component);
+        P.RefClass = &TRef::StaticClassInfo;
+        P.GetRef = [Getter](TObject* O) -> TComponent* {
+            return std::invoke(Getter, static_cast<C*>(O));
+        };
+        P.SetRef = [Setter](TObject* O, TComponent* V) {
+            std::invoke(Setter, static_cast<C*>(O), static_cast<TRef*>(V));
+        };
+        return P;
+    }
+
+    // A published method of a form class: a member function taking the event's parameters.
+    template <class... A> static TMethodInfo Method(std::string Name, void (C::*Call)(A...)) {
+        return TMethodInfo(std::move(Name), [Call](TObject* Self, A... Args) {
+            (static_cast<C*>(Self)->*Call)(std::forward<A>(Args)...);
+        });
+    }
+
+    // A published field of a form class: a pointer to a component of class R.
+    template <class R> static TFieldInfo Field(std::string Name, R* C::*Member) {
+        return TFieldInfo{std::move(Name), &R::StaticClassInfo(),
+                          [Member](TObject* Self, TComponent* V) {
+                              static_cast<C*>(Self)->*Member = static_cast<R*>(V);
+                          }};
+    }
+
+private:
+    static TPropInfo Named(std::string Name, TPropKind Kind) {
+        TPropInfo P;
+        P.Name = std::move(Name);
+        P.Kind = Kind;
+        return P;
+    }
+
+    template <class H> struct THandlerOf {
+        using Type = std::decay_t<std::tuple_element_t<1, typename PropDetail::TParams<H>::Types>>;
+    };
+    template <class T, class B> struct THandlerOf<T B::*> { using Type = T; };
+};
+
+// The builders above under their older names, with callables only, as the tables of the fuzz
+// targets, the benchmarks and the form-description test classes are written. New tables use
+// TPublished.
 template <class C, class Get, class Set>
 TPropInfo OrdProp(std::string Name, TPropKind Kind, Get G, Set S, int64_t Default = 0,
                   const std::vector<std::string>* Names = nullptr) {
-    TPropInfo P;
-    P.Name = std::move(Name);
-    P.Kind = Kind;
-    P.Default = Default;
-    P.EnumNames = Names;
-    P.GetOrd = [G](TObject* O) { return static_cast<int64_t>(G(static_cast<C*>(O))); };
-    P.SetOrd = [S](TObject* O, int64_t V) { S(static_cast<C*>(O), V); };
-    return P;
+    return TPublished<C>::Ordinal(std::move(Name), Kind, G, S, Default, Names);
 }
 
 template <class C, class Get, class Set> TPropInfo StrProp(std::string Name, Get G, Set S) {
-    TPropInfo P;
-    P.Name = std::move(Name);
-    P.Kind = TPropKind::String;
-    P.GetStr = [G](TObject* O) { return std::string(G(static_cast<C*>(O))); };
-    P.SetStr = [S](TObject* O, const std::string& V) { S(static_cast<C*>(O), V); };
-    return P;
+    return TPublished<C>::String(std::move(Name), G, S);
 }
 
 template <class C, class Get> TPropInfo ClassProp(std::string Name, Get G) {
-    TPropInfo P;
-    P.Name = std::move(Name);
-    P.Kind = TPropKind::Class;
-    P.GetObject = [G](TObject* O) -> TPersistent* { return G(static_cast<C*>(O)); };
-    return P;
+    return TPublished<C>::Class(std::move(Name), G);
 }
 
-// S takes the object and the handler; the handler's type is the event's type.
 template <class C, class Set> TPropInfo EventProp(std::string Name, Set S) {
-    using THandler =
-        std::decay_t<std::tuple_element_t<1, typename PropDetail::TParams<Set>::Types>>;
-    TPropInfo P;
-    P.Name = std::move(Name);
-    P.Kind = TPropKind::Event;
-    P.EventType = &typeid(THandler);
-    P.SetEvent = [S](TObject* O, const std::any& E) {
-        S(static_cast<C*>(O), std::any_cast<const THandler&>(E));
-    };
-    return P;
+    return TPublished<C>::Event(std::move(Name), S);
 }
 
-// A reference to a component of class R (or a descendant).
 template <class C, class R, class Get, class Set>
 TPropInfo RefProp(std::string Name, Get G, Set S) {
-    TPropInfo P;
-    P.Name = std::move(Name);
-    P.Kind = TPropKind::Component;
-    P.RefClass = &R::StaticClassInfo;
-    P.GetRef = [G](TObject* O) -> TComponent* { return G(static_cast<C*>(O)); };
-    P.SetRef = [S](TObject* O, TComponent* V) { S(static_cast<C*>(O), static_cast<R*>(V)); };
-    return P;
+    return TPublished<C>::template Component<R>(std::move(Name), G, S);
 }

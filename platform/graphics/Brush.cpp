@@ -7,16 +7,16 @@
 
 const TClassInfo& TBrush::StaticClassInfo() {
     static const std::vector<std::string> StyleNames{"bsSolid", "bsClear"};
+    using C = TBrush;
+    using P = TPublished<C>;
     static const TClassInfo Info{
         "TBrush",
         &TPersistent::StaticClassInfo(),
-        {OrdProp<TBrush>(
-             "Color", TPropKind::Color, [](TBrush* B) { return B->Color(); },
-             [](TBrush* B, int64_t V) { B->SetColor(static_cast<TColor>(V)); }, clWhite),
-         OrdProp<TBrush>(
-             "Style", TPropKind::Enum, [](TBrush* B) { return B->Style(); },
-             [](TBrush* B, int64_t V) { B->SetStyle(V == bsClear ? bsClear : bsSolid); }, bsSolid,
-             &StyleNames)}};
+        {P::Color("Color", &C::Color, &C::SetColor, clWhite),
+         P::Enum(
+             "Style", &C::Style,
+             [](C* B, int64_t V) { B->SetStyle(V == bsClear ? bsClear : bsSolid); }, &StyleNames,
+             bsSolid)}};
     return Info;
 }
 

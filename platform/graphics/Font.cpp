@@ -204,28 +204,20 @@ std::string CharsetToIdent(int Charset) {
 const TClassInfo& TFont::StaticClassInfo() {
     static const std::vector<std::string> StyleNames{"fsBold", "fsItalic", "fsUnderline",
                                                      "fsStrikeOut"};
-    static const TClassInfo Info = [] {
-        TPropInfo Charset = OrdProp<TFont>(
-            "Charset", TPropKind::Integer, [](TFont* F) { return F->Charset(); },
-            [](TFont* F, int64_t V) { F->SetCharset(static_cast<int>(V)); }, DEFAULT_CHARSET);
-        TPropInfo Color = OrdProp<TFont>(
-            "Color", TPropKind::Color, [](TFont* F) { return F->Color(); },
-            [](TFont* F, int64_t V) { F->SetColor(static_cast<TColor>(V)); }, clWindowText);
-        TPropInfo Height = OrdProp<TFont>(
-            "Height", TPropKind::Integer, [](TFont* F) { return F->Height(); },
-            [](TFont* F, int64_t V) { F->SetHeight(static_cast<int>(V)); }, -11);
-        TPropInfo Name = StrProp<TFont>(
-            "Name", [](TFont* F) { return F->Name(); },
-            [](TFont* F, const std::string& V) { F->SetName(V); });
-        TPropInfo Style = OrdProp<TFont>(
-            "Style", TPropKind::Set, [](TFont* F) { return F->Style(); },
-            [](TFont* F, int64_t V) { F->SetStyle(static_cast<TFontStyles>(V) & 0xF); }, 0,
-            &StyleNames);
-        // Stored descriptions always carry the whole font, the empty style included.
-        for (TPropInfo* P : {&Charset, &Color, &Height, &Name, &Style}) P->HasDefault = false;
-        return TClassInfo{
-            "TFont", &TPersistent::StaticClassInfo(), {Charset, Color, Height, Name, Style}};
-    }();
+    using C = TFont;
+    using P = TPublished<C>;
+    // Stored descriptions always carry the whole font, the empty style included.
+    static const TClassInfo Info{
+        "TFont",
+        &TPersistent::StaticClassInfo(),
+        {P::Integer("Charset", &C::Charset, &C::SetCharset, AlwaysStored(DEFAULT_CHARSET)),
+         P::Color("Color", &C::Color, &C::SetColor, AlwaysStored(clWindowText)),
+         P::Integer("Height", &C::Height, &C::SetHeight, AlwaysStored(-11)),
+         P::String("Name", &C::Name, &C::SetName, AlwaysStored()),
+         P::Set(
+             "Style", &C::Style,
+             [](C* F, int64_t V) { F->SetStyle(static_cast<TFontStyles>(V) & 0xF); }, &StyleNames,
+             AlwaysStored())}};
     return Info;
 }
 

@@ -15,16 +15,10 @@ std::unique_ptr<TGraphic> NewGraphic(const std::string& ClassName) {
 } // namespace
 
 const TClassInfo& TPicture::StaticClassInfo() {
-    static const TClassInfo Info = [] {
-        TPropInfo Data;
-        Data.Name = "Data";
-        Data.Kind = TPropKind::Binary;
-        Data.GetData = [](TObject* O) { return static_cast<TPicture*>(O)->Data(); };
-        Data.SetData = [](TObject* O, const std::vector<uint8_t>& Bytes) {
-            static_cast<TPicture*>(O)->SetData(Bytes);
-        };
-        return TClassInfo{"TPicture", &TPersistent::StaticClassInfo(), {Data}};
-    }();
+    static const TClassInfo Info{
+        "TPicture",
+        &TPersistent::StaticClassInfo(),
+        {TPublished<TPicture>::Binary("Data", &TPicture::Data, &TPicture::SetData)}};
     return Info;
 }
 

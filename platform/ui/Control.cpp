@@ -15,32 +15,17 @@ const std::vector<std::string> HelpTypeNames{"htKeyword", "htContext"};
 const std::vector<std::string> DragKindNames{"dkDrag", "dkDock"};
 const std::vector<std::string> DragModeNames{"dmManual", "dmAutomatic"};
 
-TPropInfo AlwaysStored(TPropInfo P) {
-    P.HasDefault = false;
-    return P;
-}
-
-template <class Set> TPropInfo IntProp(const char* Name, int (TControl::*Get)() const, Set S) {
-    return AlwaysStored(OrdProp<TControl>(
-        Name, TPropKind::Integer, [Get](TControl* C) { return (C->*Get)(); },
-        [S](TControl* C, int64_t V) { (C->*S)(static_cast<int>(V)); }));
-}
 } // namespace
 
 const TClassInfo& TSizeConstraints::StaticClassInfo() {
-    auto Prop = [](const char* Name, int (TSizeConstraints::*Get)() const,
-                   void (TSizeConstraints::*Set)(int)) {
-        return OrdProp<TSizeConstraints>(
-            Name, TPropKind::Integer, [Get](TSizeConstraints* C) { return (C->*Get)(); },
-            [Set](TSizeConstraints* C, int64_t V) { (C->*Set)(static_cast<int>(V)); });
-    };
-    static const TClassInfo Info{
-        "TSizeConstraints",
-        &TPersistent::StaticClassInfo(),
-        {Prop("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight),
-         Prop("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth),
-         Prop("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight),
-         Prop("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth)}};
+    using C = TSizeConstraints;
+    using P = TPublished<C>;
+    static const TClassInfo Info{"TSizeConstraints",
+                                 &TPersistent::StaticClassInfo(),
+                                 {P::Integer("MaxHeight", &C::MaxHeight, &C::SetMaxHeight),
+                                  P::Integer("MaxWidth", &C::MaxWidth, &C::SetMaxWidth),
+                                  P::Integer("MinHeight", &C::MinHeight, &C::SetMinHeight),
+                                  P::Integer("MinWidth", &C::MinWidth, &C::SetMinWidth)}};
     return Info;
 }
 
@@ -82,102 +67,47 @@ void TSizeConstraints::Apply(int& Width, int& Height) const {
 }
 
 const TClassInfo& TControl::StaticClassInfo() {
-    static const TClassInfo Info = [] {
-        using C = TControl;
-        auto Enum = [](const char* Name, auto Get, auto Set, int64_t Default,
-                       const std::vector<std::string>* Names) {
-            return OrdProp<C>(Name, TPropKind::Enum, Get, Set, Default, Names);
-        };
-        auto Bool = [](const char* Name, auto Get, auto Set, int64_t Default = 0) {
-            return OrdProp<C>(Name, TPropKind::Bool, Get, Set, Default);
-        };
-        return TClassInfo{
-            "TControl",
-            &TComponent::StaticClassInfo(),
-            {IntProp("Left", &C::Left, &C::SetLeft),
-             IntProp("Top", &C::Top, &C::SetTop),
-             IntProp("Width", &C::Width, &C::SetWidth),
-             IntProp("Height", &C::Height, &C::SetHeight),
-             Enum(
-                 "Align", [](C* X) { return X->Align(); },
-                 [](C* X, int64_t V) { X->SetAlign(static_cast<TAlign>(V)); }, alNone, &AlignNames),
-             OrdProp<C>(
-                 "Anchors", TPropKind::Set, [](C* X) { return X->Anchors(); },
-                 [](C* X, int64_t V) { X->SetAnchors(static_cast<TAnchors>(V)); }, akLeft | akTop,
-                 &AnchorNames),
-             AlwaysStored(OrdProp<C>(
-                 "Color", TPropKind::Color, [](C* X) { return X->Color(); },
-                 [](C* X, int64_t V) { X->SetColor(static_cast<TColor>(V)); })),
-             ClassProp<C>("Constraints", [](C* X) { return X->Constraints(); }),
-             OrdProp<C>(
-                 "Cursor", TPropKind::Integer, [](C* X) { return X->Cursor(); },
-                 [](C* X, int64_t V) { X->SetCursor(static_cast<TCursor>(V)); }),
-             OrdProp<C>(
-                 "DragCursor", TPropKind::Integer, [](C* X) { return X->DragCursor(); },
-                 [](C* X, int64_t V) { X->SetDragCursor(static_cast<TCursor>(V)); }, crDrag),
-             Enum(
-                 "DragKind", [](C* X) { return X->DragKind(); },
-                 [](C* X, int64_t V) { X->SetDragKind(static_cast<TDragKind>(V)); }, dkDrag,
-                 &DragKindNames),
-             Enum(
-                 "DragMode", [](C* X) { return X->DragMode(); },
-                 [](C* X, int64_t V) { X->SetDragMode(static_cast<TDragMode>(V)); }, dmManual,
-                 &DragModeNames),
-             ClassProp<C>("Font", [](C* X) { return X->Font(); }),
-             OrdProp<C>(
-                 "HelpContext", TPropKind::Integer, [](C* X) { return X->HelpContext(); },
-                 [](C* X, int64_t V) { X->SetHelpContext(static_cast<int>(V)); }),
-             StrProp<C>(
-                 "HelpKeyword", [](C* X) { return X->HelpKeyword(); },
-                 [](C* X, const std::string& V) { X->SetHelpKeyword(V); }),
-             Enum(
-                 "HelpType", [](C* X) { return X->HelpType(); },
-                 [](C* X, int64_t V) { X->SetHelpType(static_cast<THelpType>(V)); }, htContext,
-                 &HelpTypeNames),
-             StrProp<C>(
-                 "Hint", [](C* X) { return X->Hint(); },
-                 [](C* X, const std::string& V) { X->SetHint(V); }),
-             AlwaysStored(Bool(
-                 "ParentColor", [](C* X) { return X->ParentColor(); },
-                 [](C* X, int64_t V) { X->SetParentColor(V != 0); })),
-             AlwaysStored(Bool(
-                 "ParentFont", [](C* X) { return X->ParentFont(); },
-                 [](C* X, int64_t V) { X->SetParentFont(V != 0); })),
-             Bool(
-                 "ParentShowHint", [](C* X) { return X->ParentShowHint(); },
-                 [](C* X, int64_t V) { X->SetParentShowHint(V != 0); }, 1),
-             RefProp<C, TComponent>(
-                 "PopupMenu", [](C* X) { return X->PopupMenu(); },
-                 [](C* X, TComponent* V) { X->SetPopupMenu(V); }),
-             Bool(
-                 "ShowHint", [](C* X) { return X->ShowHint(); },
-                 [](C* X, int64_t V) { X->SetShowHint(V != 0); }),
-             Bool(
-                 "Visible", [](C* X) { return X->Visible(); },
-                 [](C* X, int64_t V) { X->SetVisible(V != 0); }, 1),
-             Bool(
-                 "Enabled", [](C* X) { return X->Enabled(); },
-                 [](C* X, int64_t V) { X->SetEnabled(V != 0); }, 1),
-             EventProp<C>("OnClick", [](C* X, TNotifyEvent E) { X->OnClick = std::move(E); }),
-             EventProp<C>("OnContextPopup",
-                          [](C* X, TContextPopupEvent E) { X->OnContextPopup = std::move(E); }),
-             EventProp<C>("OnDblClick", [](C* X, TNotifyEvent E) { X->OnDblClick = std::move(E); }),
-             EventProp<C>("OnDragDrop",
-                          [](C* X, TDragDropEvent E) { X->OnDragDrop = std::move(E); }),
-             EventProp<C>("OnDragOver",
-                          [](C* X, TDragOverEvent E) { X->OnDragOver = std::move(E); }),
-             EventProp<C>("OnEndDock", [](C* X, TEndDragEvent E) { X->OnEndDock = std::move(E); }),
-             EventProp<C>("OnEndDrag", [](C* X, TEndDragEvent E) { X->OnEndDrag = std::move(E); }),
-             EventProp<C>("OnMouseDown",
-                          [](C* X, TMouseEvent E) { X->OnMouseDown = std::move(E); }),
-             EventProp<C>("OnMouseMove",
-                          [](C* X, TMouseMoveEvent E) { X->OnMouseMove = std::move(E); }),
-             EventProp<C>("OnMouseUp", [](C* X, TMouseEvent E) { X->OnMouseUp = std::move(E); }),
-             EventProp<C>("OnStartDock",
-                          [](C* X, TStartDragEvent E) { X->OnStartDock = std::move(E); }),
-             EventProp<C>("OnStartDrag",
-                          [](C* X, TStartDragEvent E) { X->OnStartDrag = std::move(E); })}};
-    }();
+    using C = TControl;
+    using P = TPublished<C>;
+    static const TClassInfo Info{
+        "TControl",
+        &TComponent::StaticClassInfo(),
+        {P::Integer("Left", &C::Left, &C::SetLeft, AlwaysStored()),
+         P::Integer("Top", &C::Top, &C::SetTop, AlwaysStored()),
+         P::Integer("Width", &C::Width, &C::SetWidth, AlwaysStored()),
+         P::Integer("Height", &C::Height, &C::SetHeight, AlwaysStored()),
+         P::Enum("Align", &C::Align, &C::SetAlign, &AlignNames, alNone),
+         P::Set("Anchors", &C::Anchors, &C::SetAnchors, &AnchorNames, akLeft | akTop),
+         P::Color("Color", &C::Color, &C::SetColor, AlwaysStored()),
+         P::Class("Constraints", &C::Constraints),
+         P::Integer("Cursor", &C::Cursor, &C::SetCursor),
+         P::Integer("DragCursor", &C::DragCursor, &C::SetDragCursor, crDrag),
+         P::Enum("DragKind", &C::DragKind, &C::SetDragKind, &DragKindNames, dkDrag),
+         P::Enum("DragMode", &C::DragMode, &C::SetDragMode, &DragModeNames, dmManual),
+         P::Class("Font", &C::Font),
+         P::Integer("HelpContext", &C::HelpContext, &C::SetHelpContext),
+         P::String("HelpKeyword", &C::HelpKeyword, &C::SetHelpKeyword),
+         P::Enum("HelpType", &C::HelpType, &C::SetHelpType, &HelpTypeNames, htContext),
+         P::String("Hint", &C::Hint, &C::SetHint),
+         P::Bool("ParentColor", &C::ParentColor, &C::SetParentColor, AlwaysStored()),
+         P::Bool("ParentFont", &C::ParentFont, &C::SetParentFont, AlwaysStored()),
+         P::Bool("ParentShowHint", &C::ParentShowHint, &C::SetParentShowHint, true),
+         P::Component("PopupMenu", &C::PopupMenu, &C::SetPopupMenu),
+         P::Bool("ShowHint", &C::ShowHint, &C::SetShowHint),
+         P::Bool("Visible", &C::Visible, &C::SetVisible, true),
+         P::Bool("Enabled", &C::Enabled, &C::SetEnabled, true),
+         P::Event("OnClick", &C::OnClick),
+         P::Event("OnContextPopup", &C::OnContextPopup),
+         P::Event("OnDblClick", &C::OnDblClick),
+         P::Event("OnDragDrop", &C::OnDragDrop),
+         P::Event("OnDragOver", &C::OnDragOver),
+         P::Event("OnEndDock", &C::OnEndDock),
+         P::Event("OnEndDrag", &C::OnEndDrag),
+         P::Event("OnMouseDown", &C::OnMouseDown),
+         P::Event("OnMouseMove", &C::OnMouseMove),
+         P::Event("OnMouseUp", &C::OnMouseUp),
+         P::Event("OnStartDock", &C::OnStartDock),
+         P::Event("OnStartDrag", &C::OnStartDrag)}};
     return Info;
 }
 

@@ -27,11 +27,6 @@ std::vector<TCustomForm*>& AllForms() {
     return Forms;
 }
 
-TPropInfo AlwaysStored(TPropInfo P) {
-    P.HasDefault = false;
-    return P;
-}
-
 TSystemCursor SystemCursor(TCursor Cursor) {
     switch (Cursor) {
     case crSizeNWSE:
@@ -77,50 +72,22 @@ TWindowStateInput Report(TWindowState State) {
 // TCustomForm
 
 const TClassInfo& TCustomForm::StaticClassInfo() {
+    using C = TCustomForm;
+    using P = TPublished<C>;
     static const TClassInfo Info{
         "TCustomForm",
         &TWinControl::StaticClassInfo(),
-        {StrProp<TCustomForm>(
-             "Caption", [](TCustomForm* F) { return F->Caption(); },
-             [](TCustomForm* F, const std::string& V) { F->SetCaption(V); }),
-         OrdProp<TCustomForm>(
-             "BorderStyle", TPropKind::Enum, [](TCustomForm* F) { return F->BorderStyle(); },
-             [](TCustomForm* F, int64_t V) { F->SetBorderStyle(static_cast<TFormBorderStyle>(V)); },
-             bsSizeable, &BorderStyleNames),
-         AlwaysStored(OrdProp<TCustomForm>(
-             "ClientWidth", TPropKind::Integer, [](TCustomForm* F) { return F->ClientWidth(); },
-             [](TCustomForm* F, int64_t V) { F->SetClientWidth(static_cast<int>(V)); })),
-         AlwaysStored(OrdProp<TCustomForm>(
-             "ClientHeight", TPropKind::Integer, [](TCustomForm* F) { return F->ClientHeight(); },
-             [](TCustomForm* F, int64_t V) { F->SetClientHeight(static_cast<int>(V)); })),
-         OrdProp<TCustomForm>(
-             "Position", TPropKind::Enum, [](TCustomForm* F) { return F->Position(); },
-             [](TCustomForm* F, int64_t V) { F->SetPosition(static_cast<TPosition>(V)); },
-             poDesigned, &PositionNames),
-         OrdProp<TCustomForm>(
-             "TransparentColor", TPropKind::Bool,
-             [](TCustomForm* F) { return F->TransparentColor(); },
-             [](TCustomForm* F, int64_t V) { F->SetTransparentColor(V != 0); }),
-         OrdProp<TCustomForm>(
-             "TransparentColorValue", TPropKind::Color,
-             [](TCustomForm* F) { return F->TransparentColorValue(); },
-             [](TCustomForm* F, int64_t V) {
-                 F->SetTransparentColorValue(static_cast<TColor>(V));
-             }),
-         OrdProp<TCustomForm>(
-             "WindowState", TPropKind::Enum, [](TCustomForm* F) { return F->WindowState(); },
-             [](TCustomForm* F, int64_t V) { F->SetWindowState(static_cast<TWindowState>(V)); },
-             wsNormal, &WindowStateNames),
-         EventProp<TCustomForm>("OnShow",
-                                [](TCustomForm* F, TNotifyEvent E) { F->OnShow = std::move(E); }),
-         EventProp<TCustomForm>("OnCreate",
-                                [](TCustomForm* F, TNotifyEvent E) { F->OnCreate = std::move(E); }),
-         EventProp<TCustomForm>(
-             "OnDestroy", [](TCustomForm* F, TNotifyEvent E) { F->OnDestroy = std::move(E); }),
-         EventProp<TCustomForm>("OnResize",
-                                [](TCustomForm* F, TNotifyEvent E) { F->OnResize = std::move(E); }),
-         EventProp<TCustomForm>(
-             "OnPaint", [](TCustomForm* F, TNotifyEvent E) { F->OnPaint = std::move(E); })}};
+        {P::String("Caption", &C::Caption, &C::SetCaption),
+         P::Enum("BorderStyle", &C::BorderStyle, &C::SetBorderStyle, &BorderStyleNames, bsSizeable),
+         P::Integer("ClientWidth", &C::ClientWidth, &C::SetClientWidth, AlwaysStored()),
+         P::Integer("ClientHeight", &C::ClientHeight, &C::SetClientHeight, AlwaysStored()),
+         P::Enum("Position", &C::Position, &C::SetPosition, &PositionNames, poDesigned),
+         P::Bool("TransparentColor", &C::TransparentColor, &C::SetTransparentColor),
+         P::Color("TransparentColorValue", &C::TransparentColorValue, &C::SetTransparentColorValue),
+         P::Enum("WindowState", &C::WindowState, &C::SetWindowState, &WindowStateNames, wsNormal),
+         P::Event("OnShow", &C::OnShow), P::Event("OnCreate", &C::OnCreate),
+         P::Event("OnDestroy", &C::OnDestroy), P::Event("OnResize", &C::OnResize),
+         P::Event("OnPaint", &C::OnPaint)}};
     return Info;
 }
 

@@ -51,8 +51,7 @@ const TClassInfo& TPaintBox::StaticClassInfo() {
     static const TClassInfo Info{
         "TPaintBox",
         &TGraphicControl::StaticClassInfo(),
-        {EventProp<TPaintBox>("OnPaint",
-                              [](TPaintBox* C, TNotifyEvent E) { C->OnPaint = std::move(E); })},
+        {TPublished<TPaintBox>::Event("OnPaint", &TPaintBox::OnPaint)},
         {},
         {},
         [](TComponent* Owner) -> TComponent* { return new TPaintBox(Owner); }};

@@ -3,18 +3,13 @@
 #include "core/PropInfo.h"
 
 const TClassInfo& TSpeedButton::StaticClassInfo() {
+    using C = TSpeedButton;
+    using P = TPublished<C>;
     static const TClassInfo Info{
         "TSpeedButton",
         &TGraphicControl::StaticClassInfo(),
-        {StrProp<TSpeedButton>(
-             "Caption", [](TSpeedButton* B) { return B->Caption(); },
-             [](TSpeedButton* B, const std::string& V) { B->SetCaption(V); }),
-         OrdProp<TSpeedButton>(
-             "Flat", TPropKind::Bool, [](TSpeedButton* B) { return B->Flat(); },
-             [](TSpeedButton* B, int64_t V) { B->SetFlat(V != 0); }),
-         OrdProp<TSpeedButton>(
-             "Transparent", TPropKind::Bool, [](TSpeedButton* B) { return B->Transparent(); },
-             [](TSpeedButton* B, int64_t V) { B->SetTransparent(V != 0); }, 1)},
+        {P::String("Caption", &C::Caption, &C::SetCaption), P::Bool("Flat", &C::Flat, &C::SetFlat),
+         P::Bool("Transparent", &C::Transparent, &C::SetTransparent, true)},
         {},
         {},
         [](TComponent* Owner) -> TComponent* { return new TSpeedButton(Owner); }};

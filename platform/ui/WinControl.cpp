@@ -8,12 +8,11 @@
 #include "ui/Form.h"
 
 const TClassInfo& TWinControl::StaticClassInfo() {
+    using C = TWinControl;
     static const TClassInfo Info{
         "TWinControl",
         &TControl::StaticClassInfo(),
-        {OrdProp<TWinControl>(
-            "DoubleBuffered", TPropKind::Bool, [](TWinControl* C) { return C->DoubleBuffered(); },
-            [](TWinControl* C, int64_t V) { C->SetDoubleBuffered(V != 0); })}};
+        {TPublished<C>::Bool("DoubleBuffered", &C::DoubleBuffered, &C::SetDoubleBuffered)}};
     return Info;
 }
 
