@@ -79,7 +79,7 @@ TPropInfo BinProp(const char* Name, std::vector<uint8_t>& (*Field)(TObject*)) {
 const TClassInfo& TFzInner::StaticClassInfo() {
     static const TClassInfo Info{"TFzInner",
                                  &TPersistent::StaticClassInfo(),
-                                 {OrdProp<TFzInner>(
+                                 {TPublished<TFzInner>::Ordinal(
                                       "N", TPropKind::Integer, [](TFzInner* I) { return I->N; },
                                       [](TFzInner* I, int64_t V) { I->N = static_cast<int>(V); }),
                                   BinProp("Data", [](TObject* O) -> std::vector<uint8_t>& {
@@ -92,13 +92,13 @@ const TClassInfo& TFzHeld::StaticClassInfo() {
     static const TClassInfo Info{
         "TFzHeld",
         &TPersistent::StaticClassInfo(),
-        {OrdProp<TFzHeld>(
+        {TPublished<TFzHeld>::Ordinal(
              "Charset", TPropKind::Integer, [](TFzHeld* P) { return P->Charset; },
              [](TFzHeld* P, int64_t V) { P->Charset = static_cast<int>(V); }, 1),
-         StrProp<TFzHeld>(
+         TPublished<TFzHeld>::String(
              "Text", [](TFzHeld* P) { return P->Text; },
              [](TFzHeld* P, const std::string& V) { P->Text = V; }),
-         ClassProp<TFzHeld>("Inner", [](TFzHeld* P) { return &P->Inner; })}};
+         TPublished<TFzHeld>::Class("Inner", [](TFzHeld* P) { return &P->Inner; })}};
     return Info;
 }
 
@@ -109,28 +109,29 @@ const TClassInfo& TFzControl::StaticClassInfo() {
         using C = TFzControl;
         TClassInfo I{"TFzControl", &TComponent::StaticClassInfo()};
         I.Props = {
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Num", TPropKind::Integer, [](C* X) { return X->Num; },
                 [](C* X, int64_t V) { X->Num = static_cast<int>(V); }),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Flag", TPropKind::Bool, [](C* X) { return X->Flag; },
                 [](C* X, int64_t V) { X->Flag = V != 0; }, 1),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Kind", TPropKind::Enum, [](C* X) { return X->Kind; },
                 [](C* X, int64_t V) { X->Kind = static_cast<int>(V); }, 0, &Kinds),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Bits", TPropKind::Set, [](C* X) { return X->Bits; },
                 [](C* X, int64_t V) { X->Bits = static_cast<unsigned>(V); }, 0, &BitNames),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Color", TPropKind::Color, [](C* X) { return X->Color; },
                 [](C* X, int64_t V) { X->Color = static_cast<TColor>(V); }, clBtnFace),
-            StrProp<C>(
+            TPublished<C>::String(
                 "Caption", [](C* X) { return X->Caption; },
                 [](C* X, const std::string& V) { X->Caption = V; }),
             BinProp("Data",
                     [](TObject* O) -> std::vector<uint8_t>& { return static_cast<C*>(O)->Data; }),
-            ClassProp<C>("Held", [](C* X) { return &X->Held; }),
-            EventProp<C>("OnClick", [](C* X, TNotifyEvent E) { X->OnClick = std::move(E); }),
+            TPublished<C>::Class("Held", [](C* X) { return &X->Held; }),
+            TPublished<C>::Event("OnClick",
+                                 [](C* X, TNotifyEvent E) { X->OnClick = std::move(E); }),
         };
         I.Create = [](TComponent* Owner) -> TComponent* { return new TFzControl(Owner); };
         return I;
@@ -221,6 +222,10 @@ void CompareWritten(TObject* Original, TObject* Copy, TComponent* OriginalOwner,
             Same = Back != CopyOwner->EventNames().end() && Back->second == It->second;
             break;
         }
+        case TPropKind::Component:
+            // A reference is written as a name and resolved once the whole text is read; the
+            // test classes here publish none.
+            break;
         }
         if (!Same) Fault(Name + " does not read back as written:", Text);
     }

@@ -272,51 +272,8 @@ void Require(bool Ok, const std::string& What) {
     if (!Ok) throw std::runtime_error("check failed: " + What);
 }
 
-using BmpBytes::Put16;
-using BmpBytes::Put32;
-
-// The BMP files are written here rather than by TBitmap: the stored artwork carries 72 dpi in its
-// headers (2835 pixels per metre), TBitmap writes 96 dpi, and every run must write the same bytes.
-void PutInfoHeader(std::vector<std::uint8_t>& Out, int W, int H, int Bits, std::uint32_t ImageSize,
-                   std::uint32_t ColorsUsed) {
-    Put32(Out, 40);
-    Put32(Out, std::uint32_t(W));
-    Put32(Out, std::uint32_t(H));
-    Put16(Out, 1);
-    Put16(Out, unsigned(Bits));
-    Put32(Out, 0); // BI_RGB
-    Put32(Out, ImageSize);
-    Put32(Out, 2835); // 72 dpi in pixels per metre
-    Put32(Out, 2835);
-    Put32(Out, ColorsUsed);
-    Put32(Out, 0);
-}
-
-void PutFileHeader(std::vector<std::uint8_t>& Out, std::uint32_t FileSize, std::uint32_t Offset) {
-    Out.push_back('B');
-    Out.push_back('M');
-    Put32(Out, FileSize);
-    Put32(Out, 0);
-    Put32(Out, Offset);
-}
-
+// The bytes of one row of a BMP file of W pixels at Bits bits each.
 std::uint32_t RowBytes(int W, int Bits) { return std::uint32_t((W * Bits + 31) / 32 * 4); }
-
-// 24 bits per pixel, uncompressed, bottom-up.
-std::vector<std::uint8_t> EncodeBmp24(const TPixels& P) {
-    const std::uint32_t Row = RowBytes(P.W, 24), Image = Row * P.H;
-    std::vector<std::uint8_t> Out;
-    PutFileHeader(Out, 54 + Image, 54);
-    PutInfoHeader(Out, P.W, P.H, 24, Image, 0);
-    for (int Y = P.H - 1; Y >= 0; --Y) {
-        for (int X = 0; X < P.W; ++X) {
-            const TRgb8 C = P.At(X, Y);
-            Out.insert(Out.end(), {C.B, C.G, C.R});
-        }
-        Out.resize(Out.size() + (Row - P.W * 3), 0);
-    }
-    return Out;
-}
 
 struct TIndexed {
     int W = 0, H = 0;
@@ -325,20 +282,7 @@ struct TIndexed {
     TRgb8 At(int X, int Y) const { return Palette[Index[std::size_t(Y) * W + X]]; }
 };
 
-// 8 bits per pixel with a 256-entry colour table, uncompressed, bottom-up.
-std::vector<std::uint8_t> EncodeBmp8(const TIndexed& Img) {
-    const std::uint32_t Row = RowBytes(Img.W, 8), Image = Row * Img.H, Offset = 54 + 256 * 4;
-    std::vector<std::uint8_t> Out;
-    PutFileHeader(Out, Offset + Image, Offset);
-    PutInfoHeader(Out, Img.W, Img.H, 8, Image, 256);
-    for (const TRgb8& C : Img.Palette) Out.insert(Out.end(), {C.B, C.G, C.R, 0});
-    for (int Y = Img.H - 1; Y >= 0; --Y) {
-        const auto* First = Img.Index.data() + std::size_t(Y) * Img.W;
-        Out.insert(Out.end(), First, First + Img.W);
-        Out.resize(Out.size() + (Row - Img.W), 0);
-    }
-    return Out;
-}
+TPixels Expand(const TIndexed& Img);
 
 // The pixels as a 32-bit XRGB surface, the form a TBitmap holds.
 SurfacePtr SurfaceOf(const TPixels& P) {
@@ -351,6 +295,26 @@ SurfacePtr SurfaceOf(const TPixels& P) {
         }
     }
     return S;
+}
+
+// The stored artwork carries 72 dpi in its BMP headers.
+constexpr std::uint32_t ArtworkPixelsPerMetre = 2835;
+
+// A BMP file of 24 bits per pixel, written by the project's encoder.
+std::vector<std::uint8_t> EncodeBmp24(const TPixels& P) {
+    TBitmap Image;
+    Image.SetImage(SurfaceOf(P), pf24bit);
+    return EncodeBmp(Image, ArtworkPixelsPerMetre);
+}
+
+// A BMP file of 8 bits per pixel with the image's own 256-entry colour table.
+std::vector<std::uint8_t> EncodeBmp8(const TIndexed& Img) {
+    std::vector<std::uint32_t> Palette;
+    for (const TRgb8& C : Img.Palette)
+        Palette.push_back(std::uint32_t(C.R) << 16 | std::uint32_t(C.G) << 8 | C.B);
+    TBitmap Image;
+    Image.SetImage(SurfaceOf(Expand(Img)), pf8bit, std::move(Palette));
+    return EncodeBmp(Image, ArtworkPixelsPerMetre);
 }
 
 // An icon file of one opaque image in 24 bits, written by TIcon.

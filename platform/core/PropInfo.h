@@ -326,29 +326,3 @@ private:
     };
     template <class T, class B> struct THandlerOf<T B::*> { using Type = T; };
 };
-
-// The builders above under their older names, with callables only, as the tables of the fuzz
-// targets, the benchmarks and the form-description test classes are written. New tables use
-// TPublished.
-template <class C, class Get, class Set>
-TPropInfo OrdProp(std::string Name, TPropKind Kind, Get G, Set S, int64_t Default = 0,
-                  const std::vector<std::string>* Names = nullptr) {
-    return TPublished<C>::Ordinal(std::move(Name), Kind, G, S, Default, Names);
-}
-
-template <class C, class Get, class Set> TPropInfo StrProp(std::string Name, Get G, Set S) {
-    return TPublished<C>::String(std::move(Name), G, S);
-}
-
-template <class C, class Get> TPropInfo ClassProp(std::string Name, Get G) {
-    return TPublished<C>::Class(std::move(Name), G);
-}
-
-template <class C, class Set> TPropInfo EventProp(std::string Name, Set S) {
-    return TPublished<C>::Event(std::move(Name), S);
-}
-
-template <class C, class R, class Get, class Set>
-TPropInfo RefProp(std::string Name, Get G, Set S) {
-    return TPublished<C>::template Component<R>(std::move(Name), G, S);
-}

@@ -431,7 +431,7 @@ TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib) {
     return Decode(Data, Size, L, IconDib);
 }
 
-std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap) {
+std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap, uint32_t PixelsPerMetre) {
     std::vector<uint8_t> Out;
     SDL_Surface* S = Bitmap.Surface();
     if (S == nullptr || Bitmap.Empty()) return Out;
@@ -465,8 +465,8 @@ std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap) {
     Put16(Out, static_cast<uint32_t>(Bits));
     Put32(Out, BiRgb);
     Put32(Out, static_cast<uint32_t>(RowBytes * H));
-    Put32(Out, 3780); // 96 dpi in pixels per metre
-    Put32(Out, 3780);
+    Put32(Out, PixelsPerMetre);
+    Put32(Out, PixelsPerMetre);
     Put32(Out, static_cast<uint32_t>(Palette.size()));
     Put32(Out, 0);
     for (uint32_t P : Palette) Put32(Out, P & 0xFFFFFF);

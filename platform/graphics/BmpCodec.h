@@ -36,5 +36,6 @@ TBmpImage DecodeBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels = BmpMax
 // IconDib the stored height is twice the image's own (colour rows, then the AND mask's rows),
 // which fills Mask and Alpha.
 TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib);
-// Writes a BMP file of the bitmap in its pixel format (8 bits and below with a palette).
-std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap);
+// Writes a BMP file of the bitmap in its pixel format (8 bits and below with a palette). The
+// header states the resolution in pixels per metre; 3780 is 96 dpi.
+std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap, uint32_t PixelsPerMetre = 3780);

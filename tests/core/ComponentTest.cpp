@@ -100,11 +100,11 @@ TEST(PropInfoTest, LookupGoesThroughBaseClassesWithoutCase) {
     static const TClassInfo Base{
         "TBaseX",
         &TComponent::StaticClassInfo(),
-        {StrProp<TComponent>(
+        {TPublished<TComponent>::String(
             "Caption", [](TComponent*) { return ""; }, [](TComponent*, const std::string&) {})}};
     static const TClassInfo Derived = [] {
         TClassInfo I{"TDerivedX", &Base};
-        I.Props = {OrdProp<TComponent>(
+        I.Props = {TPublished<TComponent>::Ordinal(
             "Width", TPropKind::Integer, [](TComponent*) { return 0; },
             [](TComponent*, int64_t) {})};
         I.Methods = {{"DoIt", [](TObject*, TObject*) {}}};

@@ -33,8 +33,8 @@ const TClassInfo& TStrImages::StaticClassInfo() {
     static const TClassInfo Info{
         "TStrImages",
         &TPersistent::StaticClassInfo(),
-        {ClassProp<TStrImages>("LeftTop", [](TStrImages* I) { return &I->LeftTop; }),
-         ClassProp<TStrImages>("Close", [](TStrImages* I) { return &I->Close; })}};
+        {TPublished<TStrImages>::Class("LeftTop", [](TStrImages* I) { return &I->LeftTop; }),
+         TPublished<TStrImages>::Class("Close", [](TStrImages* I) { return &I->Close; })}};
     return Info;
 }
 
@@ -42,13 +42,13 @@ const TClassInfo& TStrPos::StaticClassInfo() {
     static const TClassInfo Info{
         "TStrPos",
         &TPersistent::StaticClassInfo(),
-        {OrdProp<TStrPos>(
+        {TPublished<TStrPos>::Ordinal(
              "Right", TPropKind::Integer, [](TStrPos* P) { return P->Right; },
              [](TStrPos* P, int64_t V) {
                  Log().push_back("Pos.Right");
                  P->Right = static_cast<int>(V);
              }),
-         OrdProp<TStrPos>(
+         TPublished<TStrPos>::Ordinal(
              "Top", TPropKind::Integer, [](TStrPos* P) { return P->Top; },
              [](TStrPos* P, int64_t V) {
                  Log().push_back("Pos.Top");
@@ -61,7 +61,7 @@ const TClassInfo& TStrFont::StaticClassInfo() {
     static const std::vector<std::string> StyleNames{"fsBold", "fsItalic", "fsUnderline",
                                                      "fsStrikeOut"};
     static const TClassInfo Info = [] {
-        TPropInfo Height = OrdProp<TStrFont>(
+        TPropInfo Height = TPublished<TStrFont>::Ordinal(
             "Height", TPropKind::Integer, [](TStrFont* F) { return F->Height; },
             [](TStrFont* F, int64_t V) {
                 Log().push_back("Font.Height");
@@ -72,14 +72,14 @@ const TClassInfo& TStrFont::StaticClassInfo() {
         return TClassInfo{
             "TStrFont",
             &TPersistent::StaticClassInfo(),
-            {OrdProp<TStrFont>(
+            {TPublished<TStrFont>::Ordinal(
                  "Charset", TPropKind::Integer, [](TStrFont* F) { return F->Charset; },
                  [](TStrFont* F, int64_t V) {
                      Log().push_back("Font.Charset");
                      F->Charset = static_cast<int>(V);
                  },
                  1),
-             OrdProp<TStrFont>(
+             TPublished<TStrFont>::Ordinal(
                  "Color", TPropKind::Color, [](TStrFont* F) { return F->Color; },
                  [](TStrFont* F, int64_t V) {
                      Log().push_back("Font.Color");
@@ -87,13 +87,13 @@ const TClassInfo& TStrFont::StaticClassInfo() {
                  },
                  clWindowText),
              Height,
-             StrProp<TStrFont>(
+             TPublished<TStrFont>::String(
                  "Name", [](TStrFont* F) { return F->Name; },
                  [](TStrFont* F, const std::string& V) {
                      Log().push_back("Font.Name");
                      F->Name = V;
                  }),
-             OrdProp<TStrFont>(
+             TPublished<TStrFont>::Ordinal(
                  "Style", TPropKind::Set, [](TStrFont* F) { return F->Style; },
                  [](TStrFont* F, int64_t V) {
                      Log().push_back("Font.Style");
@@ -124,79 +124,79 @@ const TClassInfo& TStrControl::StaticClassInfo() {
         Handle.GetOrd = [](TObject* O) { return static_cast<C*>(O)->Handle; };
         TClassInfo I{"TStrControl", &TComponent::StaticClassInfo()};
         I.Props = {
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Left", TPropKind::Integer, [](C* X) { return X->Left; },
                 [](C* X, int64_t V) {
                     X->Note("Left");
                     X->Left = static_cast<int>(V);
                 }),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Top", TPropKind::Integer, [](C* X) { return X->Top; },
                 [](C* X, int64_t V) {
                     X->Note("Top");
                     X->Top = static_cast<int>(V);
                 }),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Vpos", TPropKind::Integer, [](C* X) { return X->Vpos; },
                 [](C* X, int64_t V) {
                     X->Note("Vpos");
                     X->Vpos = static_cast<int>(V);
                 }),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Visible", TPropKind::Bool, [](C* X) { return X->Visible; },
                 [](C* X, int64_t V) {
                     X->Note("Visible");
                     X->Visible = V != 0;
                 },
                 1),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Flat", TPropKind::Bool, [](C* X) { return X->Flat; },
                 [](C* X, int64_t V) {
                     X->Note("Flat");
                     X->Flat = V != 0;
                 }),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Align", TPropKind::Enum, [](C* X) { return X->Align; },
                 [](C* X, int64_t V) {
                     X->Note("Align");
                     X->Align = static_cast<int>(V);
                 },
                 0, &AlignNames),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Anchors", TPropKind::Set, [](C* X) { return X->Anchors; },
                 [](C* X, int64_t V) {
                     X->Note("Anchors");
                     X->Anchors = static_cast<unsigned>(V);
                 },
                 3, &AnchorNames),
-            OrdProp<C>(
+            TPublished<C>::Ordinal(
                 "Color", TPropKind::Color, [](C* X) { return X->Color; },
                 [](C* X, int64_t V) {
                     X->Note("Color");
                     X->Color = static_cast<TColor>(V);
                 },
                 clBtnFace),
-            StrProp<C>(
+            TPublished<C>::String(
                 "Caption", [](C* X) { return X->Caption; },
                 [](C* X, const std::string& V) {
                     X->Note("Caption");
                     X->Caption = V;
                 }),
             Data,
-            ClassProp<C>("Font", [](C* X) { return &X->Font; }),
-            ClassProp<C>("Pos", [](C* X) { return &X->Pos; }),
-            ClassProp<C>("Pict", [](C* X) { return &X->Pict; }),
-            EventProp<C>("OnClick",
-                         [](C* X, TNotifyEvent E) {
-                             X->Note("OnClick");
-                             X->OnClick = std::move(E);
-                         }),
-            EventProp<C>("OnMove",
-                         [](C* X, TStrMoveEvent E) {
-                             X->Note("OnMove");
-                             X->OnMove = std::move(E);
-                         }),
-            RefProp<C, TStrPanel>(
+            TPublished<C>::Class("Font", [](C* X) { return &X->Font; }),
+            TPublished<C>::Class("Pos", [](C* X) { return &X->Pos; }),
+            TPublished<C>::Class("Pict", [](C* X) { return &X->Pict; }),
+            TPublished<C>::Event("OnClick",
+                                 [](C* X, TNotifyEvent E) {
+                                     X->Note("OnClick");
+                                     X->OnClick = std::move(E);
+                                 }),
+            TPublished<C>::Event("OnMove",
+                                 [](C* X, TStrMoveEvent E) {
+                                     X->Note("OnMove");
+                                     X->OnMove = std::move(E);
+                                 }),
+            TPublished<C>::Component<TStrPanel>(
                 "Buddy", [](C* X) { return X->Buddy; },
                 [](C* X, TStrPanel* V) {
                     X->Note("Buddy");
@@ -237,7 +237,8 @@ const TClassInfo& TStrForm::StaticClassInfo() {
     static const TClassInfo Info = [] {
         using F = TStrForm;
         TClassInfo I{"TStrForm", &TStrControl::StaticClassInfo()};
-        I.Props = {EventProp<F>("OnShow", [](F* X, TNotifyEvent E) { X->OnShow = std::move(E); })};
+        I.Props = {
+            TPublished<F>::Event("OnShow", [](F* X, TNotifyEvent E) { X->OnShow = std::move(E); })};
         I.Fields = {
             {"Button1", &TStrControl::StaticClassInfo(),
              [](TObject* Self, TComponent* V) {
