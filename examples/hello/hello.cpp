@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     // The skin fills the form and takes over its frame.
     auto* Skin = new TKorvel(Form);
     Skin->SetACaption("Hello, Korvel");
+    Skin->Font()->SetColor(clWhite);
+    Skin->SetATranspColor(clLime); // the frame's pixels of this colour are not drawn
     Skin->SetBitmapDir(KORVEL_SKIN);
     Skin->LoadPositionFromIni();
 
