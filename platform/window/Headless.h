@@ -120,6 +120,8 @@ public:
     std::function<void()> OnIdle;
     // How often WaitEvent found nothing to do and answered Quit.
     int DrainedWaits() const;
+    // The time limit the last WaitEvent was given (negative: none); 0 before any wait.
+    int LastWaitTimeoutMs() const;
 
     const std::vector<THeadlessRequest>& Requests() const;
     int Count(const std::string& What) const;
