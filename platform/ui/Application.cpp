@@ -145,7 +145,7 @@ void TApplication::Dispatch(const TWindowEvent& E) {
             Form->WindowMoved(E.X, E.Y);
             break;
         case TWindowEventKind::Exposed:
-            Form->MarkDrawn(Form->ClientRect());
+            Form->MarkExposed(Form->ClientRect());
             break;
         case TWindowEventKind::CloseRequest:
             Form->Close();

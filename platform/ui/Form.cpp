@@ -22,6 +22,24 @@ const std::vector<std::string> WindowStateNames{"wsNormal", "wsMinimized", "wsMa
 // More rectangles than this waiting for a present are merged into one.
 constexpr size_t MaxDrawnRects = 16;
 
+// Adds R (clipped to Limit) to rectangles waiting for a present: one that holds it already
+// takes it, ones it holds go.
+void AddRect(std::vector<TRect>& Rects, const TRect& Area, const TRect& Limit) {
+    const TRect R = IntersectRect(Area, Limit);
+    if (R.IsEmpty()) return;
+    for (const TRect& Old : Rects)
+        if (IntersectRect(Old, R) == R) return;
+    Rects.erase(std::remove_if(Rects.begin(), Rects.end(),
+                               [&](const TRect& Old) { return IntersectRect(Old, R) == Old; }),
+                Rects.end());
+    Rects.push_back(R);
+    if (Rects.size() > MaxDrawnRects) {
+        TRect All;
+        for (const TRect& Old : Rects) All = UnionRect(All, Old);
+        Rects.assign(1, All);
+    }
+}
+
 std::vector<TCustomForm*>& AllForms() {
     static std::vector<TCustomForm*> Forms;
     return Forms;
@@ -442,7 +460,7 @@ void TCustomForm::Update() {
         Invalidate();
         return;
     }
-    AddDrawn(Clip);
+    AddRect(FShowRects, Clip, ClientRect());
     FlushPresent();
 }
 
@@ -470,37 +488,38 @@ void TCustomForm::PaintChildren(TWinControl* Parent, const TRect& Clip) {
 
 void TCustomForm::MarkDrawn(const TRect& R) {
     if (FPainting) return; // the cycle shows its whole clip
-    AddDrawn(R);
+    AddRect(FDrawnRects, R, ClientRect());
 }
 
-void TCustomForm::AddDrawn(const TRect& Area) {
-    const TRect R = IntersectRect(Area, ClientRect());
-    if (R.IsEmpty()) return;
-    for (const TRect& Old : FDrawnRects)
-        if (IntersectRect(Old, R) == R) return;
-    FDrawnRects.erase(
-        std::remove_if(FDrawnRects.begin(), FDrawnRects.end(),
-                       [&](const TRect& Old) { return IntersectRect(Old, R) == Old; }),
-        FDrawnRects.end());
-    FDrawnRects.push_back(R);
-    if (FDrawnRects.size() > MaxDrawnRects) {
-        TRect All;
-        for (const TRect& Old : FDrawnRects) All = UnionRect(All, Old);
-        FDrawnRects.assign(1, All);
-    }
-}
+void TCustomForm::MarkExposed(const TRect& R) { AddRect(FShowRects, R, ClientRect()); }
 
 void TCustomForm::FlushPresent() {
-    if (FDrawnRects.empty()) return;
+    if (FShowRects.empty() && FDrawnRects.empty()) return;
     if (!FWindow || !FShowing || !FBuffer) {
         // A hidden form shows everything again when it is shown.
-        if (!FShowing) FDrawnRects.clear();
+        if (!FShowing) {
+            FShowRects.clear();
+            FDrawnRects.clear();
+        }
         return;
     }
     const TPixelView View{static_cast<const uint32_t*>(FBuffer->pixels), FBuffer->w, FBuffer->h,
                           FBuffer->pitch / 4};
-    FWindow->Present(View, FDrawnRects);
+    // Drawing outside a paint cycle repeats much of what is shown already (a caption button
+    // drawn again in the look it has): only the pixels that differ go to the window.
+    std::vector<TRect> Rects = std::move(FShowRects);
+    FShowRects.clear();
+    const size_t Whole = Rects.size();
+    const TPixelView Shown = FWindow->Shown();
+    for (const TRect& R : FDrawnRects) {
+        if (std::any_of(Rects.begin(), Rects.begin() + static_cast<ptrdiff_t>(Whole),
+                        [&](const TRect& Old) { return IntersectRect(Old, R) == R; }))
+            continue;
+        const TRect Changed = Shown.Pixels != nullptr ? DifferingArea(View, Shown, R) : R;
+        if (!Changed.IsEmpty()) Rects.push_back(Changed);
+    }
     FDrawnRects.clear();
+    if (!Rects.empty()) FWindow->Present(View, Rects);
 }
 
 // Mouse

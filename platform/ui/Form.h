@@ -71,9 +71,12 @@ public:
     void InvalidateRect(const TRect& R);
     void Invalidate() override;
     void Repaint() override;
-    void Update();                  // runs a due paint cycle now
-    void MarkDrawn(const TRect& R); // drawn outside a paint cycle: show it after the event
-    void FlushPresent();            // shows what was drawn since the last present
+    void Update(); // runs a due paint cycle now
+    // Drawn outside a paint cycle: after the event the window shows what changed there.
+    void MarkDrawn(const TRect& R);
+    // The window lost what it showed there: after the event it shows all of it again.
+    void MarkExposed(const TRect& R);
+    void FlushPresent(); // shows what was painted, exposed or changed since the last present
 
     // Hands a window move to the window system: the pointer grab ends, and the window follows the
     // pointer until the button is released.
@@ -129,7 +132,6 @@ private:
     // control under it may be another one now.
     void PointerStill();
     void UpdateCursor();
-    void AddDrawn(const TRect& R);
     void PaintChildren(TWinControl* Parent, const TRect& Clip);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
@@ -144,7 +146,9 @@ private:
     TControl* FCaptureControl = nullptr;
     TControl* FHoverControl = nullptr;
 
-    std::vector<TRect> FDrawnRects; // drawn since the last present, not overlapping much
+    // Since the last present, neither list overlapping much: painted or exposed (shown whole),
+    // and drawn outside a paint cycle (shown where it differs from what the window shows).
+    std::vector<TRect> FShowRects, FDrawnRects;
     TRect FPaintClip;
     bool FPainting = false;
     bool FBufferStale = false;    // resized during a paint cycle
