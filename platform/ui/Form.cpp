@@ -3,6 +3,7 @@
 #include <SDL_surface.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
@@ -43,6 +44,11 @@ void AddRect(std::vector<TRect>& Rects, const TRect& Area, const TRect& Limit) {
 std::vector<TCustomForm*>& AllForms() {
     static std::vector<TCustomForm*> Forms;
     return Forms;
+}
+
+uint32_t* PixelRow(SDL_Surface* S, int Y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(S->pixels) +
+                                       static_cast<ptrdiff_t>(Y) * S->pitch);
 }
 
 TPropInfo AlwaysStored(TPropInfo P) {
@@ -93,6 +99,26 @@ TWindowStateInput Report(TWindowState State) {
 } // namespace
 
 // TCustomForm
+
+class TCustomForm::THeldBounds {
+public:
+    explicit THeldBounds(TCustomForm& Form) : FForm(&Form), FOld(Form.FHoldingBounds) {
+        Form.FHoldingBounds = true;
+    }
+    ~THeldBounds() {
+        // The handler may have freed the form.
+        const auto& Live = AllForms();
+        if (std::find(Live.begin(), Live.end(), FForm) == Live.end()) return;
+        FForm->FHoldingBounds = FOld;
+        if (!FOld) FForm->SendBounds();
+    }
+    THeldBounds(const THeldBounds&) = delete;
+    THeldBounds& operator=(const THeldBounds&) = delete;
+
+private:
+    TCustomForm* FForm;
+    bool FOld;
+};
 
 const TClassInfo& TCustomForm::StaticClassInfo() {
     static const TClassInfo Info{
@@ -220,7 +246,15 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TWinControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
     // Bounds set while a restore is under way are where it ends, whatever the window shows now.
     if (FRestorePending) FStates.SetRestoreBounds(BoundsRect());
-    if (FWindow && (Changed || FRestorePending)) FWindow->SetBounds(BoundsRect());
+    if (!FWindow || !(Changed || FRestorePending)) return;
+    FBoundsPending = true;
+    if (!FHoldingBounds) SendBounds();
+}
+
+void TCustomForm::SendBounds() {
+    if (!FBoundsPending) return;
+    FBoundsPending = false;
+    if (FWindow) FWindow->SetBounds(BoundsRect());
 }
 
 void TCustomForm::BoundsChanged() {
@@ -292,6 +326,7 @@ void TCustomForm::Show() {
         FShowing = true;
         DoShow();
     }
+    SendBounds();
     FWindow->Show();
     if (!FShownBefore) {
         FShownBefore = true;
@@ -311,6 +346,7 @@ void TCustomForm::DoShow() {
 
 void TCustomForm::Hide() {
     FShowing = false;
+    SendBounds();
     if (FWindow) FWindow->Hide();
 }
 
@@ -338,6 +374,7 @@ void TCustomForm::SetWindowState(TWindowState Value) {
         FStates.Assume(NativeState(Value));
         return;
     }
+    SendBounds();
     const TWindowStateStep Step = FStates.Apply(Request(Value), BoundsRect());
     switch (Value) {
     case wsMaximized:
@@ -391,6 +428,7 @@ void TCustomForm::PointerStill() {
 void TCustomForm::BeginWindowMove() {
     if (FCaptureControl != nullptr) FCaptureControl->FClicked = false;
     FCaptureControl = nullptr;
+    SendBounds();
     if (FWindow) FWindow->BeginMove();
 }
 
@@ -408,13 +446,31 @@ void TCustomForm::EnsureBuffer() {
         return;
     }
     if (FBuffer && FBuffer->w == W && FBuffer->h == H) return;
-    SurfacePtr New = CreateSurface(W, H);
-    if (FBuffer) {
-        SDL_Rect Keep{0, 0, std::min(W, FBuffer->w), std::min(H, FBuffer->h)};
-        SDL_Rect To = Keep;
-        SDL_BlitSurface(FBuffer.get(), &Keep, New.get(), &To);
+    // A live resize changes the size at every step: the pixels are allocated only when the
+    // form outgrows them, then with room to grow (up to the screen), and kept when it shrinks.
+    const int OldW = FBuffer ? FBuffer->w : 0, OldH = FBuffer ? FBuffer->h : 0;
+    if (!FStore || FStore->w < W || FStore->h < H) {
+        const TRect Screen = WindowSystem().ScreenRect();
+        const auto Room = [](int Need, int Had, int Most) {
+            return std::max(Need, std::min(Had + Had / 4, Most));
+        };
+        SurfacePtr New = FStore ? CreateSurface(Room(W, FStore->w, Screen.Width()),
+                                                Room(H, FStore->h, Screen.Height()))
+                                : CreateSurface(W, H);
+        for (int Y = 0; Y < std::min(H, OldH); ++Y)
+            std::memcpy(PixelRow(New.get(), Y), PixelRow(FStore.get(), Y),
+                        static_cast<size_t>(std::min(W, OldW)) * 4);
+        FStore = std::move(New);
     }
-    FBuffer = std::move(New);
+    // What the old size did not cover is black, as in a new buffer.
+    for (int Y = 0; Y < H; ++Y) {
+        const int From = Y < OldH ? std::min(OldW, W) : 0;
+        std::fill(PixelRow(FStore.get(), Y) + From, PixelRow(FStore.get(), Y) + W, 0u);
+    }
+    FBuffer.reset(SDL_CreateRGBSurfaceWithFormatFrom(FStore->pixels, W, H, 32, FStore->pitch,
+                                                     SDL_PIXELFORMAT_RGB888));
+    if (!FBuffer)
+        throw EOutOfResources(std::string("Cannot make the form's buffer: ") + SDL_GetError());
 }
 
 TCanvas* TCustomForm::Canvas() {
@@ -494,6 +550,8 @@ void TCustomForm::MarkDrawn(const TRect& R) {
 void TCustomForm::MarkExposed(const TRect& R) { AddRect(FShowRects, R, ClientRect()); }
 
 void TCustomForm::FlushPresent() {
+    // The window takes its size before it is shown pixels of that size.
+    SendBounds();
     if (FShowRects.empty() && FDrawnRects.empty()) return;
     if (!FWindow || !FShowing || !FBuffer) {
         // A hidden form shows everything again when it is shown.
@@ -568,6 +626,7 @@ void TCustomForm::UpdateCursor() {
 
 void TCustomForm::DispatchMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y,
                                     bool Double) {
+    const THeldBounds Held(*this);
     UpdateHover(X, Y);
     TControl* Target = FCaptureControl;
     if (Target == nullptr) Target = FHoverControl != nullptr ? FHoverControl : this;
@@ -585,6 +644,7 @@ void TCustomForm::DispatchMouseDown(TMouseButton Button, TShiftState Shift, int 
 }
 
 void TCustomForm::DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const THeldBounds Held(*this);
     TControl* Target = FCaptureControl;
     if (Target == nullptr) {
         UpdateHover(X, Y);
@@ -598,6 +658,7 @@ void TCustomForm::DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X,
 }
 
 void TCustomForm::DispatchMouseMove(TShiftState Shift, int X, int Y) {
+    const THeldBounds Held(*this);
     // A release this form never saw (it went to another window): the capture is over.
     if (!(Shift & (ssLeft | ssRight | ssMiddle))) FCaptureControl = nullptr;
     UpdateHover(X, Y);

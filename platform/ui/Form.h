@@ -122,6 +122,9 @@ protected:
 
 private:
     void EnsureBuffer();
+    // Sends bounds that wait for the end of a mouse handler to the window.
+    void SendBounds();
+    class THeldBounds; // holds them back for the length of a mouse handler
     void CreateNativeWindow();
     void UpdateShape();
     void ConstraintsChanged();
@@ -140,7 +143,8 @@ private:
     TColor FTransparentColorValue = clBlack;
     bool FShowing = false;
     std::unique_ptr<INativeWindow> FWindow;
-    SurfacePtr FBuffer;
+    SurfacePtr FStore;  // the back buffer's pixels: at least the client size, it only grows
+    SurfacePtr FBuffer; // the client size of FStore's pixels, at FStore's pitch
     std::unique_ptr<TCanvas> FCanvas;
     TRect FInvalid;
     TControl* FCaptureControl = nullptr;
@@ -153,6 +157,10 @@ private:
     bool FPainting = false;
     bool FBufferStale = false;    // resized during a paint cycle
     bool FApplyingWindow = false; // following the native window: nothing goes back to it
+    // In a mouse handler, bounds reach the window once, when it returns or before the window
+    // is asked anything else: a change of width and height is one request.
+    bool FHoldingBounds = false;
+    bool FBoundsPending = false;
     bool FConstructed = false;
     bool FShownBefore = false;
     // The state, the state before minimizing and the bounds a restore from maximized ends at.

@@ -129,9 +129,14 @@ public:
     }
 
     void SetBounds(const TRect& R) override {
-        SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
-        SDL_SetWindowSize(FWindow.get(), std::max(1, R.Width()), std::max(1, R.Height()));
-        FWholeShown = nullptr;
+        // A position request waits for the window to get there: none is made for the place
+        // the window already has, as in every step of a live resize.
+        const TRect Now = Bounds();
+        if (R.Left != Now.Left || R.Top != Now.Top)
+            SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
+        const int W = std::max(1, R.Width()), H = std::max(1, R.Height());
+        if (W != Now.Width() || H != Now.Height()) FWholeShown = nullptr;
+        SDL_SetWindowSize(FWindow.get(), W, H);
     }
 
     void SetBorderless(bool Borderless) override {
@@ -370,11 +375,8 @@ public:
         if (Kind == TWindowEventKind::Restored) FStates.Follow(TWindowStateInput::Normal);
     }
 
-    void SizeChanged() {
-        FWholeShown = nullptr;
-        // The next present rebuilds the whole mask and applies it at the new size.
-        if (FShaped) FMask.Clear();
-    }
+    // The mask is not touched: the first present at the new size rebuilds and applies it, once.
+    void SizeChanged() { FWholeShown = nullptr; }
 
 private:
     enum class TMove { Idle, Pending, Manual };

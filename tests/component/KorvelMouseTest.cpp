@@ -300,3 +300,18 @@ TEST_F(KorvelMouseTest, AHoverChangePresentsOnlyThatButton) {
     EXPECT_EQ(Presented(Window()), std::vector<TRect>{Minimize});
     EXPECT_EQ(PixelToColor(Window().PixelAt(750, 12)), MinColors[1]);
 }
+
+TEST_F(KorvelMouseTest, AGripStepSendsWidthAndHeightInOneRequest) {
+    Down(795, 595);
+    ASSERT_TRUE(TKorvel::Resizing());
+    Headless().ClearRequests();
+    Move(700, 450, ButtonBit(wbLeft));
+    EXPECT_EQ(Headless().Count("SetBounds"), 1);
+    EXPECT_EQ(Window().Bounds().Width(), 700);
+    EXPECT_EQ(Window().Bounds().Height(), 450);
+    Move(720, 470, ButtonBit(wbLeft));
+    EXPECT_EQ(Headless().Count("SetBounds"), 2);
+    Up(720, 470);
+    EXPECT_EQ(Form->ClientWidth(), 720);
+    EXPECT_EQ(Form->ClientHeight(), 470);
+}
