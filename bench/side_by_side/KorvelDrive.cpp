@@ -103,7 +103,10 @@ int Resize(int Width, int Height, bool Shaped, int WarmUp, int Steps) {
                 std::fprintf(stderr, "the window did not show %dx%d\n", Size.Width, Size.Height);
                 return 1;
             }
-            Application->HandleMessage();
+            Application->ProcessMessages();
+            // The application's own wait has no time limit: wait here, a little at a time, so
+            // that a window that never shows the size ends the step.
+            if (!ShownAt(Size.Width, Size.Height)) SDL_WaitEventTimeout(nullptr, 100);
         }
         Application->ProcessMessages();
         const int64_t End = MonotonicNs();

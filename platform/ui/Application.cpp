@@ -44,8 +44,9 @@ template <class F> void ShowingErrors(TApplication& App, F&& Step) {
     }
 }
 
-// How long one wait for an event may last; Terminate wakes it earlier.
-constexpr int WaitTimeoutMs = 500;
+// The loop sleeps until the window system has an event: an idle program costs nothing. Whatever
+// must end the wait posts an event (Terminate posts a quit).
+constexpr int WaitForever = -1;
 
 TShiftState ShiftOf(unsigned Buttons, unsigned Modifiers) {
     TShiftState S = 0;
@@ -97,7 +98,7 @@ void TApplication::Terminate() {
 bool TApplication::HandleMessage() {
     PaintDue();
     TWindowEvent Event;
-    if (WindowSystem().WaitEvent(Event, WaitTimeoutMs)) Dispatch(Event);
+    if (WindowSystem().WaitEvent(Event, WaitForever)) Dispatch(Event);
     PaintDue();
     return !FTerminated;
 }
@@ -144,7 +145,7 @@ void TApplication::Dispatch(const TWindowEvent& E) {
             Form->WindowMoved(E.X, E.Y);
             break;
         case TWindowEventKind::Exposed:
-            Form->MarkDrawn(Form->ClientRect());
+            Form->MarkExposed(Form->ClientRect());
             break;
         case TWindowEventKind::CloseRequest:
             Form->Close();

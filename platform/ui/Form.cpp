@@ -3,10 +3,12 @@
 #include <SDL_surface.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
+#include "graphics/Surface.h"
 #include "ui/Application.h"
 #include "streaming/FormStream.h"
 #include "window/WindowSystem.h"
@@ -21,6 +23,24 @@ const std::vector<std::string> WindowStateNames{"wsNormal", "wsMinimized", "wsMa
 
 // More rectangles than this waiting for a present are merged into one.
 constexpr size_t MaxDrawnRects = 16;
+
+// Adds R (clipped to Limit) to rectangles waiting for a present: one that holds it already
+// takes it, ones it holds go.
+void AddRect(std::vector<TRect>& Rects, const TRect& Area, const TRect& Limit) {
+    const TRect R = IntersectRect(Area, Limit);
+    if (R.IsEmpty()) return;
+    for (const TRect& Old : Rects)
+        if (IntersectRect(Old, R) == R) return;
+    Rects.erase(std::remove_if(Rects.begin(), Rects.end(),
+                               [&](const TRect& Old) { return IntersectRect(Old, R) == Old; }),
+                Rects.end());
+    Rects.push_back(R);
+    if (Rects.size() > MaxDrawnRects) {
+        TRect All;
+        for (const TRect& Old : Rects) All = UnionRect(All, Old);
+        Rects.assign(1, All);
+    }
+}
 
 std::vector<TCustomForm*>& AllForms() {
     static std::vector<TCustomForm*> Forms;
@@ -70,6 +90,26 @@ TWindowStateInput Report(TWindowState State) {
 } // namespace
 
 // TCustomForm
+
+class TCustomForm::THeldBounds {
+public:
+    explicit THeldBounds(TCustomForm& Form) : FForm(&Form), FOld(Form.FHoldingBounds) {
+        Form.FHoldingBounds = true;
+    }
+    ~THeldBounds() {
+        // The handler may have freed the form.
+        const auto& Live = AllForms();
+        if (std::find(Live.begin(), Live.end(), FForm) == Live.end()) return;
+        FForm->FHoldingBounds = FOld;
+        if (!FOld) FForm->SendBounds();
+    }
+    THeldBounds(const THeldBounds&) = delete;
+    THeldBounds& operator=(const THeldBounds&) = delete;
+
+private:
+    TCustomForm* FForm;
+    bool FOld;
+};
 
 const TClassInfo& TCustomForm::StaticClassInfo() {
     using C = TCustomForm;
@@ -169,7 +209,15 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TWinControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
     // Bounds set while a restore is under way are where it ends, whatever the window shows now.
     if (FRestorePending) FStates.SetRestoreBounds(BoundsRect());
-    if (FWindow && (Changed || FRestorePending)) FWindow->SetBounds(BoundsRect());
+    if (!FWindow || !(Changed || FRestorePending)) return;
+    FBoundsPending = true;
+    if (!FHoldingBounds) SendBounds();
+}
+
+void TCustomForm::SendBounds() {
+    if (!FBoundsPending) return;
+    FBoundsPending = false;
+    if (FWindow) FWindow->SetBounds(BoundsRect());
 }
 
 void TCustomForm::BoundsChanged() {
@@ -241,6 +289,7 @@ void TCustomForm::Show() {
         FShowing = true;
         DoShow();
     }
+    SendBounds();
     FWindow->Show();
     if (!FShownBefore) {
         FShownBefore = true;
@@ -260,6 +309,7 @@ void TCustomForm::DoShow() {
 
 void TCustomForm::Hide() {
     FShowing = false;
+    SendBounds();
     if (FWindow) FWindow->Hide();
 }
 
@@ -287,6 +337,7 @@ void TCustomForm::SetWindowState(TWindowState Value) {
         FStates.Assume(NativeState(Value));
         return;
     }
+    SendBounds();
     const TWindowStateStep Step = FStates.Apply(Request(Value), BoundsRect());
     switch (Value) {
     case wsMaximized:
@@ -340,6 +391,7 @@ void TCustomForm::PointerStill() {
 void TCustomForm::BeginWindowMove() {
     if (FCaptureControl != nullptr) FCaptureControl->FClicked = false;
     FCaptureControl = nullptr;
+    SendBounds();
     if (FWindow) FWindow->BeginMove();
 }
 
@@ -357,13 +409,31 @@ void TCustomForm::EnsureBuffer() {
         return;
     }
     if (FBuffer && FBuffer->w == W && FBuffer->h == H) return;
-    SurfacePtr New = CreateSurface(W, H);
-    if (FBuffer) {
-        SDL_Rect Keep{0, 0, std::min(W, FBuffer->w), std::min(H, FBuffer->h)};
-        SDL_Rect To = Keep;
-        SDL_BlitSurface(FBuffer.get(), &Keep, New.get(), &To);
+    // A live resize changes the size at every step: the pixels are allocated only when the
+    // form outgrows them, then with room to grow (up to the screen), and kept when it shrinks.
+    const int OldW = FBuffer ? FBuffer->w : 0, OldH = FBuffer ? FBuffer->h : 0;
+    if (!FStore || FStore->w < W || FStore->h < H) {
+        const TRect Screen = WindowSystem().ScreenRect();
+        const auto Room = [](int Need, int Had, int Most) {
+            return std::max(Need, std::min(Had + Had / 4, Most));
+        };
+        SurfacePtr New = FStore ? CreateSurface(Room(W, FStore->w, Screen.Width()),
+                                                Room(H, FStore->h, Screen.Height()))
+                                : CreateSurface(W, H);
+        for (int Y = 0; Y < std::min(H, OldH); ++Y)
+            std::memcpy(Row(New.get(), Y), Row(FStore.get(), Y),
+                        static_cast<size_t>(std::min(W, OldW)) * 4);
+        FStore = std::move(New);
     }
-    FBuffer = std::move(New);
+    // What the old size did not cover is black, as in a new buffer.
+    for (int Y = 0; Y < H; ++Y) {
+        const int From = Y < OldH ? std::min(OldW, W) : 0;
+        std::fill(Row(FStore.get(), Y) + From, Row(FStore.get(), Y) + W, 0u);
+    }
+    FBuffer.reset(SDL_CreateRGBSurfaceWithFormatFrom(FStore->pixels, W, H, 32, FStore->pitch,
+                                                     SDL_PIXELFORMAT_RGB888));
+    if (!FBuffer)
+        throw EOutOfResources(std::string("Cannot make the form's buffer: ") + SDL_GetError());
 }
 
 TCanvas* TCustomForm::Canvas() {
@@ -409,7 +479,7 @@ void TCustomForm::Update() {
         Invalidate();
         return;
     }
-    AddDrawn(Clip);
+    AddRect(FShowRects, Clip, ClientRect());
     FlushPresent();
 }
 
@@ -437,37 +507,40 @@ void TCustomForm::PaintChildren(TWinControl* Parent, const TRect& Clip) {
 
 void TCustomForm::MarkDrawn(const TRect& R) {
     if (FPainting) return; // the cycle shows its whole clip
-    AddDrawn(R);
+    AddRect(FDrawnRects, R, ClientRect());
 }
 
-void TCustomForm::AddDrawn(const TRect& Area) {
-    const TRect R = IntersectRect(Area, ClientRect());
-    if (R.IsEmpty()) return;
-    for (const TRect& Old : FDrawnRects)
-        if (IntersectRect(Old, R) == R) return;
-    FDrawnRects.erase(
-        std::remove_if(FDrawnRects.begin(), FDrawnRects.end(),
-                       [&](const TRect& Old) { return IntersectRect(Old, R) == Old; }),
-        FDrawnRects.end());
-    FDrawnRects.push_back(R);
-    if (FDrawnRects.size() > MaxDrawnRects) {
-        TRect All;
-        for (const TRect& Old : FDrawnRects) All = UnionRect(All, Old);
-        FDrawnRects.assign(1, All);
-    }
-}
+void TCustomForm::MarkExposed(const TRect& R) { AddRect(FShowRects, R, ClientRect()); }
 
 void TCustomForm::FlushPresent() {
-    if (FDrawnRects.empty()) return;
+    // The window takes its size before it is shown pixels of that size.
+    SendBounds();
+    if (FShowRects.empty() && FDrawnRects.empty()) return;
     if (!FWindow || !FShowing || !FBuffer) {
         // A hidden form shows everything again when it is shown.
-        if (!FShowing) FDrawnRects.clear();
+        if (!FShowing) {
+            FShowRects.clear();
+            FDrawnRects.clear();
+        }
         return;
     }
     const TPixelView View{static_cast<const uint32_t*>(FBuffer->pixels), FBuffer->w, FBuffer->h,
                           FBuffer->pitch / 4};
-    FWindow->Present(View, FDrawnRects);
+    // Drawing outside a paint cycle repeats much of what is shown already (a caption button
+    // drawn again in the look it has): only the pixels that differ go to the window.
+    std::vector<TRect> Rects = std::move(FShowRects);
+    FShowRects.clear();
+    const size_t Whole = Rects.size();
+    const TPixelView Shown = FWindow->Shown();
+    for (const TRect& R : FDrawnRects) {
+        if (std::any_of(Rects.begin(), Rects.begin() + static_cast<ptrdiff_t>(Whole),
+                        [&](const TRect& Old) { return IntersectRect(Old, R) == R; }))
+            continue;
+        const TRect Changed = Shown.Pixels != nullptr ? DifferingArea(View, Shown, R) : R;
+        if (!Changed.IsEmpty()) Rects.push_back(Changed);
+    }
     FDrawnRects.clear();
+    if (!Rects.empty()) FWindow->Present(View, Rects);
 }
 
 // Mouse
@@ -516,6 +589,7 @@ void TCustomForm::UpdateCursor() {
 
 void TCustomForm::DispatchMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y,
                                     bool Double) {
+    const THeldBounds Held(*this);
     UpdateHover(X, Y);
     TControl* Target = FCaptureControl;
     if (Target == nullptr) Target = FHoverControl != nullptr ? FHoverControl : this;
@@ -533,6 +607,7 @@ void TCustomForm::DispatchMouseDown(TMouseButton Button, TShiftState Shift, int 
 }
 
 void TCustomForm::DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const THeldBounds Held(*this);
     TControl* Target = FCaptureControl;
     if (Target == nullptr) {
         UpdateHover(X, Y);
@@ -546,6 +621,7 @@ void TCustomForm::DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X,
 }
 
 void TCustomForm::DispatchMouseMove(TShiftState Shift, int X, int Y) {
+    const THeldBounds Held(*this);
     // A release this form never saw (it went to another window): the capture is over.
     if (!(Shift & (ssLeft | ssRight | ssMiddle))) FCaptureControl = nullptr;
     UpdateHover(X, Y);

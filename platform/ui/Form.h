@@ -71,9 +71,12 @@ public:
     void InvalidateRect(const TRect& R);
     void Invalidate() override;
     void Repaint() override;
-    void Update();                  // runs a due paint cycle now
-    void MarkDrawn(const TRect& R); // drawn outside a paint cycle: show it after the event
-    void FlushPresent();            // shows what was drawn since the last present
+    void Update(); // runs a due paint cycle now
+    // Drawn outside a paint cycle: after the event the window shows what changed there.
+    void MarkDrawn(const TRect& R);
+    // The window lost what it showed there: after the event it shows all of it again.
+    void MarkExposed(const TRect& R);
+    void FlushPresent(); // shows what was painted, exposed or changed since the last present
 
     // Hands a window move to the window system: the pointer grab ends, and the window follows the
     // pointer until the button is released.
@@ -119,6 +122,9 @@ protected:
 
 private:
     void EnsureBuffer();
+    // Sends bounds that wait for the end of a mouse handler to the window.
+    void SendBounds();
+    class THeldBounds; // holds them back for the length of a mouse handler
     void CreateNativeWindow();
     void UpdateShape();
     void ConstraintsChanged();
@@ -129,7 +135,6 @@ private:
     // control under it may be another one now.
     void PointerStill();
     void UpdateCursor();
-    void AddDrawn(const TRect& R);
     void PaintChildren(TWinControl* Parent, const TRect& Clip);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
@@ -138,17 +143,24 @@ private:
     TColor FTransparentColorValue = clBlack;
     bool FShowing = false;
     std::unique_ptr<INativeWindow> FWindow;
-    SurfacePtr FBuffer;
+    SurfacePtr FStore;  // the back buffer's pixels: at least the client size, it only grows
+    SurfacePtr FBuffer; // the client size of FStore's pixels, at FStore's pitch
     std::unique_ptr<TCanvas> FCanvas;
     TRect FInvalid;
     TControl* FCaptureControl = nullptr;
     TControl* FHoverControl = nullptr;
 
-    std::vector<TRect> FDrawnRects; // drawn since the last present, not overlapping much
+    // Since the last present, neither list overlapping much: painted or exposed (shown whole),
+    // and drawn outside a paint cycle (shown where it differs from what the window shows).
+    std::vector<TRect> FShowRects, FDrawnRects;
     TRect FPaintClip;
     bool FPainting = false;
     bool FBufferStale = false;    // resized during a paint cycle
     bool FApplyingWindow = false; // following the native window: nothing goes back to it
+    // In a mouse handler, bounds reach the window once, when it returns or before the window
+    // is asked anything else: a change of width and height is one request.
+    bool FHoldingBounds = false;
+    bool FBoundsPending = false;
     bool FConstructed = false;
     bool FShownBefore = false;
     // The state, the state before minimizing and the bounds a restore from maximized ends at.

@@ -12,6 +12,7 @@ struct THeadlessShared {
     std::vector<THeadlessWindow*> Windows;
     uint32_t NextId = 1;
     int DrainedWaits = 0;
+    int LastWaitTimeoutMs = 0;
     TRect Screen = Rect(0, 0, 1920, 1080);
     TRect WorkArea = Rect(0, 0, 1920, 1040);
     TPoint Pointer; // on the screen
@@ -202,7 +203,8 @@ std::unique_ptr<INativeWindow> THeadlessWindowSystem::CreateWindow(const std::st
 TRect THeadlessWindowSystem::ScreenRect() const { return FShared->Screen; }
 TRect THeadlessWindowSystem::WorkArea() const { return FShared->WorkArea; }
 
-bool THeadlessWindowSystem::WaitEvent(TWindowEvent& Event, int) {
+bool THeadlessWindowSystem::WaitEvent(TWindowEvent& Event, int TimeoutMs) {
+    FShared->LastWaitTimeoutMs = TimeoutMs;
     if (FShared->Queue.empty() && OnIdle) OnIdle();
     if (PollEvent(Event)) return true;
     ++FShared->DrainedWaits;
@@ -242,6 +244,7 @@ void THeadlessWindowSystem::Push(const TWindowEvent& Event) {
 }
 size_t THeadlessWindowSystem::Pending() const { return FShared->Queue.size(); }
 int THeadlessWindowSystem::DrainedWaits() const { return FShared->DrainedWaits; }
+int THeadlessWindowSystem::LastWaitTimeoutMs() const { return FShared->LastWaitTimeoutMs; }
 
 const std::vector<THeadlessRequest>& THeadlessWindowSystem::Requests() const {
     return FShared->Requests;

@@ -44,6 +44,8 @@ public:
     void Minimize() override;
     void Restore() override;
     void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override;
+    // In memory what was presented is what is shown: always known.
+    TPixelView Shown() const override;
     void SetShape(bool Enabled, uint32_t KeyPixel) override;
     void BeginMove() override;
     void SetCursor(TSystemCursor Cursor) override { FCursor = Cursor; }
@@ -77,7 +79,6 @@ private:
     void Record(const std::string& What, const TRect& R = {});
     void Queue(const TWindowEvent& E);
     void ChangeBounds(TRect R); // as a window manager: limits apply, events are queued
-    TPixelView Shown() const;
 
     std::shared_ptr<THeadlessShared> FShared;
     uint32_t FId;
@@ -120,6 +121,8 @@ public:
     std::function<void()> OnIdle;
     // How often WaitEvent found nothing to do and answered Quit.
     int DrainedWaits() const;
+    // The time limit the last WaitEvent was given (negative: none); 0 before any wait.
+    int LastWaitTimeoutMs() const;
 
     const std::vector<THeadlessRequest>& Requests() const;
     int Count(const std::string& What) const;

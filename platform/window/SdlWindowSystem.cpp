@@ -129,8 +129,14 @@ public:
     }
 
     void SetBounds(const TRect& R) override {
-        SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
-        SDL_SetWindowSize(FWindow.get(), std::max(1, R.Width()), std::max(1, R.Height()));
+        // A position request waits for the window to get there: none is made for the place
+        // the window already has, as in every step of a live resize.
+        const TRect Now = Bounds();
+        if (R.Left != Now.Left || R.Top != Now.Top)
+            SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
+        const int W = std::max(1, R.Width()), H = std::max(1, R.Height());
+        if (W != Now.Width() || H != Now.Height()) FWholeShown = nullptr;
+        SDL_SetWindowSize(FWindow.get(), W, H);
     }
 
     void SetBorderless(bool Borderless) override {
@@ -206,9 +212,22 @@ public:
             Areas.push_back(S);
         }
         if (Areas.empty()) return;
+        if (std::find(Done.begin(), Done.end(), Rect(0, 0, Target->w, Target->h)) != Done.end())
+            FWholeShown = Target;
         // The mask goes first, so that newly shown key pixels never flash up.
-        if (FShaped && FMask.Update(Shown(Target, Buffer), Done, FKey)) ApplyMask();
+        if (FShaped && FMask.Update(SurfaceView(Target, Buffer), Done, FKey)) ApplyMask();
         SDL_UpdateWindowSurfaceRects(FWindow.get(), Areas.data(), static_cast<int>(Areas.size()));
+    }
+
+    // The window surface holds what was presented, once a present has covered all of it: SDL
+    // makes a new one, of undefined content, for every size.
+    TPixelView Shown() const override {
+        SDL_Surface* Target = SDL_GetWindowSurface(FWindow.get());
+        if (Target == nullptr || Target != FWholeShown ||
+            Target->format->format != SDL_PIXELFORMAT_RGB888)
+            return {};
+        return {static_cast<const uint32_t*>(Target->pixels), Target->w, Target->h,
+                Target->pitch / 4};
     }
 
     void SetShape(bool Enabled, uint32_t KeyPixel) override {
@@ -228,7 +247,7 @@ public:
         FMask.Clear();
         SDL_Surface* Target = SDL_GetWindowSurface(FWindow.get());
         if (Target != nullptr && Target->format->format == SDL_PIXELFORMAT_RGB888) {
-            FMask.Rebuild(Shown(Target, {}), FKey);
+            FMask.Rebuild(SurfaceView(Target, {}), FKey);
             ApplyMask();
         }
     }
@@ -356,10 +375,8 @@ public:
         if (Kind == TWindowEventKind::Restored) FStates.Follow(TWindowStateInput::Normal);
     }
 
-    void SizeChanged() {
-        // The next present rebuilds the whole mask and applies it at the new size.
-        if (FShaped) FMask.Clear();
-    }
+    // The mask is not touched: the first present at the new size rebuilds and applies it, once.
+    void SizeChanged() { FWholeShown = nullptr; }
 
 private:
     enum class TMove { Idle, Pending, Manual };
@@ -433,7 +450,7 @@ private:
     }
 
     // What the window shows: its surface when that has our pixel format, else the buffer.
-    static TPixelView Shown(SDL_Surface* Target, const TPixelView& Buffer) {
+    static TPixelView SurfaceView(SDL_Surface* Target, const TPixelView& Buffer) {
         if (Target->format->format != SDL_PIXELFORMAT_RGB888) return Buffer;
         return {static_cast<const uint32_t*>(Target->pixels), Target->w, Target->h,
                 Target->pitch / 4};
@@ -468,6 +485,8 @@ private:
     TShapeMask FMask;
     TMove FMove = TMove::Idle;
     bool FLeftPressed = false;
+    // The window surface as it was when a present last covered all of it.
+    SDL_Surface* FWholeShown = nullptr;
     TPoint FMoveStart, FWindowStart;
 };
 

@@ -38,29 +38,49 @@ bool TShapeMask::Shown(int X, int Y) const {
     return (FBits[static_cast<size_t>(Y) * BytesPerRow() + X / 8] >> (X % 8)) & 1;
 }
 
+namespace {
+// The bits of pixels [From, To) of Row, all within the byte of pixels X0..X0+7, into Byte; true
+// when one of them changed.
+bool PackPart(const uint32_t* Row, int X0, int From, int To, uint32_t Key, uint8_t& Byte) {
+    const auto Inside = static_cast<uint8_t>((0xFFu << (From - X0)) & (0xFFu >> (X0 + 8 - To)));
+    unsigned Bits = 0;
+    for (int X = From; X < To; ++X) Bits |= unsigned((Row[X] & 0xFFFFFF) != Key) << (X - X0);
+    if (((Byte ^ Bits) & Inside) == 0) return false;
+    Byte = static_cast<uint8_t>((Byte & ~Inside) | Bits);
+    return true;
+}
+} // namespace
+
 bool TShapeMask::UpdateRect(const TPixelView& Buffer, const TRect& Area, uint32_t KeyPixel) {
     const TRect R = IntersectRect(Area, Rect(0, 0, FWidth, FHeight));
     if (R.IsEmpty()) return false;
     const uint32_t Key = KeyPixel & 0xFFFFFF;
     const int Stride = BytesPerRow();
+    // Whole bytes between the partial ones at the two ends: eight pixels each, one read of them.
+    const int WholeFrom = (R.Left + 7) & ~7, WholeTo = std::max(WholeFrom, R.Right & ~7);
     bool Changed = false;
     for (int Y = R.Top; Y < R.Bottom; ++Y) {
         const uint32_t* Row = Buffer.Pixels + static_cast<size_t>(Y) * Buffer.Pitch;
         uint8_t* Out = FBits.data() + static_cast<size_t>(Y) * Stride;
-        // A byte at a time: the bits of its eight pixels that lie inside R.
-        for (int X0 = R.Left & ~7; X0 < R.Right; X0 += 8) {
-            const int From = std::max(X0, R.Left), To = std::min(X0 + 8, R.Right);
-            const uint8_t Inside =
-                static_cast<uint8_t>((0xFFu << (From - X0)) & (0xFFu >> (X0 + 8 - To)));
-            unsigned Bits = 0;
-            for (int X = From; X < To; ++X)
-                Bits |= unsigned((Row[X] & 0xFFFFFF) != Key) << (X - X0);
-            uint8_t& Byte = Out[X0 / 8];
-            if ((Byte ^ Bits) & Inside) {
-                Byte = static_cast<uint8_t>((Byte & ~Inside) | Bits);
-                Changed = true;
-            }
+        if (WholeFrom >= R.Right || WholeTo <= R.Left) {
+            for (int X0 = R.Left & ~7; X0 < R.Right; X0 += 8)
+                Changed |= PackPart(Row, X0, std::max(X0, R.Left), std::min(X0 + 8, R.Right), Key,
+                                    Out[X0 / 8]);
+            continue;
         }
+        if (R.Left < WholeFrom)
+            Changed |= PackPart(Row, WholeFrom - 8, R.Left, WholeFrom, Key, Out[WholeFrom / 8 - 1]);
+        if (WholeTo < R.Right)
+            Changed |= PackPart(Row, WholeTo, WholeTo, R.Right, Key, Out[WholeTo / 8]);
+        unsigned Differ = 0;
+        for (int X0 = WholeFrom; X0 < WholeTo; X0 += 8) {
+            const uint32_t* P = Row + X0;
+            unsigned Bits = 0;
+            for (int I = 0; I < 8; ++I) Bits |= unsigned((P[I] & 0xFFFFFF) != Key) << I;
+            Differ |= Out[X0 / 8] ^ Bits;
+            Out[X0 / 8] = static_cast<uint8_t>(Bits);
+        }
+        Changed |= Differ != 0;
     }
     return Changed;
 }

@@ -2,6 +2,9 @@
 
 #include "window/Headless.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 struct TInstalled {
     std::unique_ptr<IWindowSystem> System;
@@ -26,3 +29,26 @@ void SetWindowSystem(std::unique_ptr<IWindowSystem> System) {
 }
 
 bool WindowSystemInstalled() { return Installed().Chosen; }
+
+TRect DifferingArea(const TPixelView& A, const TPixelView& B, const TRect& R) {
+    if (A.Pixels == nullptr || B.Pixels == nullptr) return {};
+    const TRect Area =
+        IntersectRect(R, Rect(0, 0, std::min(A.Width, B.Width), std::min(A.Height, B.Height)));
+    if (Area.IsEmpty()) return {};
+    const auto Differ = [](uint32_t P, uint32_t Q) { return ((P ^ Q) & 0xFFFFFF) != 0; };
+    const size_t RowBytes = static_cast<size_t>(Area.Width()) * sizeof(uint32_t);
+    TRect Found;
+    for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
+        const uint32_t* RowA = A.Pixels + static_cast<size_t>(Y) * A.Pitch;
+        const uint32_t* RowB = B.Pixels + static_cast<size_t>(Y) * B.Pitch;
+        // Rows that match byte for byte are the rule; the unused top byte is compared only
+        // where they do not.
+        if (std::memcmp(RowA + Area.Left, RowB + Area.Left, RowBytes) == 0) continue;
+        int First = Area.Left, Last = Area.Right - 1;
+        while (First <= Last && !Differ(RowA[First], RowB[First])) ++First;
+        if (First > Last) continue;
+        while (!Differ(RowA[Last], RowB[Last])) --Last;
+        Found = UnionRect(Found, Rect(First, Y, Last + 1, Y + 1));
+    }
+    return Found;
+}

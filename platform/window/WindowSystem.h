@@ -50,6 +50,10 @@ struct TPixelView {
     uint32_t At(int X, int Y) const { return Pixels[static_cast<size_t>(Y) * Pitch + X]; }
 };
 
+// The smallest rectangle inside R that holds every pixel whose colour differs between A and B;
+// empty when none does. R is clipped to both views.
+TRect DifferingArea(const TPixelView& A, const TPixelView& B, const TRect& R);
+
 class INativeWindow {
 public:
     virtual ~INativeWindow() = default;
@@ -71,6 +75,9 @@ public:
 
     // Shows the rectangles (client coordinates) of Buffer, which has the client size.
     virtual void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) = 0;
+    // What the window shows, as it was last presented; an empty view when the window keeps no
+    // copy it can vouch for (after a size change, until a present has covered it all).
+    virtual TPixelView Shown() const = 0;
     // While enabled, the pixels shown in exactly the key colour are cut out of the window. The
     // mask follows what Present shows; disabling removes the shape.
     virtual void SetShape(bool Enabled, uint32_t KeyPixel) = 0;

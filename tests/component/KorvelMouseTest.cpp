@@ -255,3 +255,63 @@ TEST_F(KorvelTest, BeforeTheFirstPaintAPressAtTheOriginIsOnMinimize) {
     K->MouseDown(mbLeft, 0, 0, 0);
     EXPECT_EQ(K->MinimizeState(), 2);
 }
+
+// The component draws the buttons on every move; the window is shown only the pixels that
+// changed.
+namespace {
+// Every rectangle of every present since the last ClearPresents.
+std::vector<TRect> Presented(const THeadlessWindow& W) {
+    std::vector<TRect> All;
+    for (const auto& P : W.Presents()) All.insert(All.end(), P.begin(), P.end());
+    return All;
+}
+} // namespace
+
+TEST_F(KorvelMouseTest, MovesThatChangeNoPixelPresentNothing) {
+    Move(100, 15);
+    Window().ClearPresents();
+    for (int X = 104; X < 700; X += 4) Move(X, 15);
+    Move(400, 300);
+    EXPECT_TRUE(Window().Presents().empty());
+    // On a button and further along it: its hot look is shown once.
+    Move(749, 12);
+    EXPECT_FALSE(Window().Presents().empty());
+    Window().ClearPresents();
+    Move(753, 12);
+    EXPECT_TRUE(Window().Presents().empty());
+}
+
+TEST_F(KorvelMouseTest, AHoverChangePresentsOnlyThatButton) {
+    const TRect Minimize = Bounds(747, 8, 10, 10), Close = Bounds(777, 8, 10, 10);
+    Move(700, 15);
+    Window().ClearPresents();
+    Move(780, 12);
+    EXPECT_EQ(Presented(Window()), std::vector<TRect>{Close});
+    EXPECT_EQ(PixelToColor(Window().PixelAt(780, 12)), CloseColors[1]);
+
+    // Off the buttons all three are drawn again; only the close button looked different.
+    Window().ClearPresents();
+    Move(700, 15);
+    EXPECT_EQ(Presented(Window()), std::vector<TRect>{Close});
+    EXPECT_EQ(PixelToColor(Window().PixelAt(780, 12)), CloseColors[0]);
+
+    Window().ClearPresents();
+    Move(750, 12);
+    EXPECT_EQ(Presented(Window()), std::vector<TRect>{Minimize});
+    EXPECT_EQ(PixelToColor(Window().PixelAt(750, 12)), MinColors[1]);
+}
+
+TEST_F(KorvelMouseTest, AGripStepSendsWidthAndHeightInOneRequest) {
+    Down(795, 595);
+    ASSERT_TRUE(TKorvel::Resizing());
+    Headless().ClearRequests();
+    Move(700, 450, ButtonBit(wbLeft));
+    EXPECT_EQ(Headless().Count("SetBounds"), 1);
+    EXPECT_EQ(Window().Bounds().Width(), 700);
+    EXPECT_EQ(Window().Bounds().Height(), 450);
+    Move(720, 470, ButtonBit(wbLeft));
+    EXPECT_EQ(Headless().Count("SetBounds"), 2);
+    Up(720, 470);
+    EXPECT_EQ(Form->ClientWidth(), 720);
+    EXPECT_EQ(Form->ClientHeight(), 470);
+}

@@ -85,6 +85,25 @@ TEST_F(ApplicationTest, TheLoopPaintsWhatEachEventInvalidated) {
     EXPECT_EQ(System->DrainedWaits(), 0);
 }
 
+// An idle program sleeps until the window system has something for it; nothing wakes it on a
+// timer. Terminate ends the wait with an event of its own.
+TEST_F(ApplicationTest, TheLoopWaitsForEventsWithoutATimeLimit) {
+    TProbeForm* Main = nullptr;
+    App.CreateForm(&Main);
+    int Waits = 0;
+    System->OnIdle = [&] {
+        EXPECT_LT(System->LastWaitTimeoutMs(), 0);
+        if (++Waits == 1)
+            System->Push(Event(TWindowEventKind::MouseMove, Main->Handle()->Id(), 5, 5));
+        else
+            App.Terminate();
+    };
+    App.Run();
+    EXPECT_EQ(Waits, 2);
+    EXPECT_EQ(System->Count("Quit"), 1);
+    EXPECT_EQ(System->DrainedWaits(), 0);
+}
+
 TEST_F(ApplicationTest, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {
     TProbeForm* Main = nullptr;
     App.CreateForm(&Main);

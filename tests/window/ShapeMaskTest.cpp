@@ -100,3 +100,32 @@ TEST(ShapeMask, ComparesOnlyTheColourBitsOfAPixel) {
     EXPECT_TRUE(M.Shown(0, 0));
     EXPECT_FALSE(M.Shown(1, 0));
 }
+
+// Whole bytes and the partial bytes at both ends of every span of columns, against the pixels.
+TEST(ShapeMask, AnUpdateOfAnySpanOfColumnsFollowsThePixelsThereOnly) {
+    Picture Before(37, 2, 0x123456), After(37, 2, 0x123456);
+    for (int X = 0; X < 37; ++X) {
+        if (X % 3 == 0) Before.At(X, 0) = Key;
+        if (X % 5 < 2) Before.At(X, 1) = Key;
+        if (X % 2 == 0) After.At(X, 0) = Key;
+        if (X % 7 > 3) After.At(X, 1) = Key;
+    }
+    TShapeMask Old;
+    ASSERT_TRUE(Old.Rebuild(Before.View(), Key));
+    for (int L = 0; L < 37; ++L)
+        for (int R = L + 1; R <= 37; ++R) {
+            TShapeMask M = Old;
+            bool Differs = false;
+            for (int Y = 0; Y < 2; ++Y)
+                for (int X = L; X < R; ++X)
+                    Differs |= (Before.At(X, Y) == Key) != (After.At(X, Y) == Key);
+            EXPECT_EQ(M.Update(After.View(), {Rect(L, 0, R, 2)}, Key), Differs) << L << ".." << R;
+            for (int Y = 0; Y < 2; ++Y)
+                for (int X = 0; X < 37; ++X) {
+                    const Picture& P = X >= L && X < R ? After : Before;
+                    const bool Want = (P.Pixels[size_t(Y) * P.W + X] & 0xFFFFFF) != Key;
+                    ASSERT_EQ(M.Shown(X, Y), Want)
+                        << "(" << X << ", " << Y << ") after an update of " << L << ".." << R;
+                }
+        }
+}
