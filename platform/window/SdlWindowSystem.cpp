@@ -130,9 +130,11 @@ public:
 
     void SetBounds(const TRect& R) override {
         // A position request waits for the window to get there: none is made for the place
-        // the window already has, as in every step of a live resize.
+        // the window already has, as in every step of a live resize. While the window manager
+        // has a state change to make, the place is asked for all the same: leaving the
+        // maximized state, it would otherwise put the window back where it was before.
         const TRect Now = Bounds();
-        if (R.Left != Now.Left || R.Top != Now.Top)
+        if (FStateChangePending || R.Left != Now.Left || R.Top != Now.Top)
             SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
         const int W = std::max(1, R.Width()), H = std::max(1, R.Height());
         if (W != Now.Width() || H != Now.Height()) FWholeShown = nullptr;
@@ -159,6 +161,7 @@ public:
     void Maximize() override {
         if (HasWindowManager()) {
             FStates.Follow(TWindowStateInput::Maximize);
+            FStateChangePending = true;
             SDL_MaximizeWindow(FWindow.get());
             return;
         }
@@ -172,6 +175,7 @@ public:
     void Minimize() override {
         if (HasWindowManager()) {
             FStates.Follow(TWindowStateInput::Minimize);
+            FStateChangePending = true;
             SDL_MinimizeWindow(FWindow.get());
             return;
         }
@@ -183,6 +187,7 @@ public:
     void Restore() override {
         if (HasWindowManager()) {
             FStates.Follow(TWindowStateInput::Restore);
+            FStateChangePending = true;
             SDL_RestoreWindow(FWindow.get());
             return;
         }
@@ -370,6 +375,7 @@ public:
 
     // A state change SDL reports. After a restore SDL knows the window only as normal.
     void StateEvent(TWindowEventKind Kind) {
+        FStateChangePending = false;
         if (Kind == TWindowEventKind::Maximized) FStates.Follow(TWindowStateInput::Maximize);
         if (Kind == TWindowEventKind::Minimized) FStates.Follow(TWindowStateInput::Minimize);
         if (Kind == TWindowEventKind::Restored) FStates.Follow(TWindowStateInput::Normal);
@@ -480,6 +486,8 @@ private:
     TWindowPtr FWindow;
     uint32_t FId;
     TWindowStateMachine FStates;
+    // A state change asked of the window manager that it has not reported yet.
+    bool FStateChangePending = false;
     bool FShaped = false;
     uint32_t FKey = 0;
     TShapeMask FMask;
