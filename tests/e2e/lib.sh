@@ -251,9 +251,9 @@ size() {
 # not of the skin's key colour lime; under lime pixels anything may show. One convert checks
 # them all.
 shows_pieces() {
-    local args=() spec x y file fx fy w h
-    for spec in "$@"; do
-        read -r x y file fx fy w h <<<"$spec"
+    local args=() placement x y file fx fy w h
+    for placement in "$@"; do
+        read -r x y file fx fy w h <<<"$placement"
         [ -n "$w" ] || read -r w h < <(size "$file")
         args+=(\( mpr:screen -crop "${w}x${h}+$x+$y" +repage -write mpr:part +delete mpr:part
             \( "$file" -crop "${w}x${h}+${fx:-0}+${fy:-0}" +repage -transparent '#00ff00' \)
@@ -264,7 +264,7 @@ shows_pieces() {
     [ -n "$out" ] && ! grep -qvx 0 <<<"$out"
 }
 shows_piece() { shows_pieces "$*"; }
-# edge <x> <y> <w> <h> <file>: the spec for shows_pieces of an edge piece stretched over
+# edge <x> <y> <w> <h> <file>: the placement for shows_pieces of an edge piece stretched over
 # (x, y, w, h). The edges of the demo skin are uniform along their length, so one line of the
 # piece, repeated, is the stretched edge.
 edge() {
@@ -280,7 +280,7 @@ edge() {
     fi
     echo "$x $y $stretched 0 0 $w $h"
 }
-# tile <x> <y> <w> <h>: the spec for shows_pieces of the file skin's background there, tiled
+# tile <x> <y> <w> <h>: the placement for shows_pieces of the file skin's background there, tiled
 # from the window's corner.
 tile() {
     local tiled=$SHOTS/tiled.ppm
@@ -317,9 +317,9 @@ button_centre() { echo $(($(button_left "$1") + FRAME_W / 2)) $((Y + BUTTON_TOP 
 speed_centre() { echo $((X + W - SPEED_RIGHT - SPEED_W / 2)) $((Y + H - SPEED_BOTTOM - SPEED_H / 2)); }
 speed_corner() { echo $((X + W - SPEED_RIGHT - SPEED_W)) $((Y + H - SPEED_BOTTOM - SPEED_H)); }
 
-# The file skin's frame at the window's current geometry, as specs for shows_pieces: the four
-# corners where they belong (the parts that no button, icon or caption covers) and the four
-# edges between them.
+# The file skin's frame at the window's current geometry, as placements for shows_pieces: the
+# four corners where they belong (the parts that no button, icon or caption covers) and the
+# four edges between them.
 file_frame() {
     echo "$X $((Y + H - 16)) $PAK2/LeftDown.bmp"
     echo "$((X + W - 16)) $((Y + H - 16)) $PAK2/RightDown.bmp"
@@ -332,9 +332,9 @@ file_frame() {
     edge "$((X + W - 188))" "$Y" 100 "$TITLE_H" "$PAK2/CenterTop.bmp"
 }
 shows_file_frame() {
-    local specs
-    mapfile -t specs < <(file_frame)
-    shows_pieces "${specs[@]}" "$@"
+    local placements
+    mapfile -t placements < <(file_frame)
+    shows_pieces "${placements[@]}" "$@"
 }
 
 # A point in the window's body where the pointer sets nothing off.
