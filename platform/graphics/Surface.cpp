@@ -17,6 +17,13 @@ SurfacePtr CreateSurface(int Width, int Height) {
     return S;
 }
 
+SurfacePtr SurfaceView(SDL_Surface* Store, int Width, int Height) {
+    SurfacePtr S(SDL_CreateRGBSurfaceWithFormatFrom(Store->pixels, Width, Height, 32, Store->pitch,
+                                                    SDL_PIXELFORMAT_RGB888));
+    if (!S) throw EOutOfResources(std::string("Cannot make a view of an image: ") + SDL_GetError());
+    return S;
+}
+
 SurfacePtr ConvertToXrgb(SDL_Surface* Source) {
     return SurfacePtr(SDL_ConvertSurfaceFormat(Source, SDL_PIXELFORMAT_RGB888, 0));
 }

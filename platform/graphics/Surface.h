@@ -16,6 +16,9 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // A new 32-bit XRGB surface; null for an empty size. Raises EOutOfResources on failure.
 SurfacePtr CreateSurface(int Width, int Height);
+// The top-left Width x Height of Store as a surface of its own that shares Store's pixels (and
+// must not outlive them). Raises EOutOfResources on failure.
+SurfacePtr SurfaceView(SDL_Surface* Store, int Width, int Height);
 // A 32-bit XRGB copy of Source in its own memory, whatever Source's format; null when SDL cannot
 // convert it.
 SurfacePtr ConvertToXrgb(SDL_Surface* Source);

@@ -74,18 +74,13 @@ TNativeWindowState NativeState(TWindowState State) {
     return static_cast<TNativeWindowState>(State);
 }
 
-// What the form asks of its window: the state it names, from any state.
-TWindowStateInput Request(TWindowState State) {
+// The machine's input for a state. Normal differs by who names it: what the form asks of its
+// window is normal from any state (TWindowStateInput::Normal); what the window reports is a
+// restore, one step back, from minimized to the state before (TWindowStateInput::Restore).
+TWindowStateInput InputFor(TWindowState State, TWindowStateInput ToNormal) {
     return State == wsMaximized   ? TWindowStateInput::Maximize
            : State == wsMinimized ? TWindowStateInput::Minimize
-                                  : TWindowStateInput::Normal;
-}
-
-// What the window reports: a restore is one step back, from minimized to the state before.
-TWindowStateInput Report(TWindowState State) {
-    return State == wsMaximized   ? TWindowStateInput::Maximize
-           : State == wsMinimized ? TWindowStateInput::Minimize
-                                  : TWindowStateInput::Restore;
+                                  : ToNormal;
 }
 } // namespace
 
@@ -338,7 +333,8 @@ void TCustomForm::SetWindowState(TWindowState Value) {
         return;
     }
     SendBounds();
-    const TWindowStateStep Step = FStates.Apply(Request(Value), BoundsRect());
+    const TWindowStateStep Step =
+        FStates.Apply(InputFor(Value, TWindowStateInput::Normal), BoundsRect());
     switch (Value) {
     case wsMaximized:
         FRestorePending = false;
@@ -357,7 +353,8 @@ void TCustomForm::SetWindowState(TWindowState Value) {
 }
 
 void TCustomForm::WindowStateChanged(TWindowState State) {
-    const TWindowStateStep Step = FStates.Apply(Report(State), BoundsRect());
+    const TWindowStateStep Step =
+        FStates.Apply(InputFor(State, TWindowStateInput::Restore), BoundsRect());
     // Back from minimized is not the restore the form may be waiting for.
     if (State != wsNormal || Step.From == TNativeWindowState::Minimized || !FRestorePending) return;
     FRestorePending = false;
@@ -430,10 +427,7 @@ void TCustomForm::EnsureBuffer() {
         const int From = Y < OldH ? std::min(OldW, W) : 0;
         std::fill(Row(FStore.get(), Y) + From, Row(FStore.get(), Y) + W, 0u);
     }
-    FBuffer.reset(SDL_CreateRGBSurfaceWithFormatFrom(FStore->pixels, W, H, 32, FStore->pitch,
-                                                     SDL_PIXELFORMAT_RGB888));
-    if (!FBuffer)
-        throw EOutOfResources(std::string("Cannot make the form's buffer: ") + SDL_GetError());
+    FBuffer = SurfaceView(FStore.get(), W, H);
 }
 
 TCanvas* TCustomForm::Canvas() {
