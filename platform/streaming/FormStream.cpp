@@ -7,6 +7,7 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/Component.h"
@@ -88,7 +89,7 @@ struct TReference {
 
 class TReader {
 public:
-    TReader(TComponent* Root, const std::string& Text) : FRoot(Root), FText(Text) {}
+    TReader(TComponent* Root, std::string_view Text) : FRoot(Root), FText(Text) {}
 
     void Read() {
         FLoading.push_back(FRoot);
@@ -143,7 +144,7 @@ private:
     std::string ReadIdent() {
         const size_t Start = FPos;
         while (!AtEnd() && IsIdentChar(FText[FPos])) ++FPos;
-        return FText.substr(Start, FPos - Start);
+        return std::string(FText.substr(Start, FPos - Start));
     }
     // Name(.Name)*, no blanks inside.
     std::string ReadPath() {
@@ -377,8 +378,9 @@ private:
         ++FPos;
         for (;;) {
             const size_t Stop = FText.find_first_of("'\n", FPos);
-            if (Stop == std::string::npos || FText[Stop] == '\n') Fail("Unterminated string", Line);
-            Out.append(FText, FPos, Stop - FPos);
+            if (Stop == std::string_view::npos || FText[Stop] == '\n')
+                Fail("Unterminated string", Line);
+            Out.append(FText.substr(FPos, Stop - FPos));
             FPos = Stop + 1;
             if (Peek() != '\'') return;
             Out += '\'';
@@ -653,7 +655,7 @@ private:
     }
 
     TComponent* FRoot;
-    const std::string& FText;
+    std::string_view FText;
     size_t FPos = 0;
     int FLine = 1;
     std::vector<TComponent*> FLoading;
@@ -848,7 +850,7 @@ private:
 
 } // namespace
 
-void ReadComponentText(TComponent* Root, const std::string& Text) {
+void ReadComponentText(TComponent* Root, std::string_view Text) {
     if (Root == nullptr) throw EReadError("No component to read into");
     TReader(Root, Text).Read();
 }

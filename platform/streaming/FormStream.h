@@ -22,6 +22,7 @@
 // UTF-8) joined directly or by '+', sets [a, b], and bytes as {hex} over any number of lines.
 // Each property value ends its line.
 #include <string>
+#include <string_view>
 
 class TComponent;
 
@@ -35,7 +36,7 @@ constexpr int MaxFormNesting = 64;
 // Root and every component created are in the loading state while the text is read and get
 // Loaded, in creation order, when it ends, also when it ends in an error; the components created
 // before an error stay owned by Root.
-void ReadComponentText(TComponent* Root, const std::string& Text);
+void ReadComponentText(TComponent* Root, std::string_view Text);
 
 // Writes Root and the components it owns. A value equal to its property's stored default is
 // left out, and so are empty strings and empty binary values. A component whose parent component
