@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
@@ -216,7 +217,7 @@ void TCustomForm::SendBounds() {
 }
 
 void TCustomForm::BoundsChanged() {
-    EnsureBuffer();
+    FBufferStale = true;
     TWinControl::BoundsChanged();
     Invalidate();
     if (Width() == FResizedWidth && Height() == FResizedHeight) return;
@@ -430,8 +431,14 @@ void TCustomForm::EnsureBuffer() {
     FBuffer = SurfaceView(FStore.get(), W, H);
 }
 
+SDL_Surface* TCustomForm::Buffer() {
+    if (ComponentState() & csLoading) return nullptr;
+    if (FBufferStale) EnsureBuffer();
+    return FBuffer.get();
+}
+
 TCanvas* TCustomForm::Canvas() {
-    if (!FBuffer) {
+    if (!Buffer()) {
         FCanvas->Unbind();
         FCanvas->OnDrawn = nullptr;
         return FCanvas.get();
@@ -458,7 +465,7 @@ void TCustomForm::Update() {
     if (FPainting) return; // what is invalid now is painted by the next cycle
     const TRect Clip = IntersectRect(FInvalid, ClientRect());
     FInvalid = {};
-    if (Clip.IsEmpty() || !FBuffer) return;
+    if (Clip.IsEmpty() || !Buffer()) return;
     {
         TFlagGuard Cycle(FPainting);
         FPaintClip = Clip;
@@ -468,7 +475,7 @@ void TCustomForm::Update() {
         if (OnPaint) OnPaint(this);
         PaintChildren(this, Clip);
     }
-    if (FBufferStale) {
+    if (FBufferStale) { // resized by the cycle itself
         EnsureBuffer();
         Invalidate();
         return;
@@ -655,9 +662,7 @@ TForm::TForm(TComponent* AOwner, const char* Description, size_t Size)
 void TForm::AfterConstruction() {
     if (FHasDescription) {
         FHasDescription = false;
-        const std::string Text = std::move(FDescription);
-        FDescription.clear();
-        ReadComponentText(this, Text);
+        ReadComponentText(this, std::exchange(FDescription, {}));
     }
     TCustomForm::AfterConstruction();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "WinControl.h"
@@ -62,8 +63,10 @@ public:
 
     // The native window behind the form (null until it is shown).
     INativeWindow* Handle() const { return FWindow.get(); }
-    // The back buffer (client size, 32-bit XRGB) and a canvas on the whole of it.
-    SDL_Surface* Buffer() const { return FBuffer.get(); }
+    // The back buffer (client size, 32-bit XRGB), allocated when it is first asked for, and a
+    // canvas on the whole of it. A form being read from its description has none and draws
+    // nothing: it is painted whole once it is loaded.
+    SDL_Surface* Buffer();
     TCanvas* Canvas();
 
     // Paint cycle: fills the invalid region with Color, paints every visible control that meets
@@ -155,7 +158,7 @@ private:
     std::vector<TRect> FShowRects, FDrawnRects;
     TRect FPaintClip;
     bool FPainting = false;
-    bool FBufferStale = false;    // resized during a paint cycle
+    bool FBufferStale = false;    // the buffer is not of the client size yet
     bool FApplyingWindow = false; // following the native window: nothing goes back to it
     // In a mouse handler, bounds reach the window once, when it returns or before the window
     // is asked anything else: a change of width and height is one request.
@@ -178,11 +181,12 @@ class TForm : public TCustomForm {
 public:
     explicit TForm(TComponent* AOwner);
     // The description is read in AfterConstruction: only then does the object have the derived
-    // class whose name, fields and methods the description refers to.
+    // class whose name, fields and methods the description refers to. It is not copied: its bytes
+    // must stay until then (a description compiled into the program stays for good).
     TForm(TComponent* AOwner, const char* Description, size_t Size);
     void AfterConstruction() override;
 
 private:
-    std::string FDescription;
+    std::string_view FDescription;
     bool FHasDescription = false;
 };
