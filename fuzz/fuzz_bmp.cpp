@@ -1,6 +1,7 @@
 // The BMP reader takes files from anywhere: every input must give an image or EInvalidGraphic,
-// never a crash, a leak or an allocation beyond the checked image. A decoded image must also
-// write and read back at its size.
+// never a crash, a leak or an allocation beyond the checked image. Checking a file without
+// decoding it must agree with decoding it. A decoded image must also write and read back at its
+// size.
 #include <SDL2/SDL.h>
 
 #include <cstddef>
@@ -12,13 +13,26 @@
 #include "graphics/BmpCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    // A bitmap checks a file when it is read and decodes it when its pixels are first needed:
+    // the check must refuse exactly what the decoder refuses, and tell what it decodes.
+    TBmpImage Info;
+    bool Accepted = true;
+    try {
+        Info = InspectBmp(Data, Size);
+    } catch (const EInvalidGraphic&) {
+        Accepted = false;
+    }
     TBmpImage Image;
     try {
         Image = DecodeBmp(Data, Size);
     } catch (const EInvalidGraphic&) {
+        if (Accepted) __builtin_trap();
         return 0;
     }
-    if (!Image.Pixels) __builtin_trap();
+    if (!Accepted || !Image.Pixels) __builtin_trap();
+    if (Info.Width != Image.Pixels->w || Info.Height != Image.Pixels->h ||
+        Info.Format != Image.Format || Info.Palette != Image.Palette)
+        __builtin_trap();
     const int W = Image.Pixels->w, H = Image.Pixels->h;
     if (int64_t(W) * H > BmpMaxPixels) __builtin_trap();
     // Writing back is linear in the pixels; small images are enough to exercise it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
@@ -111,7 +112,8 @@ void TBitmap::Assign(TPersistent* Source) {
         Changed();
         return;
     }
-    FSurface = CopySurface(B->FSurface.get());
+    FEncoded.clear();
+    FSurface = CopySurface(B->Pixels());
     FWidth = B->FWidth;
     FHeight = B->FHeight;
     FPixelFormat = B->FPixelFormat;
@@ -131,6 +133,7 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
     if (AWidth != FWidth || AHeight != FHeight) {
+        Pixels();
         SurfacePtr New = CreateSurface(AWidth, AHeight);
         if (New) {
             SDL_FillRect(New.get(), nullptr, 0xFFFFFF);
@@ -151,7 +154,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
     if (Value == FPixelFormat) return;
     FPixelFormat = Value;
     FPalette = StandardPalette(Value);
-    if (FSurface) {
+    if (Pixels()) {
         std::unordered_map<uint32_t, uint32_t> Mapped;
         auto Convert = [&](uint32_t P) -> uint32_t {
             const uint32_t R = (P >> 16) & 0xFF, G = (P >> 8) & 0xFF, B = P & 0xFF;
@@ -184,7 +187,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
 
 TColor TBitmap::TransparentColor() const {
     if (FTransparentMode == tmFixed) return FTransparentColor;
-    if (!FSurface) return clDefault;
+    if (!Pixels()) return clDefault;
     return PixelToColor(Row(FSurface.get(), FSurface->h - 1)[0]);
 }
 
@@ -206,13 +209,13 @@ void TBitmap::SetTransparentMode(TTransparentMode Value) {
 TCanvas* TBitmap::Canvas() {
     if (!FCanvas) {
         FCanvas = std::make_unique<TCanvas>();
-        if (FSurface) FCanvas->Bind(FSurface.get(), {}, Rect(0, 0, FSurface->w, FSurface->h));
+        if (Pixels()) FCanvas->Bind(FSurface.get(), {}, Rect(0, 0, FSurface->w, FSurface->h));
     }
     return FCanvas.get();
 }
 
 void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
-    if (ACanvas == nullptr || !FSurface) return;
+    if (ACanvas == nullptr || !Pixels()) return;
     TDrawMode Mode;
     if (Transparent()) {
         Mode.Keyed = true;
@@ -234,8 +237,15 @@ void TBitmap::LoadImage(const std::vector<uint8_t>& Data, int64_t MaxPixels) {
         return;
     }
     try {
-        TBmpImage Image = DecodeBmp(Data.data(), Data.size(), MaxPixels);
-        SetImage(std::move(Image.Pixels), Image.Format, std::move(Image.Palette));
+        TBmpImage Image = InspectBmp(Data.data(), Data.size(), MaxPixels);
+        FSurface.reset();
+        FEncoded = Data;
+        FWidth = Image.Width;
+        FHeight = Image.Height;
+        FPixelFormat = Image.Format;
+        FPalette = std::move(Image.Palette);
+        if (FPalette.empty()) FPalette = StandardPalette(Image.Format);
+        Changed();
     } catch (...) {
         Clear();
         Changed();
@@ -251,6 +261,7 @@ void TBitmap::SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint3
         if (!Pixels)
             throw EOutOfResources(std::string("Cannot convert an image: ") + SDL_GetError());
     }
+    FEncoded.clear();
     FSurface = std::move(Pixels);
     FWidth = FSurface ? FSurface->w : 0;
     FHeight = FSurface ? FSurface->h : 0;
@@ -260,7 +271,19 @@ void TBitmap::SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint3
     Changed();
 }
 
+SDL_Surface* TBitmap::Surface() const { return Pixels(); }
+
+SDL_Surface* TBitmap::Pixels() const {
+    if (!FEncoded.empty()) {
+        // Checked when it was read: only memory can fail here.
+        const std::vector<uint8_t> Bytes = std::exchange(FEncoded, {});
+        FSurface = DecodeBmp(Bytes.data(), Bytes.size()).Pixels;
+    }
+    return FSurface.get();
+}
+
 void TBitmap::Clear() {
+    FEncoded.clear();
     FSurface.reset();
     FWidth = FHeight = 0;
     FPalette.clear();
@@ -269,7 +292,7 @@ void TBitmap::Clear() {
 
 void TBitmap::Changed() {
     if (FCanvas) {
-        if (FSurface)
+        if (Pixels())
             FCanvas->Bind(FSurface.get(), {}, Rect(0, 0, FSurface->w, FSurface->h));
         else
             FCanvas->Unbind();

@@ -65,8 +65,8 @@ public:
     TTransparentMode TransparentMode() const { return FTransparentMode; }
     void SetTransparentMode(TTransparentMode Value);
 
-    TCanvas* Canvas(); // bound to the pixels, created on first use
-    SDL_Surface* Surface() const { return FSurface.get(); }           // null while empty
+    TCanvas* Canvas();            // bound to the pixels, created on first use
+    SDL_Surface* Surface() const; // null while empty
     const std::vector<uint32_t>& Palette() const { return FPalette; } // 0x00RRGGBB, indexed formats
 
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
@@ -84,7 +84,12 @@ private:
     void LoadImage(const std::vector<uint8_t>& Data, int64_t MaxPixels);
     void Changed();
     void Clear(); // no pixels, no palette
-    SurfacePtr FSurface;
+    // A BMP read from a file or stream is checked whole at once, but its pixels are decoded when
+    // they are first needed (a form holds pictures it may never show): until then FEncoded holds
+    // its bytes and FSurface is null.
+    SDL_Surface* Pixels() const;
+    mutable SurfacePtr FSurface;
+    mutable std::vector<uint8_t> FEncoded;
     int FWidth = 0, FHeight = 0;
     TPixelFormat FPixelFormat = pfDevice;
     std::vector<uint32_t> FPalette;

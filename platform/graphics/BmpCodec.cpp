@@ -391,9 +391,21 @@ TBmpImage Decode(const uint8_t* Data, size_t Size, const DibLayout& L, bool Icon
             for (int X = 0; X < L.Width; ++X) Dst[X] = (Src[X / 8] >> (7 - X % 8)) & 1;
         }
     }
+    Image.Width = L.Width;
+    Image.Height = L.Height;
     Image.Format = FormatOf(L);
     if (L.Bits <= 8) Image.Palette = L.Palette;
     return Image;
+}
+
+DibLayout ParseBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels) {
+    if (Data == nullptr || Size < FileHeaderSize + 4) Fail("truncated file");
+    if (Data[0] != 'B' || Data[1] != 'M') Fail("not a BMP file");
+    const uint32_t FileSize = U32(Data + 2);
+    const uint32_t Offset = U32(Data + 10);
+    if (FileSize != 0 && FileSize > Size) Fail("truncated file");
+    if (Offset == 0) Fail("pixel data offset");
+    return ParseDib(Data, Size, FileHeaderSize, Offset, false, MaxPixels);
 }
 
 } // namespace
@@ -415,14 +427,17 @@ void Put32(std::vector<uint8_t>& Out, uint32_t V) {
 } // namespace BmpBytes
 
 TBmpImage DecodeBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels) {
-    if (Data == nullptr || Size < FileHeaderSize + 4) Fail("truncated file");
-    if (Data[0] != 'B' || Data[1] != 'M') Fail("not a BMP file");
-    const uint32_t FileSize = U32(Data + 2);
-    const uint32_t Offset = U32(Data + 10);
-    if (FileSize != 0 && FileSize > Size) Fail("truncated file");
-    if (Offset == 0) Fail("pixel data offset");
-    const DibLayout L = ParseDib(Data, Size, FileHeaderSize, Offset, false, MaxPixels);
-    return Decode(Data, Size, L, false);
+    return Decode(Data, Size, ParseBmp(Data, Size, MaxPixels), false);
+}
+
+TBmpImage InspectBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels) {
+    const DibLayout L = ParseBmp(Data, Size, MaxPixels);
+    TBmpImage Image;
+    Image.Width = L.Width;
+    Image.Height = L.Height;
+    Image.Format = FormatOf(L);
+    if (L.Bits <= 8) Image.Palette = L.Palette;
+    return Image;
 }
 
 TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib) {

@@ -11,6 +11,7 @@
 constexpr int64_t BmpMaxPixels = 64ll * 1024 * 1024;
 
 struct TBmpImage {
+    int Width = 0, Height = 0;
     SurfacePtr Pixels;              // 32-bit XRGB
     TPixelFormat Format = pfDevice; // the file's bit depth
     std::vector<uint32_t> Palette;  // 0x00RRGGBB, for 1, 4 and 8 bits
@@ -32,6 +33,9 @@ void Put32(std::vector<uint8_t>& Out, uint32_t V);
 // OS/2 and Windows V3/V4/V5 headers. Raises EInvalidGraphic, also for a file of more than
 // MaxPixels pixels (which cannot raise the cap above BmpMaxPixels).
 TBmpImage DecodeBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels = BmpMaxPixels);
+// Checks a BMP file as DecodeBmp does and reads its size, format and palette, but not its pixels:
+// DecodeBmp on the same bytes afterwards fails only for want of memory.
+TBmpImage InspectBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels = BmpMaxPixels);
 // Decodes a DIB (header, palette and pixels without the file header), as icons hold them. With
 // IconDib the stored height is twice the image's own (colour rows, then the AND mask's rows),
 // which fills Mask and Alpha.

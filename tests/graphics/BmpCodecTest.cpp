@@ -337,11 +337,23 @@ TEST_P(BmpDecode, GivesThePixelsFormatAndPalette) {
     EXPECT_EQ(Image.Format, C.Format);
     EXPECT_EQ(Image.Palette, C.Palette);
 
-    // The bitmap class reads the same file to the same pixels.
+    // Checking a file without decoding it tells the same size, format and palette.
+    const TBmpImage Info = InspectBmp(C.File.data(), C.File.size());
+    EXPECT_EQ(Info.Pixels, nullptr);
+    EXPECT_EQ(Info.Width, C.W);
+    EXPECT_EQ(Info.Height, C.H);
+    EXPECT_EQ(Info.Format, C.Format);
+    EXPECT_EQ(Info.Palette, C.Palette);
+
+    // The bitmap class reads the same file to the same pixels, decoded when they are first
+    // needed; what it tells before that is already the file's.
     TBitmap B;
     B.LoadFromStream(C.File);
-    EXPECT_TRUE(TestPixels::SurfacesEqual(B.Surface(), Image.Pixels.get()));
+    EXPECT_EQ(B.Width(), C.W);
+    EXPECT_EQ(B.Height(), C.H);
     EXPECT_EQ(B.PixelFormat(), C.Format);
+    EXPECT_EQ(B.Palette(), C.Palette.empty() ? StandardPalette(C.Format) : C.Palette);
+    EXPECT_TRUE(TestPixels::SurfacesEqual(B.Surface(), Image.Pixels.get()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BmpDecode, ::testing::ValuesIn(DecodeCases()),
@@ -547,6 +559,7 @@ TEST_P(BmpReject, FailsWithoutALargeAllocationAndEmptiesTheBitmap) {
     {
         AllocationWatch Watch;
         EXPECT_THROW(DecodeBmp(File.data(), File.size()), EInvalidGraphic);
+        EXPECT_THROW(InspectBmp(File.data(), File.size()), EInvalidGraphic);
         if (Watch.Supported()) {
             EXPECT_LT(Watch.LargestAllocation(), size_t(1) << 20);
         }
