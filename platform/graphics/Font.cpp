@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -83,6 +84,7 @@ MatchedFace MatchFace(const std::string& Family, bool Bold, bool Italic) {
 class FontCache {
 public:
     ~FontCache() {
+        FinishPreparing();
         Texts.clear();
         Fonts.clear();
         if (TtfStarted) TTF_Quit();
@@ -105,6 +107,7 @@ public:
         const auto FaceKey = std::make_tuple(Family, Bold, Italic);
         auto FaceIt = Faces.find(FaceKey);
         if (FaceIt == Faces.end()) {
+            FinishPreparing();
             FontconfigUsed = true;
             FaceIt = Faces.emplace(FaceKey, MatchFace(Family, Bold, Italic)).first;
         }
@@ -148,7 +151,19 @@ public:
         return Texts.front().Surface.get();
     }
 
+    // Fontconfig reads its whole configuration, dozens of files, on first use. That is started
+    // here on a thread of its own; the first match waits for it.
+    void Prepare() {
+        if (FontconfigUsed || Preparing.joinable()) return;
+        FontconfigUsed = true;
+        Preparing = std::thread([] { FcInit(); });
+    }
+
 private:
+    void FinishPreparing() {
+        if (Preparing.joinable()) Preparing.join();
+    }
+
     struct CachedText {
         TTF_Font* Font;
         uint32_t Pixel;
@@ -173,6 +188,7 @@ private:
     }
 
     bool TtfStarted = false, TtfFailed = false, FontconfigUsed = false;
+    std::thread Preparing;
     std::map<std::tuple<std::string, bool, bool>, MatchedFace> Faces;
     std::map<std::tuple<std::string, int, int, int>, TtfFontPtr> Fonts;
     std::list<CachedText> Texts; // the most recently used first
@@ -219,6 +235,10 @@ const TClassInfo& TFont::StaticClassInfo() {
              [](C* F, int64_t V) { F->SetStyle(static_cast<TFontStyles>(V) & 0xF); }, &StyleNames,
              AlwaysStored())}};
     return Info;
+}
+
+void PrepareFonts() {
+    if (FontCache* Cache = FontCache::Instance()) Cache->Prepare();
 }
 
 TFont::TFont() = default;

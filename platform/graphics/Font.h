@@ -19,6 +19,10 @@ constexpr TFontCharset ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, EASTEUROPE_CHARSET
 std::optional<int> IdentToCharset(const std::string& Ident);
 std::string CharsetToIdent(int Charset);
 
+// Starts the font set-up (fontconfig reading its configuration) in the background, so that the
+// first text drawn does not wait for all of it. The first text drawn does the set-up anyway.
+void PrepareFonts();
+
 struct _TTF_Font;
 struct SDL_Surface;
 

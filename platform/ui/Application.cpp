@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/PropInfo.h"
+#include "graphics/Font.h"
 #include "window/Headless.h"
 #include "window/WindowSystem.h"
 
@@ -71,6 +72,8 @@ TApplication::~TApplication() { FMainForm = nullptr; }
 
 void TApplication::Initialize() {
     if (WindowSystemInstalled()) return;
+    // The fonts get ready while the window system starts and the forms are read.
+    PrepareFonts();
     std::unique_ptr<IWindowSystem> System = CreateSdlWindowSystem();
     if (!System) System = std::make_unique<THeadlessWindowSystem>();
     SetWindowSystem(std::move(System));
