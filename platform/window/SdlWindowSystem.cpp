@@ -13,6 +13,7 @@
 #include <X11/Xproto.h>
 #include <X11/extensions/shape.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,6 +200,10 @@ public:
     void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override {
         SDL_Surface* Target = SDL_GetWindowSurface(FWindow.get());
         if (Target == nullptr || Buffer.Pixels == nullptr) return;
+        if (Target != FPopulated) {
+            FPopulated = Target;
+            Populate(Target);
+        }
         TSurfacePtr Source(SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<uint32_t*>(Buffer.Pixels), Buffer.Width, Buffer.Height, 32, Buffer.Pitch * 4,
             SDL_PIXELFORMAT_RGB888));
@@ -227,6 +232,7 @@ public:
     // The window surface holds what was presented, once a present has covered all of it: SDL
     // makes a new one, of undefined content, for every size.
     TPixelView Shown() const override {
+        if (FWholeShown == nullptr) return {};
         SDL_Surface* Target = SDL_GetWindowSurface(FWindow.get());
         if (Target == nullptr || Target != FWholeShown ||
             Target->format->format != SDL_PIXELFORMAT_RGB888)
@@ -250,11 +256,12 @@ public:
         FShaped = true;
         FKey = KeyPixel;
         FMask.Clear();
-        SDL_Surface* Target = SDL_GetWindowSurface(FWindow.get());
-        if (Target != nullptr && Target->format->format == SDL_PIXELFORMAT_RGB888) {
-            FMask.Rebuild(SurfaceView(Target, {}), FKey);
-            ApplyMask();
-        }
+        // Until the window has been shown whole there is nothing to cut a shape from: the first
+        // whole present builds the mask and sets it before its pixels go out.
+        const TPixelView Now = Shown();
+        if (Now.Pixels == nullptr) return;
+        FMask.Rebuild(Now, FKey);
+        ApplyMask();
     }
 
     void BeginMove() override {
@@ -456,6 +463,21 @@ private:
     }
 
     // What the window shows: its surface when that has our pixel format, else the buffer.
+    // SDL makes a new window surface for every size, in fresh shared memory: its pages are put
+    // in place at once, where the first copy into them would take a page fault for every 4 KB
+    // (hundreds for a window). A kernel without the request only leaves them to those faults.
+    static void Populate(SDL_Surface* Target) {
+#ifdef MADV_POPULATE_WRITE
+        const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto From = reinterpret_cast<uintptr_t>(Target->pixels) & ~(Page - 1);
+        const uintptr_t To =
+            reinterpret_cast<uintptr_t>(Target->pixels) + size_t(Target->pitch) * size_t(Target->h);
+        madvise(reinterpret_cast<void*>(From), To - From, MADV_POPULATE_WRITE);
+#else
+        (void)Target;
+#endif
+    }
+
     static TPixelView SurfaceView(SDL_Surface* Target, const TPixelView& Buffer) {
         if (Target->format->format != SDL_PIXELFORMAT_RGB888) return Buffer;
         return {static_cast<const uint32_t*>(Target->pixels), Target->w, Target->h,
@@ -495,6 +517,7 @@ private:
     bool FLeftPressed = false;
     // The window surface as it was when a present last covered all of it.
     SDL_Surface* FWholeShown = nullptr;
+    SDL_Surface* FPopulated = nullptr; // the window surface whose pages are in place
     TPoint FMoveStart, FWindowStart;
 };
 
