@@ -5,6 +5,7 @@
 //   start-up: <ratio>x minimal (...)
 //   idle 10 s: <count> wakeups, <count> presents
 //   2000 pointer moves over the title bar: <count> presented pixels (...)
+// Arguments (resize, startup, idle, hover) pick some of the figures; none measures them all.
 // Every program runs with the present counter loaded (LD_PRELOAD), which counts what it shows
 // into memory shared with this driver. Rounds alternate the programs, so that both sides of a
 // ratio see the same machine; a ratio is the median of the rounds' ratios.
@@ -330,7 +331,14 @@ void Hover() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // With names given (resize, startup, idle, hover), only those figures are measured.
+    const auto Wanted = [&](const char* Name) {
+        if (argc < 2) return true;
+        for (int I = 1; I < argc; ++I)
+            if (std::strcmp(argv[I], Name) == 0) return true;
+        return false;
+    };
     Display* D = XOpenDisplay(nullptr);
     if (D == nullptr) {
         std::fprintf(stderr, "side_by_side: no display\n");
@@ -359,9 +367,10 @@ int main() {
         return 1;
     }
 
-    for (const TResizeCase& C : ResizeCases) ResizeStep(C, ScreenW, ScreenH);
-    Startup();
-    Idle();
-    Hover();
+    if (Wanted("resize"))
+        for (const TResizeCase& C : ResizeCases) ResizeStep(C, ScreenW, ScreenH);
+    if (Wanted("startup")) Startup();
+    if (Wanted("idle")) Idle();
+    if (Wanted("hover")) Hover();
     return 0;
 }
