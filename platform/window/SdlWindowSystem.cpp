@@ -573,12 +573,14 @@ public:
         }
     }
 
+    // Everything queued, without waiting: what SDL holds, then what the X connection has brought
+    // in. SDL_PollEvent would stop at the mark it leaves behind the events of its last pump, and
+    // keep back what SDL queued since: the size change a size request reports at once, and the
+    // expose the X server sent with the new size.
     bool PollEvent(TWindowEvent& Event) override {
-        if (TakeSynthetic(Event)) return true;
-        SDL_Event S;
-        while (SDL_PollEvent(&S))
-            if (Translate(S, Event)) return true;
-        return TakeSynthetic(Event);
+        if (TakeQueued(Event)) return true;
+        SDL_PumpEvents();
+        return TakeQueued(Event);
     }
 
     void PostQuit() override {
@@ -607,6 +609,15 @@ public:
     }
 
 private:
+    // The next event SDL or this backend holds, without asking the X server.
+    bool TakeQueued(TWindowEvent& Event) {
+        if (TakeSynthetic(Event)) return true;
+        SDL_Event S;
+        while (SDL_PeepEvents(&S, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            if (Translate(S, Event)) return true;
+        return TakeSynthetic(Event);
+    }
+
     bool TakeSynthetic(TWindowEvent& Event) {
         if (FContext->Synthetic.empty()) return false;
         Event = FContext->Synthetic.front();

@@ -149,6 +149,35 @@ TEST_F(SdlBackend, AShapedBorderlessFormKeepsItsShapeThroughMaximizeAndRestore) 
     F.Hide();
 }
 
+// A poll finds what came of a size request made since the last one: SDL's report of the new
+// size and the X server's expose of the resized window. Handled with the request, the new size
+// is shown once.
+TEST_F(SdlBackend, APollAfterASizeRequestFindsTheNewSizeAndTheExpose) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    std::unique_ptr<INativeWindow> W =
+        WindowSystem().CreateWindow("korvel-poll-test", Bounds(60, 50, 120, 90), true);
+    ASSERT_NE(W, nullptr);
+    W->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Saw(TWindowEventKind::Exposed); }));
+    TWindowEvent E;
+    while (WindowSystem().WaitEvent(E, 100)) {
+    } // whatever else the mapping brings
+    // An event taken from the queue, as the one whose handler asks for the size.
+    WindowSystem().PostQuit();
+    ASSERT_TRUE(WindowSystem().PollEvent(E));
+    ASSERT_EQ(E.Kind, TWindowEventKind::Quit);
+
+    W->SetBounds(Bounds(60, 50, 160, 110));
+    Seen.clear();
+    while (WindowSystem().PollEvent(E)) Seen.push_back(E);
+    bool Sized = false;
+    for (const TWindowEvent& Got : Seen)
+        Sized = Sized || (Got.Kind == TWindowEventKind::Resized && Got.Width == 160 &&
+                          Got.Height == 110 && Got.WindowId == W->Id());
+    EXPECT_TRUE(Sized);
+    EXPECT_TRUE(Saw(TWindowEventKind::Exposed));
+}
+
 TEST_F(SdlBackend, WithoutAWindowManagerAMovedWindowFollowsThePointerAndKeepsItsPlace) {
     if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
     TForm F(nullptr);
