@@ -95,6 +95,27 @@ bool WindowManagerRuns(Display* D) {
     return Found;
 }
 
+// The pixels a present put into a window, for the X server's exposes that they answer.
+struct TPut {
+    ::Window Window;
+    unsigned long FirstRequest; // the serial of the present's first request
+    const std::vector<TRect>* Rects;
+};
+
+// An expose that the X server sent before it took pixels covering the exposed area: the pixels
+// have put back what was lost there.
+Bool AnsweredExpose(Display*, XEvent* E, XPointer Arg) {
+    const auto& Put = *reinterpret_cast<const TPut*>(Arg);
+    if (E->type != Expose || E->xexpose.window != Put.Window ||
+        static_cast<long>(E->xexpose.serial - Put.FirstRequest) >= 0)
+        return False;
+    const TRect R = Bounds(E->xexpose.x, E->xexpose.y, E->xexpose.width, E->xexpose.height);
+    const bool Covered = std::any_of(Put.Rects->begin(), Put.Rects->end(), [&](const TRect& Done) {
+        return IntersectRect(Done, R) == R;
+    });
+    return Covered ? True : False;
+}
+
 class TSdlWindow : public INativeWindow {
 public:
     TSdlWindow(std::shared_ptr<TSdlContext> Context, TWindowPtr Window)
@@ -221,7 +242,18 @@ public:
             FWholeShown = Target;
         // The mask goes first, so that newly shown key pixels never flash up.
         if (FShaped && FMask.Update(SurfaceView(Target, Buffer), Done, FKey)) ApplyMask();
+        Display* D = nullptr;
+        ::Window W = 0;
+        const bool Known = XHandles(D, W);
+        TPut Put{W, Known ? NextRequest(D) : 0, &Done};
         SDL_UpdateWindowSurfaceRects(FWindow.get(), Areas.data(), static_cast<int>(Areas.size()));
+        // The exposes already queued that these pixels answer would only have them shown again:
+        // a mask that grew exposes what it added, just before the pixels go out.
+        if (Known) {
+            XEvent Answered;
+            while (XCheckIfEvent(D, &Answered, AnsweredExpose, reinterpret_cast<XPointer>(&Put)))
+                continue;
+        }
     }
 
     // The window surface holds what was presented, once a present has covered all of it: SDL

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -176,6 +177,55 @@ TEST_F(SdlBackend, APollAfterASizeRequestFindsTheNewSizeAndTheExpose) {
                           Got.Height == 110 && Got.WindowId == W->Id());
     EXPECT_TRUE(Sized);
     EXPECT_TRUE(Saw(TWindowEventKind::Exposed));
+}
+
+// The X server exposes what a growing shape adds just before the present's pixels arrive there;
+// that expose asks for nothing and is not reported. An expose the pixels do not answer is.
+TEST_F(SdlBackend, OnlyExposesThatAPresentDidNotAnswerAreReported) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    constexpr int Width = 100, Height = 80;
+    constexpr uint32_t Key = 0xFF00FF, Blue = 0x0000FF;
+    std::unique_ptr<INativeWindow> W =
+        WindowSystem().CreateWindow("korvel-expose-test", Bounds(80, 60, Width, Height), true);
+    ASSERT_NE(W, nullptr);
+    W->SetShape(true, Key);
+    W->Show();
+    const auto ExposedHere = [&] {
+        for (const TWindowEvent& E : Seen)
+            if (E.Kind == TWindowEventKind::Exposed && E.WindowId == W->Id()) return true;
+        return false;
+    };
+    const auto HandleUntilQuiet = [&] {
+        TWindowEvent E;
+        while (WindowSystem().WaitEvent(E, 200)) Seen.push_back(E);
+    };
+    ASSERT_TRUE(PumpUntil(ExposedHere));
+    HandleUntilQuiet();
+
+    // The key colour but for a block, then no key colour at all: the shape grows to the window.
+    std::vector<uint32_t> Pixels(static_cast<size_t>(Width) * Height, Key);
+    for (int Y = 10; Y < 50; ++Y) std::fill_n(Pixels.begin() + Y * Width + 10, 40, Blue);
+    const TPixelView View{Pixels.data(), Width, Height, Width};
+    W->Present(View, {Rect(0, 0, Width, Height)});
+    HandleUntilQuiet();
+    std::fill(Pixels.begin(), Pixels.end(), Blue);
+    Seen.clear();
+    W->Present(View, {Rect(0, 0, Width, Height)});
+    HandleUntilQuiet();
+    EXPECT_FALSE(ExposedHere());
+
+    // Another window of the program shown over this one and taken away again. A present that
+    // covers none of what it uncovered leaves that expose to be reported.
+    std::unique_ptr<INativeWindow> Over =
+        WindowSystem().CreateWindow("korvel-expose-over", Bounds(100, 80, 30, 20), true);
+    ASSERT_NE(Over, nullptr);
+    Over->Show();
+    HandleUntilQuiet();
+    Seen.clear();
+    Over->Hide();
+    W->Bounds(); // a round trip: the expose has come in
+    W->Present(View, {Rect(0, 0, 10, 10)});
+    EXPECT_TRUE(PumpUntil(ExposedHere));
 }
 
 TEST_F(SdlBackend, WithoutAWindowManagerAMovedWindowFollowsThePointerAndKeepsItsPlace) {
