@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/Application.h"
@@ -226,6 +228,46 @@ TEST_F(SdlBackend, OnlyExposesThatAPresentDidNotAnswerAreReported) {
     W->Bounds(); // a round trip: the expose has come in
     W->Present(View, {Rect(0, 0, 10, 10)});
     EXPECT_TRUE(PumpUntil(ExposedHere));
+}
+
+// Another window shown over a form and taken away again: the application shows the form there
+// again, as the X server shows it.
+TEST_F(SdlBackend, AFormUncoveredByAnotherWindowIsShownThereAgain) {
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    TApplication App(nullptr);
+    const auto HandleUntil = [&](auto Done) {
+        for (int I = 0; I < 300 && !Done(); ++I) {
+            App.ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return Done();
+    };
+    TForm F(nullptr);
+    F.SetBorderStyle(bsNone);
+    F.SetColor(clNavy);
+    F.SetBounds(80, 60, 120, 90);
+    F.Show();
+    const unsigned long Navy = ColorToPixel(clNavy), Red = 0xFF0000;
+    const TRect Covered = Bounds(100, 80, 40, 30);
+    ASSERT_TRUE(HandleUntil([&] {
+        return F.Handle()->Bounds() == Bounds(80, 60, 120, 90) &&
+               X.PixelsOtherThan(F.Handle()->Bounds(), Navy) == 0;
+    }));
+
+    std::unique_ptr<INativeWindow> Over =
+        WindowSystem().CreateWindow("korvel-uncover-over", Covered, true);
+    ASSERT_NE(Over, nullptr);
+    Over->Show();
+    std::vector<uint32_t> Pixels(static_cast<size_t>(Covered.Width()) * Covered.Height(), Red);
+    ASSERT_TRUE(HandleUntil([&] {
+        Over->Present({Pixels.data(), Covered.Width(), Covered.Height(), Covered.Width()},
+                      {Rect(0, 0, Covered.Width(), Covered.Height())});
+        return X.PixelsOtherThan(Covered, Red) == 0;
+    }));
+    Over->Hide();
+    EXPECT_TRUE(HandleUntil([&] { return X.PixelsOtherThan(F.Handle()->Bounds(), Navy) == 0; }))
+        << X.PixelsOtherThan(Covered, Navy) << " pixels where the other window was are not navy";
 }
 
 TEST_F(SdlBackend, WithoutAWindowManagerAMovedWindowFollowsThePointerAndKeepsItsPlace) {
