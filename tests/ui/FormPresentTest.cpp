@@ -26,6 +26,20 @@ struct TPad {
         };
     }
 };
+
+// A paint box over the whole form that sizes the form to the pointer moving over it, as a
+// resize grip does; with Repaint it has the form repainted at once, too.
+void AddGrip(TForm* F, bool Repaint) {
+    auto* Grip = new TPaintBox(F);
+    Grip->SetParent(F);
+    Grip->SetBounds(0, 0, F->ClientWidth(), F->ClientHeight());
+    Grip->SetAnchors(akLeft | akTop);
+    Grip->OnMouseMove = [F, Repaint](TObject*, TShiftState, int X, int Y) {
+        F->SetWidth(X);
+        F->SetHeight(Y);
+        if (Repaint) F->Repaint();
+    };
+}
 } // namespace
 
 TEST_F(FormPresent, DrawingThatChangesNoPixelPresentsNothing) {
@@ -102,14 +116,7 @@ TEST_F(FormPresent, ABufferThatShrankShowsNoOldPixelsWhereItGrowsAgain) {
 
 TEST_F(FormPresent, AHandlerThatSetsWidthAndHeightMakesOneRequest) {
     TForm* F = NewForm(200, 150);
-    auto* Grip = new TPaintBox(F);
-    Grip->SetParent(F);
-    Grip->SetBounds(0, 0, 200, 150);
-    Grip->SetAnchors(akLeft | akTop);
-    Grip->OnMouseMove = [F](TObject*, TShiftState, int X, int Y) {
-        F->SetWidth(X);
-        F->SetHeight(Y);
-    };
+    AddGrip(F, false);
     F->Show();
     Pump();
     System->ClearRequests();
@@ -132,15 +139,7 @@ TEST_F(FormPresent, AHandlerThatSetsWidthAndHeightMakesOneRequest) {
 // reports the size and the X server exposes the resized window. The frame goes out once.
 TEST_F(FormPresent, AGripStepIsPresentedOnceWithTheWindowsAnswers) {
     TForm* F = NewForm(200, 150);
-    auto* Grip = new TPaintBox(F);
-    Grip->SetParent(F);
-    Grip->SetBounds(0, 0, 200, 150);
-    Grip->SetAnchors(akLeft | akTop);
-    Grip->OnMouseMove = [F](TObject*, TShiftState, int X, int Y) {
-        F->SetWidth(X);
-        F->SetHeight(Y);
-        F->Repaint();
-    };
+    AddGrip(F, true);
     F->Show();
     Pump();
     Window(F).ClearPresents();
