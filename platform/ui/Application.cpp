@@ -49,6 +49,31 @@ template <class F> void ShowingErrors(TApplication& App, F&& Step) {
 // must end the wait posts an event (Terminate posts a quit).
 constexpr int WaitForever = -1;
 
+// Events are handled in batches, and the forms are painted once after each batch. What the
+// window system reports about the window itself joins the batch of the event before it: a
+// live-resize step (the pointer move, the size and place the window took, and the expose that
+// comes with a new size) is shown once. The pointer, a close request and the end of the program
+// each start a batch, so that a mouse handler finds the form painted after the one before it.
+bool JoinsBatch(TWindowEventKind Kind) {
+    switch (Kind) {
+    case TWindowEventKind::Resized:
+    case TWindowEventKind::Moved:
+    case TWindowEventKind::Exposed:
+    case TWindowEventKind::Maximized:
+    case TWindowEventKind::Minimized:
+    case TWindowEventKind::Restored:
+        return true;
+    case TWindowEventKind::MouseDown:
+    case TWindowEventKind::MouseUp:
+    case TWindowEventKind::MouseMove:
+    case TWindowEventKind::MouseLeave:
+    case TWindowEventKind::CloseRequest:
+    case TWindowEventKind::Quit:
+        return false;
+    }
+    return false;
+}
+
 TShiftState ShiftOf(unsigned Buttons, unsigned Modifiers) {
     TShiftState S = 0;
     if (Modifiers & wmShift) S |= ssShift;
@@ -101,18 +126,39 @@ void TApplication::Terminate() {
 bool TApplication::HandleMessage() {
     PaintDue();
     TWindowEvent Event;
-    if (WindowSystem().WaitEvent(Event, WaitForever)) Dispatch(Event);
+    if (TakeNext(Event) || WindowSystem().WaitEvent(Event, WaitForever)) DispatchBatch(Event);
     PaintDue();
     return !FTerminated;
 }
 
 void TApplication::ProcessMessages() {
     TWindowEvent Event;
-    while (WindowSystem().PollEvent(Event)) {
-        Dispatch(Event);
+    while (TakeNext(Event) || WindowSystem().PollEvent(Event)) {
+        DispatchBatch(Event);
         PaintDue();
     }
     PaintDue();
+}
+
+bool TApplication::TakeNext(TWindowEvent& Event) {
+    if (!FNext) return false;
+    Event = *FNext;
+    FNext.reset();
+    return true;
+}
+
+void TApplication::DispatchBatch(const TWindowEvent& First) {
+    // A handler's paint cycle is shown with the rest of the batch, by PaintDue.
+    const TCustomForm::THeldPresents Held;
+    Dispatch(First);
+    TWindowEvent Event;
+    while (WindowSystem().PollEvent(Event)) {
+        if (!JoinsBatch(Event.Kind)) {
+            FNext = std::make_unique<TWindowEvent>(Event);
+            return;
+        }
+        Dispatch(Event);
+    }
 }
 
 void TApplication::Dispatch(const TWindowEvent& E) {

@@ -1,6 +1,7 @@
 #pragma once
 // TApplication and TScreen, and the global objects Application and Screen, which exist before
 // the process entry runs.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,10 @@ public:
     bool Terminated() const { return FTerminated; }
     // Minimizes every window of the program, whoever owns its form.
     void Minimize();
-    // Handles all queued events and returns.
+    // Handles all queued events, batch by batch, and returns.
     void ProcessMessages();
-    // Waits for one event and handles it; false when the application has terminated.
+    // Waits for an event and handles it with the rest of its batch, then paints; false when the
+    // application has terminated.
     bool HandleMessage();
     // Shows the message in a message box, or on stderr where there is no display.
     void ShowException(const Exception* E);
@@ -48,9 +50,14 @@ protected:
 
 private:
     void Dispatch(const TWindowEvent& Event);
+    // Dispatches First and the queued events that join its batch (see JoinsBatch).
+    void DispatchBatch(const TWindowEvent& First);
+    // The event that ends a batch starts the next one: it waits here.
+    bool TakeNext(TWindowEvent& Event);
     void PaintDue();
     TCustomForm* FMainForm = nullptr;
-    unsigned FButtons = 0; // mouse buttons held, as TWindowEvent::Buttons
+    std::unique_ptr<TWindowEvent> FNext; // taken from the queue, not yet dispatched
+    unsigned FButtons = 0;               // mouse buttons held, as TWindowEvent::Buttons
     bool FTerminated = false;
     std::string FTitle = "Korvel";
 };

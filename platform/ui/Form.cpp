@@ -43,6 +43,9 @@ void AddRect(std::vector<TRect>& Rects, const TRect& Area, const TRect& Limit) {
     }
 }
 
+// How many THeldPresents live.
+int PresentsHeld = 0;
+
 std::vector<TCustomForm*>& AllForms() {
     static std::vector<TCustomForm*> Forms;
     return Forms;
@@ -481,7 +484,7 @@ void TCustomForm::Update() {
         return;
     }
     AddRect(FShowRects, Clip, ClientRect());
-    FlushPresent();
+    if (PresentsHeld == 0) FlushPresent();
 }
 
 void TCustomForm::PaintChildren(TWinControl* Parent, const TRect& Clip) {
@@ -512,6 +515,9 @@ void TCustomForm::MarkDrawn(const TRect& R) {
 }
 
 void TCustomForm::MarkExposed(const TRect& R) { AddRect(FShowRects, R, ClientRect()); }
+
+TCustomForm::THeldPresents::THeldPresents() { ++PresentsHeld; }
+TCustomForm::THeldPresents::~THeldPresents() { --PresentsHeld; }
 
 void TCustomForm::FlushPresent() {
     // The window takes its size before it is shown pixels of that size.

@@ -80,6 +80,15 @@ public:
     // The window lost what it showed there: after the event it shows all of it again.
     void MarkExposed(const TRect& R);
     void FlushPresent(); // shows what was painted, exposed or changed since the last present
+    // While one lives, a paint cycle that a handler runs (Repaint, Update) leaves the present to
+    // whoever holds it: the application shows each form once, after a whole batch of events.
+    class THeldPresents {
+    public:
+        THeldPresents();
+        ~THeldPresents();
+        THeldPresents(const THeldPresents&) = delete;
+        THeldPresents& operator=(const THeldPresents&) = delete;
+    };
 
     // Hands a window move to the window system: the pointer grab ends, and the window follows the
     // pointer until the button is released.

@@ -96,6 +96,27 @@ bool WindowManagerRuns(Display* D) {
     return Found;
 }
 
+// The pixels a present put into a window, for the X server's exposes that they answer.
+struct TPut {
+    ::Window Window;
+    unsigned long FirstRequest; // the serial of the present's first request
+    const std::vector<TRect>* Rects;
+};
+
+// An expose that the X server sent before it took pixels covering the exposed area: the pixels
+// have put back what was lost there.
+Bool AnsweredExpose(Display*, XEvent* E, XPointer Arg) {
+    const auto& Put = *reinterpret_cast<const TPut*>(Arg);
+    if (E->type != Expose || E->xexpose.window != Put.Window ||
+        static_cast<long>(E->xexpose.serial - Put.FirstRequest) >= 0)
+        return False;
+    const TRect R = Bounds(E->xexpose.x, E->xexpose.y, E->xexpose.width, E->xexpose.height);
+    const bool Covered = std::any_of(Put.Rects->begin(), Put.Rects->end(), [&](const TRect& Done) {
+        return IntersectRect(Done, R) == R;
+    });
+    return Covered ? True : False;
+}
+
 class TSdlWindow : public INativeWindow {
 public:
     TSdlWindow(std::shared_ptr<TSdlContext> Context, TWindowPtr Window)
@@ -226,7 +247,18 @@ public:
             FWholeShown = Target;
         // The mask goes first, so that newly shown key pixels never flash up.
         if (FShaped && FMask.Update(SurfaceView(Target, Buffer), Done, FKey)) ApplyMask();
+        Display* D = nullptr;
+        ::Window W = 0;
+        const bool Known = XHandles(D, W);
+        TPut Put{W, Known ? NextRequest(D) : 0, &Done};
         SDL_UpdateWindowSurfaceRects(FWindow.get(), Areas.data(), static_cast<int>(Areas.size()));
+        // The exposes already queued that these pixels answer would only have them shown again:
+        // a mask that grew exposes what it added, just before the pixels go out.
+        if (Known) {
+            XEvent Answered;
+            while (XCheckIfEvent(D, &Answered, AnsweredExpose, reinterpret_cast<XPointer>(&Put)))
+                continue;
+        }
     }
 
     // The window surface holds what was presented, once a present has covered all of it: SDL
@@ -596,12 +628,14 @@ public:
         }
     }
 
+    // Everything queued, without waiting: what SDL holds, then what the X connection has brought
+    // in. SDL_PollEvent would stop at the mark it leaves behind the events of its last pump, and
+    // keep back what SDL queued since: the size change a size request reports at once, and the
+    // expose the X server sent with the new size.
     bool PollEvent(TWindowEvent& Event) override {
-        if (TakeSynthetic(Event)) return true;
-        SDL_Event S;
-        while (SDL_PollEvent(&S))
-            if (Translate(S, Event)) return true;
-        return TakeSynthetic(Event);
+        if (TakeQueued(Event)) return true;
+        SDL_PumpEvents();
+        return TakeQueued(Event);
     }
 
     void PostQuit() override {
@@ -630,6 +664,15 @@ public:
     }
 
 private:
+    // The next event SDL or this backend holds, without asking the X server.
+    bool TakeQueued(TWindowEvent& Event) {
+        if (TakeSynthetic(Event)) return true;
+        SDL_Event S;
+        while (SDL_PeepEvents(&S, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            if (Translate(S, Event)) return true;
+        return TakeSynthetic(Event);
+    }
+
     bool TakeSynthetic(TWindowEvent& Event) {
         if (FContext->Synthetic.empty()) return false;
         Event = FContext->Synthetic.front();

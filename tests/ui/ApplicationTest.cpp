@@ -85,6 +85,28 @@ TEST_F(ApplicationTest, TheLoopPaintsWhatEachEventInvalidated) {
     EXPECT_EQ(System->DrainedWaits(), 0);
 }
 
+// Mouse events queued together are handled one at a time: each handler finds the form shown as
+// the one before it left it.
+TEST_F(ApplicationTest, EachMouseHandlerFindsThePreviousOneShown) {
+    TProbeForm* Main = nullptr;
+    App.CreateForm(&Main);
+    Main->SetColor(clNavy);
+    Main->Show();
+    Pump();
+    TColor AtUp = clNone;
+    Main->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        Main->SetColor(clMaroon);
+    };
+    Main->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        AtUp = Shown(Main, 0, 0);
+    };
+    const uint32_t Id = Main->Handle()->Id();
+    System->Push(Event(TWindowEventKind::MouseDown, Id, 5, 5));
+    System->Push(Event(TWindowEventKind::MouseUp, Id, 5, 5));
+    Pump();
+    EXPECT_EQ(AtUp, clMaroon);
+}
+
 // An idle program sleeps until the window system has something for it; nothing wakes it on a
 // timer. Terminate ends the wait with an event of its own.
 TEST_F(ApplicationTest, TheLoopWaitsForEventsWithoutATimeLimit) {

@@ -171,6 +171,26 @@ TEST_F(FormPaint, ExposeShowsTheWholeBufferAgain) {
     EXPECT_EQ(Window(F).Presents()[0], std::vector<TRect>{Rect(0, 0, 30, 20)});
 }
 
+// The X server exposes a window whose size changed; the new size is shown once all the same.
+TEST_F(FormPaint, ASizeChangeAndTheExposeBehindItArePresentedOnce) {
+    TForm* F = NewForm(30, 20);
+    F->Show();
+    Pump();
+    Window(F).ClearPresents();
+    Window(F).UserSetBounds(Bounds(F->Left(), F->Top(), 50, 40));
+    System->Push({TWindowEventKind::Exposed, F->Handle()->Id()});
+    Pump();
+    ASSERT_EQ(Window(F).Presents().size(), 1u);
+    EXPECT_EQ(Window(F).Presents()[0], std::vector<TRect>{Rect(0, 0, 50, 40)});
+    EXPECT_TRUE(ShowsEverywhere(Window(F), [](int, int) { return clNavy; }));
+
+    // An expose that comes on its own, later, is shown whole.
+    Window(F).ClearPresents();
+    Send(F, {TWindowEventKind::Exposed});
+    ASSERT_EQ(Window(F).Presents().size(), 1u);
+    EXPECT_EQ(Window(F).Presents()[0], std::vector<TRect>{Rect(0, 0, 50, 40)});
+}
+
 TEST_F(FormPaint, KeyColourPixelsAreCutOutOfTheWindow) {
     TForm* F = NewForm(40, 30, clRed);
     F->SetTransparentColorValue(clRed);

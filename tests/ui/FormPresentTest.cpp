@@ -26,6 +26,20 @@ struct TPad {
         };
     }
 };
+
+// A paint box over the whole form that sizes the form to the pointer moving over it, as a
+// resize grip does; with Repaint it has the form repainted at once, too.
+void AddGrip(TForm* F, bool Repaint) {
+    auto* Grip = new TPaintBox(F);
+    Grip->SetParent(F);
+    Grip->SetBounds(0, 0, F->ClientWidth(), F->ClientHeight());
+    Grip->SetAnchors(akLeft | akTop);
+    Grip->OnMouseMove = [F, Repaint](TObject*, TShiftState, int X, int Y) {
+        F->SetWidth(X);
+        F->SetHeight(Y);
+        if (Repaint) F->Repaint();
+    };
+}
 } // namespace
 
 TEST_F(FormPresent, DrawingThatChangesNoPixelPresentsNothing) {
@@ -102,14 +116,7 @@ TEST_F(FormPresent, ABufferThatShrankShowsNoOldPixelsWhereItGrowsAgain) {
 
 TEST_F(FormPresent, AHandlerThatSetsWidthAndHeightMakesOneRequest) {
     TForm* F = NewForm(200, 150);
-    auto* Grip = new TPaintBox(F);
-    Grip->SetParent(F);
-    Grip->SetBounds(0, 0, 200, 150);
-    Grip->SetAnchors(akLeft | akTop);
-    Grip->OnMouseMove = [F](TObject*, TShiftState, int X, int Y) {
-        F->SetWidth(X);
-        F->SetHeight(Y);
-    };
+    AddGrip(F, false);
     F->Show();
     Pump();
     System->ClearRequests();
@@ -126,4 +133,32 @@ TEST_F(FormPresent, AHandlerThatSetsWidthAndHeightMakesOneRequest) {
     F->SetWidth(140);
     EXPECT_EQ(System->Count("SetBounds"), 1);
     EXPECT_EQ(Window(F).Bounds().Width(), 140);
+}
+
+// A live-resize step: the grip's handler sizes the form and repaints it at once, the window
+// reports the size and the X server exposes the resized window. The frame goes out once.
+TEST_F(FormPresent, AGripStepIsPresentedOnceWithTheWindowsAnswers) {
+    TForm* F = NewForm(200, 150);
+    AddGrip(F, true);
+    F->Show();
+    Pump();
+    Window(F).ClearPresents();
+    TWindowEvent Step;
+    Step.Kind = TWindowEventKind::MouseMove;
+    Step.WindowId = F->Handle()->Id();
+    Step.X = 150;
+    Step.Y = 120;
+    System->Push(Step);
+    System->Push({TWindowEventKind::Exposed, F->Handle()->Id()});
+    Pump();
+    ASSERT_EQ(Window(F).Presents().size(), 1u);
+    EXPECT_EQ(Window(F).Presents()[0], std::vector<TRect>{Rect(0, 0, 150, 120)});
+    EXPECT_EQ(Shown(F, 149, 119), clNavy);
+
+    // Outside the event loop a repaint is shown at once.
+    Window(F).ClearPresents();
+    F->SetColor(clGreen);
+    F->Repaint();
+    ASSERT_EQ(Window(F).Presents().size(), 1u);
+    EXPECT_EQ(Shown(F, 0, 0), clGreen);
 }

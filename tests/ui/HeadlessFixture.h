@@ -30,7 +30,7 @@ protected:
 
     THeadlessWindow& Window(TCustomForm* F) { return HeadlessWindow(F->Handle()); }
 
-    // Handles everything queued, painting after each event as the application does.
+    // Handles everything queued as the application does, painting after each batch of events.
     void Pump() { App.ProcessMessages(); }
 
     void Send(TCustomForm* F, TWindowEvent E) {

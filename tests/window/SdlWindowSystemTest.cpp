@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/Application.h"
@@ -147,6 +150,124 @@ TEST_F(SdlBackend, AShapedBorderlessFormKeepsItsShapeThroughMaximizeAndRestore) 
     F.SetTransparentColor(false);
     ASSERT_TRUE(PumpUntil([&] { return !X.Shape(W).Shaped; })) << X.Shape(W).Describe();
     F.Hide();
+}
+
+// A poll finds what came of a size request made since the last one: SDL's report of the new
+// size and the X server's expose of the resized window. Handled with the request, the new size
+// is shown once.
+TEST_F(SdlBackend, APollAfterASizeRequestFindsTheNewSizeAndTheExpose) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    std::unique_ptr<INativeWindow> W =
+        WindowSystem().CreateWindow("korvel-poll-test", Bounds(60, 50, 120, 90), true);
+    ASSERT_NE(W, nullptr);
+    W->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Saw(TWindowEventKind::Exposed); }));
+    TWindowEvent E;
+    while (WindowSystem().WaitEvent(E, 100)) {
+    } // whatever else the mapping brings
+    // An event taken from the queue, as the one whose handler asks for the size.
+    WindowSystem().PostQuit();
+    ASSERT_TRUE(WindowSystem().PollEvent(E));
+    ASSERT_EQ(E.Kind, TWindowEventKind::Quit);
+
+    W->SetBounds(Bounds(60, 50, 160, 110));
+    Seen.clear();
+    while (WindowSystem().PollEvent(E)) Seen.push_back(E);
+    bool Sized = false;
+    for (const TWindowEvent& Got : Seen)
+        Sized = Sized || (Got.Kind == TWindowEventKind::Resized && Got.Width == 160 &&
+                          Got.Height == 110 && Got.WindowId == W->Id());
+    EXPECT_TRUE(Sized);
+    EXPECT_TRUE(Saw(TWindowEventKind::Exposed));
+}
+
+// The X server exposes what a growing shape adds just before the present's pixels arrive there;
+// that expose asks for nothing and is not reported. An expose the pixels do not answer is.
+TEST_F(SdlBackend, OnlyExposesThatAPresentDidNotAnswerAreReported) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    constexpr int Width = 100, Height = 80;
+    constexpr uint32_t Key = 0xFF00FF, Blue = 0x0000FF;
+    std::unique_ptr<INativeWindow> W =
+        WindowSystem().CreateWindow("korvel-expose-test", Bounds(80, 60, Width, Height), true);
+    ASSERT_NE(W, nullptr);
+    W->SetShape(true, Key);
+    W->Show();
+    const auto ExposedHere = [&] {
+        for (const TWindowEvent& E : Seen)
+            if (E.Kind == TWindowEventKind::Exposed && E.WindowId == W->Id()) return true;
+        return false;
+    };
+    const auto HandleUntilQuiet = [&] {
+        TWindowEvent E;
+        while (WindowSystem().WaitEvent(E, 200)) Seen.push_back(E);
+    };
+    ASSERT_TRUE(PumpUntil(ExposedHere));
+    HandleUntilQuiet();
+
+    // The key colour but for a block, then no key colour at all: the shape grows to the window.
+    std::vector<uint32_t> Pixels(static_cast<size_t>(Width) * Height, Key);
+    for (int Y = 10; Y < 50; ++Y) std::fill_n(Pixels.begin() + Y * Width + 10, 40, Blue);
+    const TPixelView View{Pixels.data(), Width, Height, Width};
+    W->Present(View, {Rect(0, 0, Width, Height)});
+    HandleUntilQuiet();
+    std::fill(Pixels.begin(), Pixels.end(), Blue);
+    Seen.clear();
+    W->Present(View, {Rect(0, 0, Width, Height)});
+    HandleUntilQuiet();
+    EXPECT_FALSE(ExposedHere());
+
+    // Another window of the program shown over this one and taken away again. A present that
+    // covers none of what it uncovered leaves that expose to be reported.
+    std::unique_ptr<INativeWindow> Over =
+        WindowSystem().CreateWindow("korvel-expose-over", Bounds(100, 80, 30, 20), true);
+    ASSERT_NE(Over, nullptr);
+    Over->Show();
+    HandleUntilQuiet();
+    Seen.clear();
+    Over->Hide();
+    W->Bounds(); // a round trip: the expose has come in
+    W->Present(View, {Rect(0, 0, 10, 10)});
+    EXPECT_TRUE(PumpUntil(ExposedHere));
+}
+
+// Another window shown over a form and taken away again: the application shows the form there
+// again, as the X server shows it.
+TEST_F(SdlBackend, AFormUncoveredByAnotherWindowIsShownThereAgain) {
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    TApplication App(nullptr);
+    const auto HandleUntil = [&](auto Done) {
+        for (int I = 0; I < 300 && !Done(); ++I) {
+            App.ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return Done();
+    };
+    TForm F(nullptr);
+    F.SetBorderStyle(bsNone);
+    F.SetColor(clNavy);
+    F.SetBounds(80, 60, 120, 90);
+    F.Show();
+    const unsigned long Navy = ColorToPixel(clNavy), Red = 0xFF0000;
+    const TRect Covered = Bounds(100, 80, 40, 30);
+    ASSERT_TRUE(HandleUntil([&] {
+        return F.Handle()->Bounds() == Bounds(80, 60, 120, 90) &&
+               X.PixelsOtherThan(F.Handle()->Bounds(), Navy) == 0;
+    }));
+
+    std::unique_ptr<INativeWindow> Over =
+        WindowSystem().CreateWindow("korvel-uncover-over", Covered, true);
+    ASSERT_NE(Over, nullptr);
+    Over->Show();
+    std::vector<uint32_t> Pixels(static_cast<size_t>(Covered.Width()) * Covered.Height(), Red);
+    ASSERT_TRUE(HandleUntil([&] {
+        Over->Present({Pixels.data(), Covered.Width(), Covered.Height(), Covered.Width()},
+                      {Rect(0, 0, Covered.Width(), Covered.Height())});
+        return X.PixelsOtherThan(Covered, Red) == 0;
+    }));
+    Over->Hide();
+    EXPECT_TRUE(HandleUntil([&] { return X.PixelsOtherThan(F.Handle()->Bounds(), Navy) == 0; }))
+        << X.PixelsOtherThan(Covered, Navy) << " pixels where the other window was are not navy";
 }
 
 TEST_F(SdlBackend, WithoutAWindowManagerAMovedWindowFollowsThePointerAndKeepsItsPlace) {

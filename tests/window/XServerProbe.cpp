@@ -1,6 +1,7 @@
 #include "XServerProbe.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <sstream>
@@ -63,6 +64,19 @@ TShape TXServerProbe::Shape(unsigned long Window) {
     }
     if (Rects != nullptr) XFree(Rects);
     return S;
+}
+
+long TXServerProbe::PixelsOtherThan(const TRect& R, unsigned long Pixel) {
+    Display* X = D(FDisplay);
+    XImage* Image = XGetImage(X, DefaultRootWindow(X), R.Left, R.Top, unsigned(R.Width()),
+                              unsigned(R.Height()), AllPlanes, ZPixmap);
+    if (Image == nullptr) return -1;
+    long Other = 0;
+    for (int Y = 0; Y < R.Height(); ++Y)
+        for (int Col = 0; Col < R.Width(); ++Col)
+            if ((XGetPixel(Image, Col, Y) & 0xFFFFFF) != Pixel) ++Other;
+    XDestroyImage(Image);
+    return Other;
 }
 
 void TXServerProbe::CauseProtocolErrors() {

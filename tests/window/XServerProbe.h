@@ -27,6 +27,9 @@ public:
     // The window with this title, searched from the root down; 0 when there is none.
     unsigned long Find(const std::string& Title);
     TShape Shape(unsigned long Window);
+    // How many pixels of the screen's area R show another colour than Pixel (0x00RRGGBB); -1
+    // when the screen cannot be read.
+    long PixelsOtherThan(const TRect& R, unsigned long Pixel);
     // Makes two requests that fail (a message to a window that no longer exists, and a map of
     // it) and waits until the server has answered them.
     void CauseProtocolErrors();
