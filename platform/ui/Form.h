@@ -1,8 +1,8 @@
 #pragma once
 // TCustomForm and TForm: top-level windows. A form owns a back buffer of its client size in the
 // window surface's format; its controls paint into it, and after each batch of events the window
-// shows the rectangles that changed. A form with TransparentColor set leaves its pixels of exactly the
-// key colour unshown (a shaped window).
+// shows the rectangles that changed. A form with TransparentColor set leaves its pixels of exactly
+// the key colour unshown (a shaped window).
 #include <cstdint>
 #include <memory>
 #include <string>
