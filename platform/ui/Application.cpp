@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "core/PropInfo.h"
 #include "graphics/Font.h"
@@ -154,7 +155,7 @@ void TApplication::DispatchBatch(const TWindowEvent& First) {
     TWindowEvent Event;
     while (WindowSystem().PollEvent(Event)) {
         if (!JoinsBatch(Event.Kind)) {
-            FNext = std::make_unique<TWindowEvent>(Event);
+            FNext = Event;
             return;
         }
         Dispatch(Event);

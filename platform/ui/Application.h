@@ -1,15 +1,14 @@
 #pragma once
 // TApplication and TScreen, and the global objects Application and Screen, which exist before
 // the process entry runs.
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../core/Component.h"
 #include "../core/Exception.h"
 #include "Form.h"
-
-struct TWindowEvent;
+#include "../window/WindowSystem.h"
 
 class TApplication : public TComponent {
     KORVEL_CLASS_INFO
@@ -56,8 +55,8 @@ private:
     bool TakeNext(TWindowEvent& Event);
     void PaintDue();
     TCustomForm* FMainForm = nullptr;
-    std::unique_ptr<TWindowEvent> FNext; // taken from the queue, not yet dispatched
-    unsigned FButtons = 0;               // mouse buttons held, as TWindowEvent::Buttons
+    std::optional<TWindowEvent> FNext; // taken from the queue, not yet dispatched
+    unsigned FButtons = 0;             // mouse buttons held, as TWindowEvent::Buttons
     bool FTerminated = false;
     std::string FTitle = "Korvel";
 };
