@@ -413,7 +413,8 @@ void TCustomForm::EnsureBuffer() {
     // A live resize changes the size at every step: the pixels are allocated only when the
     // form outgrows them, then with room to grow (up to the screen), and kept when it shrinks.
     const int OldW = FBuffer ? FBuffer->w : 0, OldH = FBuffer ? FBuffer->h : 0;
-    if (!FStore || FStore->w < W || FStore->h < H) {
+    const bool Grows = !FStore || FStore->w < W || FStore->h < H;
+    if (Grows) {
         const TRect Screen = WindowSystem().ScreenRect();
         const auto Room = [](int Need, int Had, int Most) {
             return std::max(Need, std::min(Had + Had / 4, Most));
@@ -426,8 +427,8 @@ void TCustomForm::EnsureBuffer() {
                         static_cast<size_t>(std::min(W, OldW)) * 4);
         FStore = std::move(New);
     }
-    // What the old size did not cover is black, as in a new buffer.
-    for (int Y = 0; Y < H; ++Y) {
+    // What the old size did not cover is black, as in a new buffer (new pixels are black).
+    for (int Y = 0; !Grows && Y < H; ++Y) {
         const int From = Y < OldH ? std::min(OldW, W) : 0;
         std::fill(Row(FStore.get(), Y) + From, Row(FStore.get(), Y) + W, 0u);
     }
