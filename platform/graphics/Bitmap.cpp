@@ -112,7 +112,7 @@ void TBitmap::Assign(TPersistent* Source) {
         Changed();
         return;
     }
-    FEncoded.clear();
+    FEncoded = std::vector<uint8_t>();
     FSurface = CopySurface(B->Pixels());
     FWidth = B->FWidth;
     FHeight = B->FHeight;
@@ -240,12 +240,7 @@ void TBitmap::LoadImage(const std::vector<uint8_t>& Data, int64_t MaxPixels) {
         TBmpImage Image = InspectBmp(Data.data(), Data.size(), MaxPixels);
         FSurface.reset();
         FEncoded = Data;
-        FWidth = Image.Width;
-        FHeight = Image.Height;
-        FPixelFormat = Image.Format;
-        FPalette = std::move(Image.Palette);
-        if (FPalette.empty()) FPalette = StandardPalette(Image.Format);
-        Changed();
+        Describe(Image.Width, Image.Height, Image.Format, std::move(Image.Palette));
     } catch (...) {
         Clear();
         Changed();
@@ -261,10 +256,14 @@ void TBitmap::SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint3
         if (!Pixels)
             throw EOutOfResources(std::string("Cannot convert an image: ") + SDL_GetError());
     }
-    FEncoded.clear();
+    FEncoded = std::vector<uint8_t>();
     FSurface = std::move(Pixels);
-    FWidth = FSurface ? FSurface->w : 0;
-    FHeight = FSurface ? FSurface->h : 0;
+    Describe(FSurface ? FSurface->w : 0, FSurface ? FSurface->h : 0, Format, std::move(Palette));
+}
+
+void TBitmap::Describe(int Width, int Height, TPixelFormat Format, std::vector<uint32_t> Palette) {
+    FWidth = Width;
+    FHeight = Height;
     FPixelFormat = Format;
     FPalette = std::move(Palette);
     if (FPalette.empty()) FPalette = StandardPalette(Format);
@@ -275,15 +274,15 @@ SDL_Surface* TBitmap::Surface() const { return Pixels(); }
 
 SDL_Surface* TBitmap::Pixels() const {
     if (!FEncoded.empty()) {
-        // Checked when it was read: only memory can fail here.
-        const std::vector<uint8_t> Bytes = std::exchange(FEncoded, {});
-        FSurface = DecodeBmp(Bytes.data(), Bytes.size()).Pixels;
+        // Checked when it was read: only memory can fail here, and the bytes stay for a retry.
+        FSurface = DecodeBmp(FEncoded.data(), FEncoded.size()).Pixels;
+        FEncoded = std::vector<uint8_t>();
     }
     return FSurface.get();
 }
 
 void TBitmap::Clear() {
-    FEncoded.clear();
+    FEncoded = std::vector<uint8_t>();
     FSurface.reset();
     FWidth = FHeight = 0;
     FPalette.clear();

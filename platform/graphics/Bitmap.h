@@ -84,6 +84,8 @@ private:
     void LoadImage(const std::vector<uint8_t>& Data, int64_t MaxPixels);
     void Changed();
     void Clear(); // no pixels, no palette
+    // Size, format and palette (the format's standard one when empty), then Changed.
+    void Describe(int Width, int Height, TPixelFormat Format, std::vector<uint32_t> Palette);
     // A BMP read from a file or stream is checked whole at once, but its pixels are decoded when
     // they are first needed (a form holds pictures it may never show): until then FEncoded holds
     // its bytes and FSurface is null.
