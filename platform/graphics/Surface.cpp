@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <string>
 
@@ -11,22 +14,52 @@ namespace {
 
 // Marks a surface whose pixels are a mapping of their own (SDL_Surface::userdata).
 char MappedPixels;
-// An image of a window's size is mapped with its pages in place: one call, where a fresh heap
-// block costs a page fault for every 4 KB the first drawing touches (hundreds for a window). A
-// larger one keeps SDL's allocation, whose pages are only taken as they are drawn on.
+// An image of a window's size is mapped on its own, on huge pages where the system has them,
+// with its pages in place: one call, where a fresh heap block costs a page fault for every 4 KB
+// the first drawing touches (hundreds for a window), and even pages put in place one by one
+// cost a fault each on first touch in some virtual machines. A larger one keeps SDL's
+// allocation, whose pages are only taken as they are drawn on.
 constexpr size_t MappedFrom = size_t(1) << 20, MappedUpTo = size_t(256) << 20;
+constexpr size_t HugePage = size_t(2) << 20;
+
+// The mapping holds whole huge pages; what lies past the pixels is never touched where the
+// system has no huge pages, so it costs address space only.
+size_t MappingLength(size_t Bytes) { return (Bytes + HugePage - 1) / HugePage * HugePage; }
+
+void* MapPixels(size_t Bytes) {
+    const size_t Length = MappingLength(Bytes);
+    // Huge pages need an aligned start: map a huge page more and give back both ends.
+    auto* Raw = static_cast<uint8_t*>(mmap(nullptr, Length + HugePage, PROT_READ | PROT_WRITE,
+                                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (Raw == MAP_FAILED) return nullptr;
+    const auto At = reinterpret_cast<uintptr_t>(Raw);
+    auto* Start = reinterpret_cast<uint8_t*>((At + HugePage - 1) / HugePage * HugePage);
+    if (Start != Raw) munmap(Raw, static_cast<size_t>(Start - Raw));
+    const size_t Tail = static_cast<size_t>(Raw + Length + HugePage - (Start + Length));
+    if (Tail != 0) munmap(Start + Length, Tail);
+#ifdef MADV_HUGEPAGE
+    madvise(Start, Length, MADV_HUGEPAGE); // a request: refused or ignored, pages stay small
+#endif
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(Start, Bytes, MADV_POPULATE_WRITE) == 0) return Start;
+#endif
+    // An older kernel: touch one byte a page, which is what populating does.
+    const auto Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (size_t Offset = 0; Offset < Bytes; Offset += Page)
+        static_cast<volatile uint8_t*>(Start)[Offset] = 0;
+    return Start;
+}
 
 SDL_Surface* CreateMapped(int Width, int Height) {
     const size_t Bytes = size_t(Width) * 4 * size_t(Height);
     if (Bytes < MappedFrom || Bytes > MappedUpTo) return nullptr;
-    void* Pixels = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (Pixels == MAP_FAILED) return nullptr;
+    void* Pixels = MapPixels(Bytes);
+    if (Pixels == nullptr) return nullptr;
     // Fresh anonymous pages are zero: black, as SDL's own new surfaces are.
     SDL_Surface* S = SDL_CreateRGBSurfaceWithFormatFrom(Pixels, Width, Height, 32, Width * 4,
                                                         SDL_PIXELFORMAT_RGB888);
     if (S == nullptr) {
-        munmap(Pixels, Bytes);
+        munmap(Pixels, MappingLength(Bytes));
         return nullptr;
     }
     S->userdata = &MappedPixels;
@@ -38,9 +71,9 @@ SDL_Surface* CreateMapped(int Width, int Height) {
 void SurfaceDeleter::operator()(SDL_Surface* S) const {
     if (S != nullptr && S->userdata == &MappedPixels) {
         void* Pixels = S->pixels;
-        const size_t Bytes = size_t(S->pitch) * size_t(S->h);
+        const size_t Length = MappingLength(size_t(S->pitch) * size_t(S->h));
         SDL_FreeSurface(S);
-        munmap(Pixels, Bytes);
+        munmap(Pixels, Length);
         return;
     }
     SDL_FreeSurface(S);
