@@ -45,7 +45,7 @@ struct TPropInfo {
     std::function<void(TObject*, const std::string&)> SetStr;
     std::function<TPersistent*(TObject*)> GetObject;
     std::function<std::vector<uint8_t>(TObject*)> GetData;
-    std::function<void(TObject*, const std::vector<uint8_t>&)> SetData;
+    std::function<void(TObject*, std::vector<uint8_t>)> SetData; // takes the bytes over
     // Events: the handler type (a std::function taking the sender first), and the setter, given
     // a std::any that holds a handler of that type.
     const std::type_info* EventType = nullptr;
@@ -258,8 +258,8 @@ template <class C> struct TPublished {
         P.GetData = [Getter](TObject* O) -> std::vector<uint8_t> {
             return std::invoke(Getter, static_cast<C*>(O));
         };
-        P.SetData = [Setter](TObject* O, const std::vector<uint8_t>& V) {
-            std::invoke(Setter, static_cast<C*>(O), V);
+        P.SetData = [Setter](TObject* O, std::vector<uint8_t> V) {
+            std::invoke(Setter, static_cast<C*>(O), std::move(V));
         };
         return P;
     }

@@ -225,12 +225,17 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
 }
 
 void TBitmap::LoadFromFile(const std::string& FileName, int64_t MaxPixels) {
-    LoadFileWith(FileName, [&](const std::vector<uint8_t>& Data) { LoadImage(Data, MaxPixels); });
+    LoadFileWith(FileName,
+                 [&](std::vector<uint8_t> Data) { LoadImage(std::move(Data), MaxPixels); });
 }
 
 void TBitmap::LoadFromStream(const std::vector<uint8_t>& Data) { LoadImage(Data, BmpMaxPixels); }
 
-void TBitmap::LoadImage(const std::vector<uint8_t>& Data, int64_t MaxPixels) {
+void TBitmap::LoadFromStream(std::vector<uint8_t>&& Data) {
+    LoadImage(std::move(Data), BmpMaxPixels);
+}
+
+void TBitmap::LoadImage(std::vector<uint8_t> Data, int64_t MaxPixels) {
     if (Data.empty()) {
         Clear();
         Changed();
@@ -239,7 +244,7 @@ void TBitmap::LoadImage(const std::vector<uint8_t>& Data, int64_t MaxPixels) {
     try {
         TBmpImage Image = InspectBmp(Data.data(), Data.size(), MaxPixels);
         FSurface.reset();
-        FEncoded = Data;
+        FEncoded = std::move(Data);
         Describe(Image.Width, Image.Height, Image.Format, std::move(Image.Palette));
     } catch (...) {
         Clear();

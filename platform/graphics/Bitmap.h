@@ -75,13 +75,14 @@ public:
     // refused with EInvalidGraphic before its pixels are decoded.
     void LoadFromFile(const std::string& FileName, int64_t MaxPixels);
     void LoadFromStream(const std::vector<uint8_t>& Data) override;
+    void LoadFromStream(std::vector<uint8_t>&& Data) override; // keeps the bytes until decoded
     void SaveToStream(std::vector<uint8_t>& Data) const override;
 
     // Takes over a decoded image (the BMP codec and tests use it).
     void SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint32_t> Palette = {});
 
 private:
-    void LoadImage(const std::vector<uint8_t>& Data, int64_t MaxPixels);
+    void LoadImage(std::vector<uint8_t> Data, int64_t MaxPixels);
     void Changed();
     void Clear(); // no pixels, no palette
     // Size, format and palette (the format's standard one when empty), then Changed.

@@ -15,9 +15,9 @@ const TClassInfo& TGraphic::StaticClassInfo() {
             static_cast<TGraphic*>(O)->SaveToStream(Bytes);
             return Bytes;
         };
-        Data.SetData = [](TObject* O, const std::vector<uint8_t>& Bytes) {
+        Data.SetData = [](TObject* O, std::vector<uint8_t> Bytes) {
             try {
-                static_cast<TGraphic*>(O)->LoadFromStream(Bytes);
+                static_cast<TGraphic*>(O)->LoadFromStream(std::move(Bytes));
             } catch (const EInvalidGraphic& E) {
                 throw EReadError(E.Message());
             }
@@ -41,11 +41,11 @@ std::vector<uint8_t> ReadGraphicFile(const std::string& FileName) {
 }
 
 void TGraphic::LoadFromFile(const std::string& FileName) {
-    LoadFileWith(FileName, [this](const std::vector<uint8_t>& Data) { LoadFromStream(Data); });
+    LoadFileWith(FileName, [this](std::vector<uint8_t> Data) { LoadFromStream(std::move(Data)); });
 }
 
 void TGraphic::LoadFileWith(const std::string& FileName,
-                            const std::function<void(const std::vector<uint8_t>&)>& Load) {
+                            const std::function<void(std::vector<uint8_t>)>& Load) {
     std::vector<uint8_t> Data;
     try {
         Data = ReadGraphicFile(FileName);
@@ -57,5 +57,5 @@ void TGraphic::LoadFileWith(const std::string& FileName,
         LoadFromStream({});
         throw EInvalidGraphic("The image file \"" + FileName + "\" is empty");
     }
-    Load(Data);
+    Load(std::move(Data));
 }

@@ -26,6 +26,10 @@ public:
     // content is not a valid image; the object is then left empty.
     void LoadFromFile(const std::string& FileName);
     virtual void LoadFromStream(const std::vector<uint8_t>& Data) = 0;
+    // The same, taking the bytes over where the graphic keeps them.
+    virtual void LoadFromStream(std::vector<uint8_t>&& Data) {
+        LoadFromStream(static_cast<const std::vector<uint8_t>&>(Data));
+    }
     virtual void SaveToStream(std::vector<uint8_t>& Data) const = 0;
 
     // Called after the image is loaded, replaced, resized or converted, or gets a new colour
@@ -35,7 +39,7 @@ public:
 protected:
     // LoadFromFile with Load in place of LoadFromStream for the file's bytes.
     void LoadFileWith(const std::string& FileName,
-                      const std::function<void(const std::vector<uint8_t>&)>& Load);
+                      const std::function<void(std::vector<uint8_t>)>& Load);
     void NotifyChange() {
         if (OnChange) OnChange();
     }

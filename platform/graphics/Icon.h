@@ -25,6 +25,7 @@ public:
     void SetImage(const TBitmap& Image, std::vector<uint8_t> Mask = {});
 
     void Draw(TCanvas* Canvas, const TRect& Rect) override;
+    using TGraphic::LoadFromStream;
     void LoadFromStream(const std::vector<uint8_t>& Data) override;
     void SaveToStream(std::vector<uint8_t>& Data) const override;
 

@@ -103,7 +103,7 @@ void TPicture::LoadFromFile(const std::string& FileName) {
         throw EInvalidGraphic("Unknown picture file format in \"" + FileName + "\"");
     }
     try {
-        Graphic->LoadFromStream(Bytes);
+        Graphic->LoadFromStream(std::move(Bytes));
     } catch (...) {
         FGraphic.reset();
         Changed();
@@ -127,7 +127,7 @@ std::vector<uint8_t> TPicture::Data() const {
     return Bytes;
 }
 
-void TPicture::SetData(const std::vector<uint8_t>& Value) {
+void TPicture::SetData(std::vector<uint8_t> Value) {
     if (Value.empty()) {
         FGraphic.reset();
         Changed();
@@ -147,7 +147,9 @@ void TPicture::SetData(const std::vector<uint8_t>& Value) {
         throw EReadError("Unknown picture class \"" + Name + "\"");
     }
     try {
-        Graphic->LoadFromStream(std::vector<uint8_t>(Value.begin() + 1 + NameLength, Value.end()));
+        // The graphic takes the bytes after the class name over.
+        Value.erase(Value.begin(), Value.begin() + 1 + static_cast<ptrdiff_t>(NameLength));
+        Graphic->LoadFromStream(std::move(Value));
     } catch (const Exception& E) {
         FGraphic.reset();
         Changed();

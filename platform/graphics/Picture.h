@@ -30,7 +30,7 @@ public:
     // The stored form: the graphic's class name (one length byte, then the name), then the
     // graphic's own stream. Empty while the picture holds no graphic.
     std::vector<uint8_t> Data() const;
-    void SetData(const std::vector<uint8_t>& Value); // EReadError on an unknown class or bad data
+    void SetData(std::vector<uint8_t> Value); // EReadError on an unknown class or bad data
 
     std::function<void()> OnChange;
 

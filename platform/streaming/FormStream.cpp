@@ -292,7 +292,7 @@ private:
         if (!AtEnd() && FText[FPos] != '\n')
             PropFail(Comp, Canon, "End of line expected after the value", FLine);
 
-        const TConverted V = Convert(*Prop, std::move(Value), {Comp, Canon, Line});
+        TConverted V = Convert(*Prop, std::move(Value), {Comp, Canon, Line});
         if (Prop->Kind == TPropKind::Component) {
             FReferences.push_back({Prop, Obj, Comp, Canon, V.Text, Line});
             return;
@@ -597,7 +597,8 @@ private:
         return R;
     }
 
-    void Assign(const TPropInfo& P, TObject* Obj, const TConverted& V) {
+    // Binary data is handed on, not copied: a form's pictures are most of its description.
+    void Assign(const TPropInfo& P, TObject* Obj, TConverted& V) {
         switch (P.Kind) {
         case TPropKind::Integer:
         case TPropKind::Color:
@@ -610,7 +611,7 @@ private:
             P.SetStr(Obj, V.Text);
             break;
         case TPropKind::Binary:
-            P.SetData(Obj, V.Data);
+            P.SetData(Obj, std::move(V.Data));
             break;
         case TPropKind::Event:
             P.SetEvent(Obj, V.Method->Bind(FRoot));

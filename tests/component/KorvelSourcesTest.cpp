@@ -8,6 +8,8 @@
 
 #include "NamedPipe.h"
 #include "graphics/ImageFiles.h"
+#include "graphics/Picture.h"
+#include "streaming/FormStream.h"
 
 TEST_F(KorvelTest, ADirectoryWithSomePiecesLoadsJustThose) {
     WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
@@ -147,4 +149,36 @@ TEST_F(KorvelTest, AFileChangedOnDiskShowsOnlyAfterTheNextRepaintTypeWrite) {
     K->SetATp(K->Caption_Hpos());
     EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Width(), 12);
     EXPECT_EQ(Px(11, 11), clGreen);
+}
+
+TEST_F(KorvelTest, AStoredPictureIsReadIntoItsBitmapWithoutCopies) {
+    // A picture is most of a stored form: its bytes go from the description's text into the
+    // bitmap in one buffer, and are decoded only when shown.
+    auto Source = StripBitmap(100, 400, {clBlue, clLime, clYellow, clNavy}, 30, clFuchsia);
+    Source->SetPixelFormat(pf24bit);
+    TPicture Stored;
+    Stored.Assign(Source.get());
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string Text = "object TKorvel\n  PictImage.LeftTop.Data = {";
+    const std::vector<uint8_t> Data = Stored.Data();
+    for (const uint8_t Byte : Data) {
+        Text += Digits[Byte >> 4];
+        Text += Digits[Byte & 15];
+    }
+    Text += "}\nend\n";
+    ASSERT_GT(Data.size(), size_t(400) * 430 * 3);
+
+    ImageFiles::AllocationWatch Watch(Data.size() / 2);
+    ReadComponentText(K, Text);
+    if (Watch.Supported()) {
+        EXPECT_EQ(Watch.LargeAllocations(), 1u);
+    }
+
+    TBitmap* Read = K->PictImage()->Picture(spLeftTop)->Bitmap();
+    ASSERT_EQ(Read->Width(), 430);
+    ASSERT_EQ(Read->Height(), 400);
+    for (const TPoint& P : {TPoint{0, 0}, TPoint{150, 399}, TPoint{399, 10}, TPoint{429, 200}}) {
+        EXPECT_EQ(Read->Canvas()->Pixel(P.X, P.Y), Source->Canvas()->Pixel(P.X, P.Y))
+            << P.X << "," << P.Y;
+    }
 }

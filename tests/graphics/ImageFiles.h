@@ -171,21 +171,33 @@ inline Bytes IcoFile(const std::vector<IcoImage>& Images) {
 // allocations (AddressSanitizer builds); elsewhere Supported() is false.
 class AllocationWatch {
 public:
-    AllocationWatch() {
+    // Also counts the allocations of at least CountFrom bytes.
+    explicit AllocationWatch(size_t CountFrom = SIZE_MAX) {
 #if defined(__SANITIZE_ADDRESS__)
         static const bool Installed =
             __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
         FSupported = Installed;
 #endif
         Largest() = 0;
+        Threshold() = CountFrom;
+        Counted() = 0;
         Active() = true;
     }
     ~AllocationWatch() { Active() = false; }
     bool Supported() const { return FSupported; }
     size_t LargestAllocation() const { return Largest(); }
+    size_t LargeAllocations() const { return Counted(); }
 
 private:
     static size_t& Largest() {
+        static size_t V = 0;
+        return V;
+    }
+    static size_t& Threshold() {
+        static size_t V = SIZE_MAX;
+        return V;
+    }
+    static size_t& Counted() {
         static size_t V = 0;
         return V;
     }
@@ -194,7 +206,9 @@ private:
         return V;
     }
     static void OnMalloc(const volatile void*, size_t Size) {
-        if (Active() && Size > Largest()) Largest() = Size;
+        if (!Active()) return;
+        if (Size > Largest()) Largest() = Size;
+        if (Size >= Threshold()) ++Counted();
     }
     static void OnFree(const volatile void*) {}
     bool FSupported = false;
