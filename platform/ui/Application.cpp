@@ -98,11 +98,12 @@ TApplication::~TApplication() { FMainForm = nullptr; }
 
 void TApplication::Initialize() {
     if (WindowSystemInstalled()) return;
-    // The fonts get ready while the window system starts and the forms are read.
-    PrepareFonts();
     std::unique_ptr<IWindowSystem> System = CreateSdlWindowSystem();
     if (!System) System = std::make_unique<THeadlessWindowSystem>();
     SetWindowSystem(std::move(System));
+    // The fonts get ready on a thread of their own while the forms are read. Started sooner,
+    // beside the window system's start, it slowed that start by more than it saved.
+    PrepareFonts();
 }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
