@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -171,8 +172,16 @@ public:
         const int MinW = std::max(1, MinWidth), MinH = std::max(1, MinHeight);
         const int MaxW = MaxWidth > 0 ? std::max(MaxWidth, MinW) : NoLimit;
         const int MaxH = MaxHeight > 0 ? std::max(MaxHeight, MinH) : NoLimit;
-        SDL_SetWindowMinimumSize(FWindow.get(), MinW, MinH);
-        SDL_SetWindowMaximumSize(FWindow.get(), MaxW, MaxH);
+        // Each limit SDL sets costs several round trips to the display server: a limit the
+        // window has already is not sent again. A new window has none, which is 1x1 at least
+        // and no most.
+        int HasW = 0, HasH = 0;
+        SDL_GetWindowMinimumSize(FWindow.get(), &HasW, &HasH);
+        if (HasW == 0 && HasH == 0) HasW = HasH = 1;
+        if (HasW != MinW || HasH != MinH) SDL_SetWindowMinimumSize(FWindow.get(), MinW, MinH);
+        SDL_GetWindowMaximumSize(FWindow.get(), &HasW, &HasH);
+        if (HasW == 0 && HasH == 0) HasW = HasH = NoLimit;
+        if (HasW != MaxW || HasH != MaxH) SDL_SetWindowMaximumSize(FWindow.get(), MaxW, MaxH);
     }
 
     void Show() override { SDL_ShowWindow(FWindow.get()); }
@@ -604,13 +613,18 @@ public:
         return Bounds(R.x, R.y, R.w, R.h);
     }
 
+    // Read at most once between two looks at the event queue: a paint may ask for it many
+    // times, each a round trip to the display server, and a change reaches a program as events.
     TRect WorkArea() const override {
+        if (FWorkArea) return *FWorkArea;
         SDL_Rect R{};
-        if (SDL_GetDisplayUsableBounds(0, &R) != 0) return ScreenRect();
-        return Bounds(R.x, R.y, R.w, R.h);
+        FWorkArea =
+            SDL_GetDisplayUsableBounds(0, &R) == 0 ? Bounds(R.x, R.y, R.w, R.h) : ScreenRect();
+        return *FWorkArea;
     }
 
     bool WaitEvent(TWindowEvent& Event, int TimeoutMs) override {
+        FWorkArea.reset();
         const Uint64 Deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(0, TimeoutMs));
         for (;;) {
             if (TakeSynthetic(Event)) return true;
@@ -633,6 +647,7 @@ public:
     // keep back what SDL queued since: the size change a size request reports at once, and the
     // expose the X server sent with the new size.
     bool PollEvent(TWindowEvent& Event) override {
+        FWorkArea.reset();
         if (TakeQueued(Event)) return true;
         SDL_PumpEvents();
         return TakeQueued(Event);
@@ -785,6 +800,7 @@ private:
     }
 
     std::shared_ptr<TSdlContext> FContext;
+    mutable std::optional<TRect> FWorkArea;
 };
 
 } // namespace

@@ -105,6 +105,71 @@ TEST_F(SdlBackend, ScreenWorkAreaAndQuit) {
     EXPECT_TRUE(PumpUntil([&] { return Saw(TWindowEventKind::Quit); }));
 }
 
+TEST_F(SdlBackend, TheWorkAreaIsReadAgainOnceTheEventQueueIsLookedAt) {
+    // A paint may ask for the work area many times; the display server is asked once between
+    // two looks at the event queue, which is where a change reaches the program.
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    const auto Saved = X.RootCardinals("_NET_WORKAREA");
+    IWindowSystem& S = WindowSystem();
+    const TRect Screen = S.ScreenRect();
+    const auto Announce = [&](int Inset) {
+        X.SetRootCardinals("_NET_WORKAREA",
+                           std::vector<long>{Inset, Inset, Screen.Width() - 2 * Inset,
+                                             Screen.Height() - 2 * Inset});
+        return Rect(Inset, Inset, Screen.Width() - Inset, Screen.Height() - Inset);
+    };
+    TWindowEvent E;
+    const TRect First = Announce(40);
+    while (S.PollEvent(E)) continue;
+    EXPECT_EQ(S.WorkArea(), First);
+    const TRect Second = Announce(70);
+    EXPECT_EQ(S.WorkArea(), First) << "asked the server again without a look at the queue";
+    S.PollEvent(E);
+    EXPECT_EQ(S.WorkArea(), Second);
+    const TRect Third = Announce(20);
+    S.WaitEvent(E, 0);
+    EXPECT_EQ(S.WorkArea(), Third);
+    X.SetRootCardinals("_NET_WORKAREA", Saved);
+}
+
+TEST_F(SdlBackend, TheWindowManagerIsToldEachChangeOfTheSizeLimits) {
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    const std::string Title = "korvel-limits-test-" + std::to_string(::getpid());
+    TForm F(nullptr);
+    F.SetCaption(Title);
+    F.SetBounds(40, 30, 200, 150);
+    F.Show();
+    unsigned long W = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (W = X.Find(Title)) != 0; }));
+    // Limits as the constraints give them (0: none), and what the window manager is told.
+    struct TStep {
+        int MinW, MinH, MaxW, MaxH;
+        TSizeHints Told;
+    };
+    // SDL tells no limit as 16384; a minimum of 1x1 is told as such once it was told another.
+    const TStep Steps[] = {
+        {0, 0, 0, 0, {0, 0, 0, 0}},
+        {100, 80, 0, 300, {100, 80, 16384, 300}},
+        {100, 80, 0, 300, {100, 80, 16384, 300}},
+        {0, 0, 0, 0, {1, 1, 16384, 16384}},
+        {0, 0, 400, 0, {1, 1, 400, 16384}},
+        {50, 0, 400, 0, {50, 1, 400, 16384}},
+    };
+    for (const TStep& S : Steps) {
+        SCOPED_TRACE(std::to_string(S.MinW) + "," + std::to_string(S.MinH) + " to " +
+                     std::to_string(S.MaxW) + "," + std::to_string(S.MaxH));
+        F.Constraints()->SetMinWidth(S.MinW);
+        F.Constraints()->SetMinHeight(S.MinH);
+        F.Constraints()->SetMaxWidth(S.MaxW);
+        F.Constraints()->SetMaxHeight(S.MaxH);
+        EXPECT_TRUE(PumpUntil([&] { return X.SizeHints(W) == S.Told; }))
+            << "told min " << X.SizeHints(W).MinWidth << "x" << X.SizeHints(W).MinHeight << ", max "
+            << X.SizeHints(W).MaxWidth << "x" << X.SizeHints(W).MaxHeight;
+    }
+}
+
 TEST_F(SdlBackend, AShapedBorderlessFormKeepsItsShapeThroughMaximizeAndRestore) {
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());

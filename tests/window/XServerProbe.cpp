@@ -1,5 +1,6 @@
 #include "XServerProbe.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -90,4 +91,51 @@ void TXServerProbe::CauseProtocolErrors() {
     XSendEvent(X, Gone, False, NoEventMask, &Wake);
     XMapWindow(X, Gone);
     XSync(X, False);
+}
+
+std::optional<std::vector<long>> TXServerProbe::RootCardinals(const std::string& Name) {
+    const Atom Property = XInternAtom(D(FDisplay), Name.c_str(), False);
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D(FDisplay), DefaultRootWindow(D(FDisplay)), Property, 0, 1024, False,
+                           XA_CARDINAL, &Type, &Format, &Count, &After, &Data) != Success)
+        return std::nullopt;
+    std::optional<std::vector<long>> Values;
+    if (Type == XA_CARDINAL && Format == 32) {
+        const auto* Longs = reinterpret_cast<const long*>(Data);
+        Values.emplace(Longs, Longs + Count);
+    }
+    if (Data != nullptr) XFree(Data);
+    return Values;
+}
+
+void TXServerProbe::SetRootCardinals(const std::string& Name,
+                                     const std::optional<std::vector<long>>& Values) {
+    const Atom Property = XInternAtom(D(FDisplay), Name.c_str(), False);
+    const Window Root = DefaultRootWindow(D(FDisplay));
+    if (Values)
+        XChangeProperty(D(FDisplay), Root, Property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(Values->data()),
+                        static_cast<int>(Values->size()));
+    else
+        XDeleteProperty(D(FDisplay), Root, Property);
+    XSync(D(FDisplay), False);
+}
+
+TSizeHints TXServerProbe::SizeHints(unsigned long Window) {
+    TSizeHints H;
+    XSizeHints Hints{};
+    long Supplied = 0;
+    if (!XGetWMNormalHints(D(FDisplay), Window, &Hints, &Supplied)) return H;
+    if (Hints.flags & PMinSize) {
+        H.MinWidth = Hints.min_width;
+        H.MinHeight = Hints.min_height;
+    }
+    if (Hints.flags & PMaxSize) {
+        H.MaxWidth = Hints.max_width;
+        H.MaxHeight = Hints.max_height;
+    }
+    return H;
 }

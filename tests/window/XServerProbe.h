@@ -1,7 +1,9 @@
 #pragma once
 // What a window looks like to the X server, read through a connection of the test's own. Kept
 // apart from the class layer's headers: Xlib's names clash with theirs.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "graphics/Rect.h"
 
@@ -16,6 +18,12 @@ struct TShape {
     std::string Describe() const;
 };
 
+// The size limits a window tells the window manager (WM_NORMAL_HINTS); 0 where it sets none.
+struct TSizeHints {
+    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    bool operator==(const TSizeHints&) const = default;
+};
+
 class TXServerProbe {
 public:
     TXServerProbe(); // connects to $DISPLAY
@@ -27,12 +35,17 @@ public:
     // The window with this title, searched from the root down; 0 when there is none.
     unsigned long Find(const std::string& Title);
     TShape Shape(unsigned long Window);
+    TSizeHints SizeHints(unsigned long Window);
     // How many pixels of the screen's area R show another colour than Pixel (0x00RRGGBB); -1
     // when the screen cannot be read.
     long PixelsOtherThan(const TRect& R, unsigned long Pixel);
     // Makes two requests that fail (a message to a window that no longer exists, and a map of
     // it) and waits until the server has answered them.
     void CauseProtocolErrors();
+    // A property of the root window holding 32-bit numbers (CARDINAL), as the server has it;
+    // nullopt when there is none. Setting nullopt deletes it. Both wait for the server.
+    std::optional<std::vector<long>> RootCardinals(const std::string& Name);
+    void SetRootCardinals(const std::string& Name, const std::optional<std::vector<long>>& Values);
 
 private:
     unsigned long Find(unsigned long From, const std::string& Title);
