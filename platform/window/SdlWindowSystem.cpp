@@ -61,7 +61,26 @@ struct TSdlContext {
     std::map<TSystemCursor, TCursorPtr> Cursors;
     SDL_Cursor* Current = nullptr;
     Display* XDisplay = nullptr; // SDL's own connection, once a window has told it
+    // Read at most once between two looks at the event queue (see WorkAreaOf).
+    std::optional<TRect> WorkArea;
 };
+
+TRect ScreenBounds() {
+    SDL_Rect R{};
+    if (SDL_GetDisplayBounds(0, &R) != 0) return {};
+    return Bounds(R.x, R.y, R.w, R.h);
+}
+
+// A paint may ask for the work area many times, each a round trip to the display server, and a
+// change reaches a program as events: it is read once between two looks at the event queue.
+TRect WorkAreaOf(TSdlContext& Context) {
+    if (!Context.WorkArea) {
+        SDL_Rect R{};
+        Context.WorkArea =
+            SDL_GetDisplayUsableBounds(0, &R) == 0 ? Bounds(R.x, R.y, R.w, R.h) : ScreenBounds();
+    }
+    return *Context.WorkArea;
+}
 
 // The connection to the X server is gone and cannot come back. The exit path would free windows
 // through it, which can spin in the X library for ever: the process ends here instead.
@@ -197,9 +216,7 @@ public:
             return;
         }
         if (!FStates.Apply(TWindowStateInput::Maximize, Bounds()).Changed()) return;
-        SDL_Rect Work{};
-        if (SDL_GetDisplayUsableBounds(0, &Work) == 0)
-            SetBounds(::Bounds(Work.x, Work.y, Work.w, Work.h));
+        SetBounds(WorkAreaOf(*FContext));
         Synthesize(TWindowEventKind::Maximized);
     }
 
@@ -607,24 +624,12 @@ public:
         return std::make_unique<TSdlWindow>(FContext, std::move(W));
     }
 
-    TRect ScreenRect() const override {
-        SDL_Rect R{};
-        if (SDL_GetDisplayBounds(0, &R) != 0) return {};
-        return Bounds(R.x, R.y, R.w, R.h);
-    }
+    TRect ScreenRect() const override { return ScreenBounds(); }
 
-    // Read at most once between two looks at the event queue: a paint may ask for it many
-    // times, each a round trip to the display server, and a change reaches a program as events.
-    TRect WorkArea() const override {
-        if (FWorkArea) return *FWorkArea;
-        SDL_Rect R{};
-        FWorkArea =
-            SDL_GetDisplayUsableBounds(0, &R) == 0 ? Bounds(R.x, R.y, R.w, R.h) : ScreenRect();
-        return *FWorkArea;
-    }
+    TRect WorkArea() const override { return WorkAreaOf(*FContext); }
 
     bool WaitEvent(TWindowEvent& Event, int TimeoutMs) override {
-        FWorkArea.reset();
+        FContext->WorkArea.reset();
         const Uint64 Deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(0, TimeoutMs));
         for (;;) {
             if (TakeSynthetic(Event)) return true;
@@ -647,7 +652,7 @@ public:
     // keep back what SDL queued since: the size change a size request reports at once, and the
     // expose the X server sent with the new size.
     bool PollEvent(TWindowEvent& Event) override {
-        FWorkArea.reset();
+        FContext->WorkArea.reset();
         if (TakeQueued(Event)) return true;
         SDL_PumpEvents();
         return TakeQueued(Event);
@@ -800,7 +805,6 @@ private:
     }
 
     std::shared_ptr<TSdlContext> FContext;
-    mutable std::optional<TRect> FWorkArea;
 };
 
 } // namespace
