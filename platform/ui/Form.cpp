@@ -348,10 +348,10 @@ void TCustomForm::SetWindowState(TWindowState Value) {
         FWindow->Minimize();
         break;
     case wsNormal:
-        // Back from maximized, the restore ends at the restore bounds once the window reports it
-        // is restored.
+        // Back from maximized (or minimized from maximized), the form ends at the restore bounds
+        // once the window reports it is normal.
         if (Step.BackToRestoreBounds) FRestorePending = true;
-        if (Step.Changed()) FWindow->Restore();
+        if (Step.Changed()) FWindow->ShowNormal();
         break;
     }
 }

@@ -131,6 +131,14 @@ void THeadlessWindow::Restore() {
     if (Step.BackToRestoreBounds) ChangeBounds(FStates.RestoreBounds());
 }
 
+void THeadlessWindow::ShowNormal() {
+    Record("ShowNormal");
+    const TWindowStateStep Step = FStates.Apply(TWindowStateInput::Normal, FBounds);
+    if (!Step.Changed()) return;
+    Queue({TWindowEventKind::Restored});
+    if (Step.BackToRestoreBounds) ChangeBounds(FStates.RestoreBounds());
+}
+
 TPixelView THeadlessWindow::Shown() const {
     return {FPixels.data(), FBounds.Width(), FBounds.Height(), FBounds.Width()};
 }

@@ -16,7 +16,7 @@
 
 struct THeadlessRequest {
     // Create, Title, SetBounds, Borderless, SizeLimits, Show, Hide, Maximize, Minimize, Restore,
-    // Shape, Unshape, BeginMove, Quit, Message.
+    // ShowNormal, Shape, Unshape, BeginMove, Quit, Message.
     std::string What;
     uint32_t WindowId = 0;
     TRect Rect; // SetBounds: the bounds asked for; SizeLimits: min width/height, max width/height
@@ -43,6 +43,7 @@ public:
     void Maximize() override;
     void Minimize() override;
     void Restore() override;
+    void ShowNormal() override;
     void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override;
     // In memory what was presented is what is shown: always known.
     TPixelView Shown() const override;

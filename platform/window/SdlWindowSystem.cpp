@@ -244,6 +244,24 @@ public:
         Synthesize(TWindowEventKind::Restored);
     }
 
+    void ShowNormal() override {
+        if (HasWindowManager()) {
+            // A window manager brings a minimized window back in the state it left: one that
+            // was maximized is told to leave that first, while it is still minimized.
+            if (FStates.State() == TNativeWindowState::Minimized &&
+                FStates.Remembered() == TNativeWindowState::Maximized)
+                AskToUnmaximize();
+            if (!FStates.Follow(TWindowStateInput::Normal).Changed()) return;
+            FStateChangePending = true;
+            SDL_RestoreWindow(FWindow.get());
+            return;
+        }
+        const TWindowStateStep Step = FStates.Apply(TWindowStateInput::Normal, Bounds());
+        if (!Step.Changed()) return;
+        if (Step.BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
+        Synthesize(TWindowEventKind::Restored);
+    }
+
     void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override {
         SDL_Surface* Target = SDL_GetWindowSurface(FWindow.get());
         if (Target == nullptr || Buffer.Pixels == nullptr) return;
@@ -481,6 +499,28 @@ private:
                            &Mask))
             return false;
         return (Mask & Button1Mask) != 0;
+    }
+
+    // The window manager's message for a change of state (EWMH _NET_WM_STATE), which it also
+    // takes from a minimized window.
+    void AskToUnmaximize() {
+        Display* D = nullptr;
+        ::Window W = 0;
+        if (!XHandles(D, W)) return;
+        XEvent Request{};
+        Request.xclient.type = ClientMessage;
+        Request.xclient.window = W;
+        Request.xclient.message_type = XInternAtom(D, "_NET_WM_STATE", False);
+        Request.xclient.format = 32;
+        Request.xclient.data.l[0] = 0; // remove
+        Request.xclient.data.l[1] =
+            static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        Request.xclient.data.l[2] =
+            static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        Request.xclient.data.l[3] = 1; // an ordinary application asks
+        XSendEvent(D, DefaultRootWindow(D), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &Request);
+        XFlush(D);
     }
 
     // The press's implicit grab would make the window manager ignore the request: end it, ask

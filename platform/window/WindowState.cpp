@@ -9,7 +9,8 @@ enum class TTo { Normal, Minimized, Maximized, Remembered };
 //   Remember  the state left is where a later restore from minimized goes back to
 //   Keep      the bounds now are where a later restore from maximized goes back to
 //   Back      the window goes back to the kept bounds
-enum class TEffect { None, Remember, Keep, Back };
+//   Unmaximize  as Back, when the remembered state is maximized (which is left behind)
+enum class TEffect { None, Remember, Keep, Back, Unmaximize };
 
 struct TCell {
     TTo To;
@@ -26,7 +27,7 @@ constexpr TCell Table[4][3] = {
     /* Maximize */  {{Maximized, Keep},    {Maximized, None},   {Maximized, None}},
     /* Minimize */  {{Minimized, Remember},{Minimized, None},   {Minimized, Remember}},
     /* Restore  */  {{Normal, None},       {Remembered, None},  {Normal, Back}},
-    /* Normal   */  {{Normal, None},       {Normal, None},      {Normal, Back}},
+    /* Normal   */  {{Normal, None},       {Normal, Unmaximize},{Normal, Back}},
 };
 // clang-format on
 
@@ -44,7 +45,9 @@ TWindowStateStep TWindowStateMachine::Apply(TWindowStateInput Input, const TRect
     TWindowStateStep Step;
     Step.From = FState;
     Step.To = Cell.To == TTo::Remembered ? FRemembered : static_cast<TNativeWindowState>(Cell.To);
-    Step.BackToRestoreBounds = Cell.Effect == Back;
+    Step.BackToRestoreBounds =
+        Cell.Effect == Back ||
+        (Cell.Effect == Unmaximize && FRemembered == TNativeWindowState::Maximized);
     if (Cell.Effect == Remember) FRemembered = FState;
     if (Cell.Effect == Keep) FRestoreBounds = Bounds;
     FState = Step.To;

@@ -29,6 +29,8 @@ struct TWindowStateStep {
 class TWindowStateMachine {
 public:
     TNativeWindowState State() const { return FState; }
+    // Where a restore from minimized goes: normal or maximized.
+    TNativeWindowState Remembered() const { return FRemembered; }
     // Where a restore from maximized goes.
     const TRect& RestoreBounds() const { return FRestoreBounds; }
     void SetRestoreBounds(const TRect& Bounds) { FRestoreBounds = Bounds; }

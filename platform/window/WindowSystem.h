@@ -71,7 +71,11 @@ public:
     virtual void Hide() = 0;
     virtual void Maximize() = 0;
     virtual void Minimize() = 0;
+    // One step back: minimized to the state before, maximized to normal.
     virtual void Restore() = 0;
+    // To normal from any state; from maximized, or minimized from maximized, at the bounds the
+    // window had before it was maximized.
+    virtual void ShowNormal() = 0;
 
     // Shows the rectangles (client coordinates) of Buffer, which has the client size.
     virtual void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) = 0;

@@ -140,6 +140,33 @@ TEST_F(FormWindow, MinimizeAndBackKeepsTheMaximizedState) {
     EXPECT_EQ(F->WindowState(), wsMaximized);
 }
 
+TEST_F(FormWindow, NormalFromMinimizedEndsNormalEvenWhenItWasMaximizedBefore) {
+    for (const bool WasMaximized : {false, true}) {
+        SCOPED_TRACE(WasMaximized ? "maximized, then minimized" : "minimized");
+        TForm* F = NewForm(200, 100);
+        F->SetBounds(30, 40, 200, 100);
+        F->Show();
+        Pump();
+        if (WasMaximized) {
+            F->SetWindowState(wsMaximized);
+            Pump();
+        }
+        F->SetWindowState(wsMinimized);
+        Pump();
+        F->SetWindowState(wsNormal);
+        Pump();
+        EXPECT_EQ(F->WindowState(), wsNormal);
+        EXPECT_EQ(Window(F).State(), THeadlessWindowState::Normal);
+        EXPECT_EQ(F->BoundsRect(), Bounds(30, 40, 200, 100));
+        EXPECT_EQ(Window(F).Bounds(), Bounds(30, 40, 200, 100));
+        // A later maximize still maximizes.
+        F->SetWindowState(wsMaximized);
+        Pump();
+        EXPECT_EQ(Window(F).State(), THeadlessWindowState::Maximized);
+        EXPECT_EQ(F->ClientWidth(), 1920);
+    }
+}
+
 TEST_F(FormWindow, WindowManagerMovesAndResizesReachTheForm) {
     TForm* F = NewForm(200, 100);
     F->Show();

@@ -73,6 +73,7 @@ protected:
             if (E.Kind == TWindowEventKind::Moved) F->WindowMoved(E.X, E.Y);
             if (E.Kind == TWindowEventKind::Maximized) F->WindowStateChanged(wsMaximized);
             if (E.Kind == TWindowEventKind::Restored) F->WindowStateChanged(wsNormal);
+            if (E.Kind == TWindowEventKind::Minimized) F->WindowStateChanged(wsMinimized);
             const TShiftState Shift = (E.Buttons & ButtonBit(wbLeft)) ? TShiftState(ssLeft) : 0;
             const auto Button = static_cast<TMouseButton>(E.Button);
             if (E.Kind == TWindowEventKind::MouseDown)
@@ -215,6 +216,42 @@ TEST_F(SdlBackend, AShapedBorderlessFormKeepsItsShapeThroughMaximizeAndRestore) 
     F.SetTransparentColor(false);
     ASSERT_TRUE(PumpUntil([&] { return !X.Shape(W).Shaped; })) << X.Shape(W).Describe();
     F.Hide();
+}
+
+TEST_F(SdlBackend, NormalFromMinimizedEndsNormalOnTheScreenAfterAMaximize) {
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    const std::string Title = "korvel-normal-test-" + std::to_string(::getpid());
+    TForm F(nullptr);
+    F.SetCaption(Title);
+    F.SetBorderStyle(bsNone);
+    F.SetBounds(40, 30, 200, 150);
+    F.Show();
+    unsigned long W = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (W = X.Find(Title)) != 0; }));
+    const TRect Work = WindowSystem().WorkArea();
+    F.SetWindowState(wsMaximized);
+    ASSERT_TRUE(PumpUntil([&] { return X.ScreenBounds(W) == Work; }));
+    F.SetWindowState(wsMinimized);
+    ASSERT_TRUE(PumpUntil([&] { return F.WindowState() == wsMinimized; }));
+    F.SetWindowState(wsNormal);
+    const auto Maximized = [&] {
+        for (const std::string& S : X.NetWmState(W))
+            if (S.find("MAXIMIZED") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil([&] {
+        return X.ScreenBounds(W) == Bounds(40, 30, 200, 150) && !Maximized() &&
+               F.BoundsRect() == Bounds(40, 30, 200, 150);
+    })) << "on the screen "
+        << X.ScreenBounds(W).Width() << "x" << X.ScreenBounds(W).Height()
+        << ", maximized: " << Maximized() << "; the form " << F.ClientWidth() << "x"
+        << F.ClientHeight();
+    EXPECT_EQ(F.WindowState(), wsNormal);
+    // The window maximizes again when asked.
+    F.SetWindowState(wsMaximized);
+    EXPECT_TRUE(PumpUntil([&] { return X.ScreenBounds(W) == Work; }));
+    EXPECT_EQ(F.WindowState(), wsMaximized);
 }
 
 // A poll finds what came of a size request made since the last one: SDL's report of the new

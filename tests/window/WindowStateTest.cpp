@@ -12,7 +12,7 @@ namespace {
 using K = TWindowEventKind;
 using S = THeadlessWindowState;
 
-enum TRequest { Maximize, Minimize, Restore };
+enum TRequest { Maximize, Minimize, Restore, ShowNormal };
 
 void Ask(INativeWindow& W, TRequest R) {
     switch (R) {
@@ -24,6 +24,9 @@ void Ask(INativeWindow& W, TRequest R) {
         break;
     case Restore:
         W.Restore();
+        break;
+    case ShowNormal:
+        W.ShowNormal();
         break;
     }
 }
@@ -110,11 +113,39 @@ const std::vector<TRow> Rows{
      {K::Restored, K::Maximized},
      S::Normal,
      Placed},
+
+    // To normal from any state: from minimized at the bounds before a maximize, if there was one.
+    {"normal", {}, ShowNormal, S::Normal, Placed, {}, S::Normal, Placed},
+    {"maximized",
+     {Maximize},
+     ShowNormal,
+     S::Normal,
+     Placed,
+     {K::Restored, K::Resized, K::Moved},
+     S::Normal,
+     Placed},
+    {"minimized", {Minimize}, ShowNormal, S::Normal, Placed, {K::Restored}, S::Normal, Placed},
+    {"minimized from maximized",
+     {Maximize, Minimize},
+     ShowNormal,
+     S::Normal,
+     Placed,
+     {K::Restored, K::Resized, K::Moved},
+     S::Normal,
+     Placed},
+    {"minimized from maximized, then restored and minimized",
+     {Maximize, Minimize, Restore, Restore, Minimize},
+     ShowNormal,
+     S::Normal,
+     Placed,
+     {K::Restored},
+     S::Normal,
+     Placed},
 };
 } // namespace
 
 TEST(WindowState, EveryStateAndRequestOnTheHeadlessWindow) {
-    const char* Names[] = {"maximize", "minimize", "restore"};
+    const char* Names[] = {"maximize", "minimize", "restore", "show normal"};
     for (const TRow& Row : Rows) {
         SCOPED_TRACE(std::string(Names[Row.Request]) + " from " + Row.From);
         THeadlessWindowSystem System;

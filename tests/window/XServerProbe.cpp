@@ -139,3 +139,34 @@ TSizeHints TXServerProbe::SizeHints(unsigned long Window) {
     }
     return H;
 }
+
+TRect TXServerProbe::ScreenBounds(unsigned long Window) {
+    XWindowAttributes A{};
+    if (!XGetWindowAttributes(D(FDisplay), Window, &A)) return {};
+    int X = 0, Y = 0;
+    ::Window Child = 0;
+    XTranslateCoordinates(D(FDisplay), Window, DefaultRootWindow(D(FDisplay)), 0, 0, &X, &Y,
+                          &Child);
+    return Bounds(X, Y, A.width, A.height);
+}
+
+std::vector<std::string> TXServerProbe::NetWmState(unsigned long Window) {
+    std::vector<std::string> Names;
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D(FDisplay), Window, XInternAtom(D(FDisplay), "_NET_WM_STATE", False), 0,
+                           64, False, XA_ATOM, &Type, &Format, &Count, &After, &Data) == Success &&
+        Type == XA_ATOM && Format == 32) {
+        for (unsigned long I = 0; I < Count; ++I) {
+            char* Name = XGetAtomName(D(FDisplay), reinterpret_cast<const Atom*>(Data)[I]);
+            if (Name != nullptr) {
+                Names.emplace_back(Name);
+                XFree(Name);
+            }
+        }
+    }
+    if (Data != nullptr) XFree(Data);
+    return Names;
+}

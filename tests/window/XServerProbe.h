@@ -36,6 +36,9 @@ public:
     unsigned long Find(const std::string& Title);
     TShape Shape(unsigned long Window);
     TSizeHints SizeHints(unsigned long Window);
+    // The window's area on the screen, and the names in its _NET_WM_STATE.
+    TRect ScreenBounds(unsigned long Window);
+    std::vector<std::string> NetWmState(unsigned long Window);
     // How many pixels of the screen's area R show another colour than Pixel (0x00RRGGBB); -1
     // when the screen cannot be read.
     long PixelsOtherThan(const TRect& R, unsigned long Pixel);
