@@ -1606,10 +1606,15 @@ void PatchFormDescription(const fs::path& Path, const std::vector<std::uint8_t>&
     WriteText(Path, Out);
 }
 
-// The picture skin's 800x600 picture, checked: its margin, one pure red entry, no lime.
-TIndexed CheckedLeftTop() {
-    const TIndexed LeftTop = picture::MakeLeftTop();
-    const TPixels Pixels = Expand(LeftTop);
+// The picture skin's 800x600 picture, checked: its margin, one pure red entry, no lime; with
+// its pixels.
+struct TCheckedPicture {
+    TIndexed Image;
+    TPixels Pixels;
+};
+TCheckedPicture CheckedLeftTop() {
+    TIndexed LeftTop = picture::MakeLeftTop();
+    TPixels Pixels = Expand(LeftTop);
     const double Share = picture::CheckMargin(Pixels);
     for (int I = 1; I < 256; ++I) {
         Require(!(LeftTop.Palette[std::size_t(I)] == PureRed), "one pure red palette entry");
@@ -1617,7 +1622,7 @@ TIndexed CheckedLeftTop() {
     }
     std::printf("picture: red margin %.3f %% of the pixels (%d of %d)\n", Share,
                 CountColor(Pixels, PureRed), 800 * 600);
-    return LeftTop;
+    return {std::move(LeftTop), std::move(Pixels)};
 }
 
 // The close button's strip, checked: no pure red, and a button of about 68x67 in each of its
@@ -1650,11 +1655,11 @@ int Run(const fs::path& Root) {
     Require(fs::is_directory(Root / "demo"), "a repository root with a demo folder");
     pak2::Write(Root / "demo" / "pak2");
 
-    const TIndexed LeftTop = CheckedLeftTop();
-    const std::vector<std::uint8_t> LeftTopBmp = EncodeBmp8(LeftTop);
+    const TCheckedPicture LeftTop = CheckedLeftTop();
+    const std::vector<std::uint8_t> LeftTopBmp = EncodeBmp8(LeftTop.Image);
     RequireBmp(LeftTopBmp, 800, 600, 8, "LeftTop.bmp");
 
-    const TFloatColor Seat = picture::SeatColor(Expand(LeftTop));
+    const TFloatColor Seat = picture::SeatColor(LeftTop.Pixels);
     const std::vector<std::uint8_t> CloseBmp = EncodeBmp24(CheckedClose(Seat));
     RequireBmp(CloseBmp, 249, 83, 24, "Close.bmp");
 

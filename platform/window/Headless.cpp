@@ -124,18 +124,19 @@ void THeadlessWindow::Minimize() {
 
 void THeadlessWindow::Restore() {
     Record("Restore");
-    const TWindowStateStep Step = FStates.Apply(TWindowStateInput::Restore, FBounds);
-    if (!Step.Changed()) return;
-    Queue({TWindowEventKind::Restored});
-    if (Step.To == TNativeWindowState::Maximized) Queue({TWindowEventKind::Maximized});
-    if (Step.BackToRestoreBounds) ChangeBounds(FStates.RestoreBounds());
+    Leave(TWindowStateInput::Restore);
 }
 
 void THeadlessWindow::ShowNormal() {
     Record("ShowNormal");
-    const TWindowStateStep Step = FStates.Apply(TWindowStateInput::Normal, FBounds);
+    Leave(TWindowStateInput::Normal);
+}
+
+void THeadlessWindow::Leave(TWindowStateInput Input) {
+    const TWindowStateStep Step = FStates.Apply(Input, FBounds);
     if (!Step.Changed()) return;
     Queue({TWindowEventKind::Restored});
+    if (Step.To == TNativeWindowState::Maximized) Queue({TWindowEventKind::Maximized});
     if (Step.BackToRestoreBounds) ChangeBounds(FStates.RestoreBounds());
 }
 

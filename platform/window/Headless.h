@@ -80,6 +80,8 @@ private:
     void Record(const std::string& What, const TRect& R = {});
     void Queue(const TWindowEvent& E);
     void ChangeBounds(TRect R); // as a window manager: limits apply, events are queued
+    // Out of maximized or minimized: one step back (Restore) or to normal.
+    void Leave(TWindowStateInput Input);
 
     std::shared_ptr<THeadlessShared> FShared;
     uint32_t FId;

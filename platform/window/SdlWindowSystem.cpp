@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -232,34 +233,25 @@ public:
         Synthesize(TWindowEventKind::Minimized);
     }
 
-    void Restore() override {
-        if (HasWindowManager()) {
-            FStates.Follow(TWindowStateInput::Restore);
-            FStateChangePending = true;
-            SDL_RestoreWindow(FWindow.get());
-            return;
-        }
-        if (FStates.Apply(TWindowStateInput::Restore, Bounds()).BackToRestoreBounds)
-            SetBounds(FStates.RestoreBounds());
-        Synthesize(TWindowEventKind::Restored);
-    }
+    void Restore() override { Leave(TWindowStateInput::Restore, HasWindowManager()); }
 
     void ShowNormal() override {
-        if (HasWindowManager()) {
-            // A window manager brings a minimized window back in the state it left: one that
-            // was maximized is told to leave that first, while it is still minimized.
-            if (FStates.State() == TNativeWindowState::Minimized &&
-                FStates.Remembered() == TNativeWindowState::Maximized)
-                AskToUnmaximize();
-            if (!FStates.Follow(TWindowStateInput::Normal).Changed()) return;
-            FStateChangePending = true;
-            SDL_RestoreWindow(FWindow.get());
-            return;
+        const bool Managed = HasWindowManager();
+        // A window manager brings a minimized window back in the state it left: one that was
+        // maximized is told to leave that first, while it is still minimized.
+        if (Managed && FStates.State() == TNativeWindowState::Minimized &&
+            FStates.Remembered() == TNativeWindowState::Maximized) {
+            Display* D = nullptr;
+            ::Window W = 0;
+            if (XHandles(D, W))
+                AskWindowManager(
+                    D, W, "_NET_WM_STATE",
+                    {0, // remove
+                     static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                     static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
+                     1}); // an ordinary application asks
         }
-        const TWindowStateStep Step = FStates.Apply(TWindowStateInput::Normal, Bounds());
-        if (!Step.Changed()) return;
-        if (Step.BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
-        Synthesize(TWindowEventKind::Restored);
+        Leave(TWindowStateInput::Normal, Managed);
     }
 
     void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override {
@@ -501,23 +493,29 @@ private:
         return (Mask & Button1Mask) != 0;
     }
 
-    // The window manager's message for a change of state (EWMH _NET_WM_STATE), which it also
-    // takes from a minimized window.
-    void AskToUnmaximize() {
-        Display* D = nullptr;
-        ::Window W = 0;
-        if (!XHandles(D, W)) return;
+    // Out of maximized or minimized, one step back (Restore) or to normal: a window manager
+    // does it and the machine follows; without one the window does it itself.
+    void Leave(TWindowStateInput Input, bool Managed) {
+        if (Managed) {
+            FStates.Follow(Input);
+            FStateChangePending = true;
+            SDL_RestoreWindow(FWindow.get());
+            return;
+        }
+        if (FStates.Apply(Input, Bounds()).BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
+        Synthesize(TWindowEventKind::Restored);
+    }
+
+    // A request to the window manager about W (an EWMH client message), which it takes from a
+    // minimized window too.
+    static void AskWindowManager(Display* D, ::Window W, const char* Message,
+                                 const std::array<long, 5>& Data) {
         XEvent Request{};
         Request.xclient.type = ClientMessage;
         Request.xclient.window = W;
-        Request.xclient.message_type = XInternAtom(D, "_NET_WM_STATE", False);
+        Request.xclient.message_type = XInternAtom(D, Message, False);
         Request.xclient.format = 32;
-        Request.xclient.data.l[0] = 0; // remove
-        Request.xclient.data.l[1] =
-            static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-        Request.xclient.data.l[2] =
-            static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-        Request.xclient.data.l[3] = 1; // an ordinary application asks
+        for (size_t I = 0; I < Data.size(); ++I) Request.xclient.data.l[I] = Data[I];
         XSendEvent(D, DefaultRootWindow(D), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &Request);
         XFlush(D);
@@ -529,17 +527,9 @@ private:
         const ::Window Root = DefaultRootWindow(D);
         XUngrabPointer(D, CurrentTime);
         XFlush(D);
-        XEvent Request{};
-        Request.xclient.type = ClientMessage;
-        Request.xclient.window = W;
-        Request.xclient.message_type = XInternAtom(D, "_NET_WM_MOVERESIZE", False);
-        Request.xclient.format = 32;
-        Request.xclient.data.l[0] = RootX;
-        Request.xclient.data.l[1] = RootY;
-        Request.xclient.data.l[2] = 8; // move
-        Request.xclient.data.l[3] = 1; // button 1
-        Request.xclient.data.l[4] = 1; // an ordinary application asks
-        XSendEvent(D, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &Request);
+        AskWindowManager(
+            D, W, "_NET_WM_MOVERESIZE",
+            {RootX, RootY, 8 /* move */, 1 /* button 1 */, 1 /* an ordinary application asks */});
         const TRect B = Bounds();
         XEvent Release{};
         Release.xbutton.type = ButtonRelease;

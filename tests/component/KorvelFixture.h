@@ -103,6 +103,8 @@ protected:
         return V;
     }
     THeadlessWindow& Window() const { return HeadlessWindow(Form->Handle()); }
+    // The colour the window shows at (X, Y).
+    TColor Shown(int X, int Y) const { return PixelToColor(Window().PixelAt(X, Y)); }
 
     // Puts a picture-skin piece in place.
     void SetPiece(TSkinPiece Piece, const TBitmap& B) {

@@ -287,18 +287,18 @@ TEST_F(KorvelMouseTest, AHoverChangePresentsOnlyThatButton) {
     Window().ClearPresents();
     Move(780, 12);
     EXPECT_EQ(Presented(Window()), std::vector<TRect>{Close});
-    EXPECT_EQ(PixelToColor(Window().PixelAt(780, 12)), CloseColors[1]);
+    EXPECT_EQ(Shown(780, 12), CloseColors[1]);
 
     // Off the buttons all three are drawn again; only the close button looked different.
     Window().ClearPresents();
     Move(700, 15);
     EXPECT_EQ(Presented(Window()), std::vector<TRect>{Close});
-    EXPECT_EQ(PixelToColor(Window().PixelAt(780, 12)), CloseColors[0]);
+    EXPECT_EQ(Shown(780, 12), CloseColors[0]);
 
     Window().ClearPresents();
     Move(750, 12);
     EXPECT_EQ(Presented(Window()), std::vector<TRect>{Minimize});
-    EXPECT_EQ(PixelToColor(Window().PixelAt(750, 12)), MinColors[1]);
+    EXPECT_EQ(Shown(750, 12), MinColors[1]);
 }
 
 TEST_F(KorvelMouseTest, AGripStepSendsWidthAndHeightInOneRequest) {

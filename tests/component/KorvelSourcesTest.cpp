@@ -156,25 +156,19 @@ TEST_F(KorvelTest, AStoredPictureIsReadIntoItsBitmapWithoutCopies) {
     // bitmap in one buffer, and are decoded only when shown.
     auto Source = StripBitmap(100, 400, {clBlue, clLime, clYellow, clNavy}, 30, clFuchsia);
     Source->SetPixelFormat(pf24bit);
-    TPicture Stored;
-    Stored.Assign(Source.get());
-    static const char Digits[] = "0123456789ABCDEF";
-    std::string Text = "object TKorvel\n  PictImage.LeftTop.Data = {";
-    const std::vector<uint8_t> Data = Stored.Data();
-    for (const uint8_t Byte : Data) {
-        Text += Digits[Byte >> 4];
-        Text += Digits[Byte & 15];
-    }
-    Text += "}\nend\n";
-    ASSERT_GT(Data.size(), size_t(400) * 430 * 3);
+    K->PictImage()->Picture(spLeftTop)->Assign(Source.get());
+    const size_t Size = K->PictImage()->Picture(spLeftTop)->Data().size();
+    ASSERT_GT(Size, size_t(400) * 430 * 3);
+    const std::string Text = WriteComponentText(K);
+    auto* Reader = new TKorvel(Form);
 
-    ImageFiles::AllocationWatch Watch(Data.size() / 2);
-    ReadComponentText(K, Text);
+    ImageFiles::AllocationWatch Watch(Size / 2);
+    ReadComponentText(Reader, Text);
     if (Watch.Supported()) {
         EXPECT_EQ(Watch.LargeAllocations(), 1u);
     }
 
-    TBitmap* Read = K->PictImage()->Picture(spLeftTop)->Bitmap();
+    TBitmap* Read = Reader->PictImage()->Picture(spLeftTop)->Bitmap();
     ASSERT_EQ(Read->Width(), 430);
     ASSERT_EQ(Read->Height(), 400);
     for (const TPoint& P : {TPoint{0, 0}, TPoint{150, 399}, TPoint{399, 10}, TPoint{429, 200}}) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "TestPixels.h"
 #include "ui/GraphicControl.h"
 
 using FormPresent = HeadlessTest;
@@ -104,9 +105,7 @@ TEST_F(FormPresent, ABufferThatShrankShowsNoOldPixelsWhereItGrowsAgain) {
     bool Painted = false;
     F->OnPaint = [&](TObject*) { Painted = true; };
     F->SetBounds(F->Left(), F->Top(), 100, 80);
-    const SDL_Surface* B = F->Buffer();
-    const auto* Row =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(B->pixels) + 60 * B->pitch);
+    const uint32_t* Row = TestPixels::PixelRow(F->Buffer(), 60);
     EXPECT_FALSE(Painted);
     EXPECT_EQ(Row[90], 0u);
     EXPECT_EQ(Row[10], 0u);
@@ -143,12 +142,7 @@ TEST_F(FormPresent, AGripStepIsPresentedOnceWithTheWindowsAnswers) {
     F->Show();
     Pump();
     Window(F).ClearPresents();
-    TWindowEvent Step;
-    Step.Kind = TWindowEventKind::MouseMove;
-    Step.WindowId = F->Handle()->Id();
-    Step.X = 150;
-    Step.Y = 120;
-    System->Push(Step);
+    System->Push({TWindowEventKind::MouseMove, F->Handle()->Id(), 150, 120});
     System->Push({TWindowEventKind::Exposed, F->Handle()->Id()});
     Pump();
     ASSERT_EQ(Window(F).Presents().size(), 1u);

@@ -2,20 +2,9 @@
 
 #include <vector>
 
-#include "window/Headless.h"
+#include "window/HeadlessEvents.h"
 
 namespace {
-std::vector<TWindowEventKind> Drain(THeadlessWindowSystem& S,
-                                    std::vector<TWindowEvent>* All = nullptr) {
-    std::vector<TWindowEventKind> Kinds;
-    TWindowEvent E;
-    while (S.PollEvent(E)) {
-        Kinds.push_back(E.Kind);
-        if (All != nullptr) All->push_back(E);
-    }
-    return Kinds;
-}
-
 using K = TWindowEventKind;
 } // namespace
 

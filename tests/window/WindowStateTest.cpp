@@ -6,37 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "window/Headless.h"
+#include "window/HeadlessEvents.h"
 
 namespace {
 using K = TWindowEventKind;
 using S = THeadlessWindowState;
 
-enum TRequest { Maximize, Minimize, Restore, ShowNormal };
-
-void Ask(INativeWindow& W, TRequest R) {
-    switch (R) {
-    case Maximize:
-        W.Maximize();
-        break;
-    case Minimize:
-        W.Minimize();
-        break;
-    case Restore:
-        W.Restore();
-        break;
-    case ShowNormal:
-        W.ShowNormal();
-        break;
-    }
-}
-
-std::vector<K> Drain(THeadlessWindowSystem& System) {
-    std::vector<K> Kinds;
-    TWindowEvent E;
-    while (System.PollEvent(E)) Kinds.push_back(E.Kind);
-    return Kinds;
-}
+struct TRequest {
+    const char* Name;
+    void (INativeWindow::*Ask)();
+};
+const TRequest Maximize{"maximize", &INativeWindow::Maximize};
+const TRequest Minimize{"minimize", &INativeWindow::Minimize};
+const TRequest Restore{"restore", &INativeWindow::Restore};
+const TRequest ShowNormal{"show normal", &INativeWindow::ShowNormal};
 
 // The window is created at Created and then set to Placed: bounds kept at creation and bounds
 // kept later differ. Work is the headless work area.
@@ -145,17 +128,16 @@ const std::vector<TRow> Rows{
 } // namespace
 
 TEST(WindowState, EveryStateAndRequestOnTheHeadlessWindow) {
-    const char* Names[] = {"maximize", "minimize", "restore", "show normal"};
     for (const TRow& Row : Rows) {
-        SCOPED_TRACE(std::string(Names[Row.Request]) + " from " + Row.From);
+        SCOPED_TRACE(std::string(Row.Request.Name) + " from " + Row.From);
         THeadlessWindowSystem System;
         auto W = System.CreateWindow("t", Created, false);
         THeadlessWindow& H = HeadlessWindow(W.get());
         W->SetBounds(Placed);
-        for (TRequest R : Row.Reach) Ask(*W, R);
+        for (const TRequest& R : Row.Reach) (W.get()->*R.Ask)();
         Drain(System);
 
-        Ask(*W, Row.Request);
+        (W.get()->*Row.Request.Ask)();
         EXPECT_EQ(Drain(System), Row.Events);
         EXPECT_EQ(H.State(), Row.State);
         EXPECT_EQ(W->Bounds(), Row.Bounds);

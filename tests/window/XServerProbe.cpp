@@ -9,6 +9,24 @@
 
 namespace {
 Display* D(void* P) { return static_cast<Display*>(P); }
+
+// A property of 32-bit items of Type, as the server has it; nullopt when there is none.
+std::optional<std::vector<long>> Property32(Display* X, Window W, const char* Name, Atom Type) {
+    Atom Got = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(X, W, XInternAtom(X, Name, False), 0, 1024, False, Type, &Got, &Format,
+                           &Count, &After, &Data) != Success)
+        return std::nullopt;
+    std::optional<std::vector<long>> Items;
+    if (Got == Type && Format == 32) {
+        const auto* Longs = reinterpret_cast<const long*>(Data);
+        Items.emplace(Longs, Longs + Count);
+    }
+    if (Data != nullptr) XFree(Data);
+    return Items;
+}
 } // namespace
 
 bool TShape::Is(const TRect& R) const {
@@ -94,21 +112,7 @@ void TXServerProbe::CauseProtocolErrors() {
 }
 
 std::optional<std::vector<long>> TXServerProbe::RootCardinals(const std::string& Name) {
-    const Atom Property = XInternAtom(D(FDisplay), Name.c_str(), False);
-    Atom Type = 0;
-    int Format = 0;
-    unsigned long Count = 0, After = 0;
-    unsigned char* Data = nullptr;
-    if (XGetWindowProperty(D(FDisplay), DefaultRootWindow(D(FDisplay)), Property, 0, 1024, False,
-                           XA_CARDINAL, &Type, &Format, &Count, &After, &Data) != Success)
-        return std::nullopt;
-    std::optional<std::vector<long>> Values;
-    if (Type == XA_CARDINAL && Format == 32) {
-        const auto* Longs = reinterpret_cast<const long*>(Data);
-        Values.emplace(Longs, Longs + Count);
-    }
-    if (Data != nullptr) XFree(Data);
-    return Values;
+    return Property32(D(FDisplay), DefaultRootWindow(D(FDisplay)), Name.c_str(), XA_CARDINAL);
 }
 
 void TXServerProbe::SetRootCardinals(const std::string& Name,
@@ -152,21 +156,12 @@ TRect TXServerProbe::ScreenBounds(unsigned long Window) {
 
 std::vector<std::string> TXServerProbe::NetWmState(unsigned long Window) {
     std::vector<std::string> Names;
-    Atom Type = 0;
-    int Format = 0;
-    unsigned long Count = 0, After = 0;
-    unsigned char* Data = nullptr;
-    if (XGetWindowProperty(D(FDisplay), Window, XInternAtom(D(FDisplay), "_NET_WM_STATE", False), 0,
-                           64, False, XA_ATOM, &Type, &Format, &Count, &After, &Data) == Success &&
-        Type == XA_ATOM && Format == 32) {
-        for (unsigned long I = 0; I < Count; ++I) {
-            char* Name = XGetAtomName(D(FDisplay), reinterpret_cast<const Atom*>(Data)[I]);
-            if (Name != nullptr) {
-                Names.emplace_back(Name);
-                XFree(Name);
-            }
+    for (const long A :
+         Property32(D(FDisplay), Window, "_NET_WM_STATE", XA_ATOM).value_or(std::vector<long>{})) {
+        if (char* Name = XGetAtomName(D(FDisplay), static_cast<Atom>(A))) {
+            Names.emplace_back(Name);
+            XFree(Name);
         }
     }
-    if (Data != nullptr) XFree(Data);
     return Names;
 }
