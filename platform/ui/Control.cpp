@@ -154,16 +154,18 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     ATop = ClampCoord(ATop);
     AWidth = std::clamp(AWidth, 0, MaxCoord);
     AHeight = std::clamp(AHeight, 0, MaxCoord);
-    const bool Changed = ALeft != FLeft || ATop != FTop || AWidth != FWidth || AHeight != FHeight;
-    if (Changed) Invalidate();
+    const bool Resized = AWidth != FWidth || AHeight != FHeight;
+    const bool Changed = Resized || ALeft != FLeft || ATop != FTop;
+    // A control is painted again where it was and where it lands; a window (no parent) that
+    // only moves keeps its pixels.
+    const bool Repaint = Changed && (FParent != nullptr || Resized);
+    if (Repaint) Invalidate();
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
-    if (Changed) {
-        Invalidate();
-        BoundsChanged();
-    }
+    if (Repaint) Invalidate();
+    if (Changed) BoundsChanged();
     if (FParent != nullptr && !LaidOutByParent()) {
         UpdateAnchorRules();
         if (FAlign != alNone && FAlign != alCustom) FParent->AlignControls();

@@ -220,10 +220,11 @@ void TCustomForm::SendBounds() {
 }
 
 void TCustomForm::BoundsChanged() {
-    FBufferStale = true;
     TWinControl::BoundsChanged();
-    Invalidate();
+    // A window that only moved keeps its pixels: a new size needs a buffer and a paint.
     if (Width() == FResizedWidth && Height() == FResizedHeight) return;
+    FBufferStale = true;
+    Invalidate();
     FResizedWidth = Width();
     FResizedHeight = Height();
     if (OnResize && !(ComponentState() & csLoading)) OnResize(this);

@@ -191,6 +191,43 @@ TEST_F(FormPaint, ASizeChangeAndTheExposeBehindItArePresentedOnce) {
     EXPECT_EQ(Window(F).Presents()[0], std::vector<TRect>{Rect(0, 0, 50, 40)});
 }
 
+// A window that moves keeps its pixels: neither the window manager nor the program moving it has
+// the form painted or shown again. A control that moves within it is painted where it lands.
+TEST_F(FormPaint, AMovedWindowIsNeitherPaintedNorShownAgain) {
+    TForm* F = NewForm(60, 40, clNavy);
+    Swatch Pad(F, Rect(10, 10, 30, 30), clYellow);
+    int FormPaints = 0;
+    F->OnPaint = [&](TObject*) { ++FormPaints; };
+    F->Show();
+    Pump();
+    Window(F).ClearPresents();
+    const int PadPaints = Pad.Paints;
+    FormPaints = 0;
+
+    Window(F).UserSetBounds(Bounds(F->Left() + 30, F->Top() + 20, 60, 40));
+    Pump();
+    F->SetBounds(F->Left() + 5, F->Top() - 7, 60, 40);
+    Pump();
+    EXPECT_EQ(FormPaints, 0);
+    EXPECT_EQ(Pad.Paints, PadPaints);
+    EXPECT_TRUE(Window(F).Presents().empty());
+    EXPECT_EQ(Window(F).Bounds(), F->BoundsRect());
+
+    Pad.Box->SetBounds(35, 10, 20, 20);
+    Pump();
+    EXPECT_TRUE(ShowsEverywhere(Window(F), [](int X, int Y) {
+        return PtInRect(Rect(35, 10, 55, 30), {X, Y}) ? clYellow : clNavy;
+    }));
+
+    // A new size is painted whole.
+    Window(F).ClearPresents();
+    Window(F).UserSetBounds(Bounds(F->Left(), F->Top(), 70, 40));
+    Pump();
+    EXPECT_GT(FormPaints, 0);
+    ASSERT_EQ(Window(F).Presents().size(), 1u);
+    EXPECT_EQ(Window(F).Presents()[0], std::vector<TRect>{Rect(0, 0, 70, 40)});
+}
+
 TEST_F(FormPaint, KeyColourPixelsAreCutOutOfTheWindow) {
     TForm* F = NewForm(40, 30, clRed);
     F->SetTransparentColorValue(clRed);
