@@ -196,7 +196,8 @@ void TApplication::Dispatch(const TWindowEvent& E) {
             Form->WindowMoved(E.X, E.Y);
             break;
         case TWindowEventKind::Exposed:
-            Form->MarkExposed(Form->ClientRect());
+            Form->MarkExposed(E.Width > 0 && E.Height > 0 ? Bounds(E.X, E.Y, E.Width, E.Height)
+                                                          : Form->ClientRect());
             break;
         case TWindowEventKind::CloseRequest:
             Form->Close();

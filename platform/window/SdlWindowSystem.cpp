@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -352,7 +353,6 @@ public:
         FMove = TMove::Manual;
         const TRect B = Bounds();
         FWindowStart = {B.Left, B.Top};
-        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 
     void SetCursor(TSystemCursor Cursor) override {
@@ -417,10 +417,18 @@ public:
 
     // An X event while the window moves by itself: pointer motion and the left button's release
     // put it where the pointer is.
-    void XEventDuringMove(const XEvent& X) {
+    // An X event as SDL read it, before SDL's own event for it: the area of an expose (SDL's
+    // expose carries none), and the pointer during a move the program makes.
+    void SawXEvent(const XEvent& X) {
         Display* D = nullptr;
         ::Window W = 0;
-        if (FMove != TMove::Manual || !XHandles(D, W) || X.xany.window != W) return;
+        if (!XHandles(D, W) || X.xany.window != W) return;
+        if (X.type == Expose) {
+            FExposed = UnionRect(
+                FExposed, ::Bounds(X.xexpose.x, X.xexpose.y, X.xexpose.width, X.xexpose.height));
+            return;
+        }
+        if (FMove != TMove::Manual) return;
         int RootX = 0, RootY = 0;
         bool Held = true;
         if (X.type == MotionNotify) {
@@ -448,6 +456,10 @@ public:
         if (!Held) EndMove();
     }
 
+    // What the exposes since the last one reported uncovered; empty when SDL reported an expose
+    // of its own.
+    TRect TakeExposed() { return std::exchange(FExposed, TRect{}); }
+
     // A state change SDL reports. After a restore SDL knows the window only as normal.
     void StateEvent(TWindowEventKind Kind) {
         FStateChangePending = false;
@@ -472,10 +484,7 @@ private:
         return D != nullptr;
     }
 
-    void EndMove() {
-        if (FMove == TMove::Manual) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
-        FMove = TMove::Idle;
-    }
+    void EndMove() { FMove = TMove::Idle; }
 
     bool HasWindowManager() const {
         Display* D = nullptr;
@@ -497,9 +506,18 @@ private:
     // does it and the machine follows; without one the window does it itself.
     void Leave(TWindowStateInput Input, bool Managed) {
         if (Managed) {
+            const bool Minimized = FStates.State() == TNativeWindowState::Minimized;
             FStates.Follow(Input);
             FStateChangePending = true;
             SDL_RestoreWindow(FWindow.get());
+            // SDL maps again only a window it finds unmapped, and a restore that closely follows
+            // a minimize can come before the window manager has unmapped it: the window manager
+            // is asked as well, after what it is doing.
+            Display* D = nullptr;
+            ::Window W = 0;
+            if (Minimized && XHandles(D, W))
+                AskWindowManager(D, W, "_NET_ACTIVE_WINDOW",
+                                 {1, CurrentTime, 0, 0, 0}); // an application asks
             return;
         }
         if (FStates.Apply(Input, Bounds()).BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
@@ -602,6 +620,7 @@ private:
     uint32_t FKey = 0;
     TShapeMask FMask;
     TMove FMove = TMove::Idle;
+    TRect FExposed;
     bool FLeftPressed = false;
     // The window surface as it was when a present last covered all of it.
     SDL_Surface* FWholeShown = nullptr;
@@ -781,7 +800,7 @@ private:
         case SDL_SYSWMEVENT:
             if (S.syswm.msg->subsystem == SDL_SYSWM_X11)
                 for (const auto& [Id, W] : FContext->Windows)
-                    W->XEventDuringMove(S.syswm.msg->msg.x11.event);
+                    W->SawXEvent(S.syswm.msg->msg.x11.event);
             return false;
         default:
             return false;
@@ -809,9 +828,17 @@ private:
             E.Y = B.Top;
             return true;
         }
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_EXPOSED: {
+            // SDL keeps only the last of the exposes it queued; the X events it read before
+            // each one came first and hold their areas.
+            const TRect R = W->TakeExposed();
             E.Kind = TWindowEventKind::Exposed;
+            E.X = R.Left;
+            E.Y = R.Top;
+            E.Width = R.Width();
+            E.Height = R.Height();
             return true;
+        }
         case SDL_WINDOWEVENT_CLOSE:
             E.Kind = TWindowEventKind::CloseRequest;
             return true;
@@ -857,6 +884,8 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem() {
     // A close request goes to the form, which decides.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // The X events themselves: an expose's area and the pointer of a move come only with them.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     XSetIOErrorHandler(ConnectionLost);
     XSetErrorHandler(ProtocolError);
     return std::make_unique<TSdlWindowSystem>();

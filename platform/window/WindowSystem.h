@@ -32,9 +32,10 @@ enum TWindowModifier : unsigned { wmShift = 1, wmAlt = 2, wmCtrl = 4 };
 
 struct TWindowEvent {
     TWindowEventKind Kind = TWindowEventKind::Quit;
-    uint32_t WindowId = 0; // 0 for Quit
-    int X = 0, Y = 0;      // pointer in client coordinates; the new origin for Moved
-    int Width = 0, Height = 0;
+    uint32_t WindowId = 0;     // 0 for Quit
+    int X = 0, Y = 0;          // pointer in client coordinates; the new origin for Moved
+    int Width = 0, Height = 0; // the new size for Resized
+    // Exposed: X, Y, Width and Height give the area to show again; an empty one means all of it.
     int Button = wbLeft;
     int Clicks = 1;         // 2 for the second press of a double click
     unsigned Buttons = 0;   // buttons held during a move (ButtonBit)

@@ -171,6 +171,21 @@ TEST_F(FormPaint, ExposeShowsTheWholeBufferAgain) {
     EXPECT_EQ(Window(F).Presents()[0], std::vector<TRect>{Rect(0, 0, 30, 20)});
 }
 
+TEST_F(FormPaint, AnExposeOfPartShowsThatPart) {
+    TForm* F = NewForm(30, 20);
+    F->Show();
+    Pump();
+    Window(F).ClearPresents();
+    TWindowEvent E{TWindowEventKind::Exposed};
+    E.X = 4;
+    E.Y = 5;
+    E.Width = 10;
+    E.Height = 6;
+    Send(F, E);
+    ASSERT_EQ(Window(F).Presents().size(), 1u);
+    EXPECT_EQ(Window(F).Presents()[0], std::vector<TRect>{Rect(4, 5, 14, 11)});
+}
+
 // The X server exposes a window whose size changed; the new size is shown once all the same.
 TEST_F(FormPaint, ASizeChangeAndTheExposeBehindItArePresentedOnce) {
     TForm* F = NewForm(30, 20);

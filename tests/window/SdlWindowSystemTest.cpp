@@ -240,18 +240,18 @@ TEST_F(SdlBackend, NormalFromMinimizedEndsNormalOnTheScreenAfterAMaximize) {
             if (S.find("MAXIMIZED") != std::string::npos) return true;
         return false;
     };
+    // The form learns the new state from an event that may come after the screen shows it.
     EXPECT_TRUE(PumpUntil([&] {
         return X.ScreenBounds(W) == Bounds(40, 30, 200, 150) && !Maximized() &&
-               F.BoundsRect() == Bounds(40, 30, 200, 150);
+               F.BoundsRect() == Bounds(40, 30, 200, 150) && F.WindowState() == wsNormal;
     })) << "on the screen "
         << X.ScreenBounds(W).Width() << "x" << X.ScreenBounds(W).Height()
         << ", maximized: " << Maximized() << "; the form " << F.ClientWidth() << "x"
-        << F.ClientHeight();
-    EXPECT_EQ(F.WindowState(), wsNormal);
+        << F.ClientHeight() << " in state " << F.WindowState();
     // The window maximizes again when asked.
     F.SetWindowState(wsMaximized);
-    EXPECT_TRUE(PumpUntil([&] { return X.ScreenBounds(W) == Work; }));
-    EXPECT_EQ(F.WindowState(), wsMaximized);
+    EXPECT_TRUE(
+        PumpUntil([&] { return X.ScreenBounds(W) == Work && F.WindowState() == wsMaximized; }));
 }
 
 // A poll finds what came of a size request made since the last one: SDL's report of the new
@@ -330,6 +330,44 @@ TEST_F(SdlBackend, OnlyExposesThatAPresentDidNotAnswerAreReported) {
     W->Bounds(); // a round trip: the expose has come in
     W->Present(View, {Rect(0, 0, 10, 10)});
     EXPECT_TRUE(PumpUntil(ExposedHere));
+}
+
+// A window of another client shown over part of this one and taken away: the expose names that
+// part, so that only it is shown again.
+TEST_F(SdlBackend, AnExposeNamesTheAreaUncovered) {
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    const std::string Title = "korvel-expose-area";
+    constexpr int Width = 200, Height = 150;
+    std::unique_ptr<INativeWindow> W =
+        WindowSystem().CreateWindow(Title, Bounds(80, 60, Width, Height), true);
+    ASSERT_NE(W, nullptr);
+    W->Show();
+    const std::vector<uint32_t> Blue(static_cast<size_t>(Width) * Height, 0x0000FF);
+    W->Present({Blue.data(), Width, Height, Width}, {Rect(0, 0, Width, Height)});
+    unsigned long Id = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (Id = X.Find(Title)) != 0; }));
+    const TRect OnScreen = X.ScreenBounds(Id);
+    ASSERT_EQ(OnScreen.Width(), Width);
+    TWindowEvent E;
+    while (WindowSystem().WaitEvent(E, 200)) continue;
+
+    // What the exposes reported cover together; an empty area stands for the whole window.
+    const auto Exposed = [&] {
+        TRect All;
+        for (const TWindowEvent& S : Seen)
+            if (S.Kind == TWindowEventKind::Exposed && S.WindowId == W->Id())
+                All =
+                    UnionRect(All, S.Width > 0 && S.Height > 0 ? Bounds(S.X, S.Y, S.Width, S.Height)
+                                                               : Rect(0, 0, Width, Height));
+        return All;
+    };
+    const TRect Part = Bounds(30, 40, 50, 20);
+    Seen.clear();
+    X.CoverBriefly(OffsetRect(Part, OnScreen.Left, OnScreen.Top));
+    EXPECT_TRUE(PumpUntil([&] { return !Exposed().IsEmpty(); }));
+    while (WindowSystem().WaitEvent(E, 200)) Seen.push_back(E);
+    EXPECT_EQ(Exposed(), Part);
 }
 
 // Another window shown over a form and taken away again: the application shows the form there

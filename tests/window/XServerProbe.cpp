@@ -111,6 +111,21 @@ void TXServerProbe::CauseProtocolErrors() {
     XSync(X, False);
 }
 
+void TXServerProbe::CoverBriefly(const TRect& R) {
+    Display* X = D(FDisplay);
+    XSetWindowAttributes A{};
+    A.override_redirect = True;
+    A.background_pixel = BlackPixel(X, DefaultScreen(X));
+    const Window Over =
+        XCreateWindow(X, DefaultRootWindow(X), R.Left, R.Top, static_cast<unsigned>(R.Width()),
+                      static_cast<unsigned>(R.Height()), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &A);
+    XMapRaised(X, Over);
+    XSync(X, False);
+    XDestroyWindow(X, Over);
+    XSync(X, False);
+}
+
 std::optional<std::vector<long>> TXServerProbe::RootCardinals(const std::string& Name) {
     return Property32(D(FDisplay), DefaultRootWindow(D(FDisplay)), Name.c_str(), XA_CARDINAL);
 }
