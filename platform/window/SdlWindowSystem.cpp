@@ -55,6 +55,7 @@ class TSdlWindow;
 // video subsystem.
 struct TSdlContext {
     ~TSdlContext() {
+        SDL_SetEventFilter(nullptr, nullptr);
         Cursors.clear();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -660,7 +661,9 @@ unsigned Modifiers() {
 
 class TSdlWindowSystem : public IWindowSystem {
 public:
-    TSdlWindowSystem() : FContext(std::make_shared<TSdlContext>()) {}
+    TSdlWindowSystem() : FContext(std::make_shared<TSdlContext>()) {
+        SDL_SetEventFilter(TakeXEvent, FContext.get());
+    }
 
     std::unique_ptr<INativeWindow> CreateWindow(const std::string& Title, const TRect& Bounds,
                                                 bool Borderless) override {
@@ -764,6 +767,16 @@ private:
         FContext->Synthetic.push_back(E);
     }
 
+    // The X events SDL reads, handed over as SDL reads them (before SDL's own event for each)
+    // and kept out of the queue: queued, they doubled the events of every pointer move.
+    static int SDLCALL TakeXEvent(void* Context, SDL_Event* S) {
+        if (S->type != SDL_SYSWMEVENT) return 1;
+        if (S->syswm.msg->subsystem == SDL_SYSWM_X11)
+            for (const auto& [Id, W] : static_cast<TSdlContext*>(Context)->Windows)
+                W->SawXEvent(S->syswm.msg->msg.x11.event);
+        return 0;
+    }
+
     bool Translate(const SDL_Event& S, TWindowEvent& E) {
         E = TWindowEvent{};
         switch (S.type) {
@@ -797,11 +810,6 @@ private:
         }
         case SDL_WINDOWEVENT:
             return TranslateWindowEvent(S.window, E);
-        case SDL_SYSWMEVENT:
-            if (S.syswm.msg->subsystem == SDL_SYSWM_X11)
-                for (const auto& [Id, W] : FContext->Windows)
-                    W->SawXEvent(S.syswm.msg->msg.x11.event);
-            return false;
         default:
             return false;
         }
