@@ -7,7 +7,7 @@
 //     and the pointer moves it step by step (the sizes of ResizeStepSize). One step: the pointer
 //     move, until the window has reported its new size and a frame of that size has been shown,
 //     and then whatever events the step left queued. Prints one line per timed step:
-//     "<nanoseconds> <presents> <mask uploads>".
+//     "<nanoseconds> <presents> <mask uploads> <presented pixels / the window's pixels>".
 //   korvel_drive hover <moves>
 //     The pointer sweeps along the title bar, through the caption buttons, back and forth, four
 //     pixels per move. Prints "<moves> <presents> <presented pixels> <changed pixels>
@@ -95,7 +95,8 @@ int Resize(int Width, int Height, bool Shaped, int WarmUp, int Steps) {
     }
     for (int Step = 1; Step <= WarmUp + Steps; ++Step) {
         const TStepSize Size = ResizeStepSize(Width, Height, Step);
-        const uint64_t Presents = Counters->Presents, Masks = Counters->MaskUploads;
+        const uint64_t Presents = Counters->Presents, Masks = Counters->MaskUploads,
+                       Pixels = Counters->PresentedPixels;
         const int64_t Start = MonotonicNs();
         PushPointer(SDL_MOUSEMOTION, Size.Width, Size.Height, true);
         while (!ShownAt(Size.Width, Size.Height)) {
@@ -111,9 +112,11 @@ int Resize(int Width, int Height, bool Shaped, int WarmUp, int Steps) {
         Application->ProcessMessages();
         const int64_t End = MonotonicNs();
         if (Step > WarmUp)
-            std::printf("%lld %llu %llu\n", static_cast<long long>(End - Start),
+            std::printf("%lld %llu %llu %.4f\n", static_cast<long long>(End - Start),
                         static_cast<unsigned long long>(Counters->Presents - Presents),
-                        static_cast<unsigned long long>(Counters->MaskUploads - Masks));
+                        static_cast<unsigned long long>(Counters->MaskUploads - Masks),
+                        static_cast<double>(Counters->PresentedPixels - Pixels) /
+                            (static_cast<double>(Size.Width) * Size.Height));
     }
     PushPointer(SDL_MOUSEBUTTONUP, ResizeStepSize(Width, Height, WarmUp + Steps).Width - 2,
                 ResizeStepSize(Width, Height, WarmUp + Steps).Height - 2, false);

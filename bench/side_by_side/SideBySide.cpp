@@ -193,7 +193,7 @@ void ResizeStep(const TResizeCase& C, int ScreenW, int ScreenH) {
     const std::string W = std::to_string(C.Width), H = std::to_string(C.Height),
                       WarmUp = std::to_string(C.WarmUp), Steps = std::to_string(C.Steps);
     std::vector<double> Reference, Plain, Shaped, PlainRatio, ShapedRatio;
-    std::vector<double> PlainPresents, ShapedPresents, ShapedMasks;
+    std::vector<double> PlainPresents, ShapedPresents, ShapedMasks, PlainPixels, ShapedPixels;
     for (int Round = 0; Round < ResizeRounds; ++Round) {
         const auto R = Run({REFERENCE_RESIZE_PATH, W, H, WarmUp, Steps});
         const auto P = Run({KORVEL_DRIVE_PATH, "resize", W, H, "plain", WarmUp, Steps});
@@ -211,15 +211,18 @@ void ResizeStep(const TResizeCase& C, int ScreenW, int ScreenH) {
         PlainPresents.push_back(ColumnMedian(PR, 1));
         ShapedPresents.push_back(ColumnMedian(SR, 1));
         ShapedMasks.push_back(ColumnMedian(SR, 2));
+        PlainPixels.push_back(ColumnMedian(PR, 3));
+        ShapedPixels.push_back(ColumnMedian(SR, 3));
     }
     std::printf("resize step %s: %.2fx reference (medians: %.1f ms a step, reference %.1f ms; "
-                "presents per step: %g)\n",
+                "presents per step: %g, presenting %.2fx the window's pixels)\n",
                 Name.c_str(), Median(PlainRatio), Median(Plain) / 1e6, Median(Reference) / 1e6,
-                Median(PlainPresents));
+                Median(PlainPresents), Median(PlainPixels));
     std::printf("resize step %s shaped: %.2fx reference (medians: %.1f ms a step, reference %.1f "
-                "ms; presents per step: %g, mask uploads per step: %g)\n",
+                "ms; presents per step: %g, presenting %.2fx the window's pixels, mask uploads per "
+                "step: %g)\n",
                 Name.c_str(), Median(ShapedRatio), Median(Shaped) / 1e6, Median(Reference) / 1e6,
-                Median(ShapedPresents), Median(ShapedMasks));
+                Median(ShapedPresents), Median(ShapedPixels), Median(ShapedMasks));
     std::fflush(stdout);
 }
 

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,9 @@ class TSdlWindow;
 
 // Lives as long as the window system or any of its windows, whichever is last: it holds the
 // video subsystem.
+// Exposes gathered per window between two of SDL's; past these, one rectangle holds them all.
+constexpr size_t MaxExposedRects = 16;
+
 struct TSdlContext {
     ~TSdlContext() {
         SDL_SetEventFilter(nullptr, nullptr);
@@ -416,17 +420,24 @@ public:
         StartWindowManagerMove(D, W, FMoveStart.X, FMoveStart.Y);
     }
 
-    // An X event while the window moves by itself: pointer motion and the left button's release
-    // put it where the pointer is.
     // An X event as SDL read it, before SDL's own event for it: the area of an expose (SDL's
-    // expose carries none), and the pointer during a move the program makes.
+    // expose carries none), and while the window moves by itself, the pointer's motion and the
+    // left button's release, which put it where the pointer is.
     void SawXEvent(const XEvent& X) {
         Display* D = nullptr;
         ::Window W = 0;
         if (!XHandles(D, W) || X.xany.window != W) return;
         if (X.type == Expose) {
-            FExposed = UnionRect(
-                FExposed, ::Bounds(X.xexpose.x, X.xexpose.y, X.xexpose.width, X.xexpose.height));
+            const TRect R = ::Bounds(X.xexpose.x, X.xexpose.y, X.xexpose.width, X.xexpose.height);
+            // A window grown under a window manager is exposed in two strips, right and below:
+            // their union would be the whole window. Past a few, one rectangle holds them all.
+            if (FExposed.size() < MaxExposedRects) {
+                FExposed.push_back(R);
+            } else {
+                TRect All = R;
+                for (const TRect& Old : FExposed) All = UnionRect(All, Old);
+                FExposed.assign(1, All);
+            }
             return;
         }
         if (FMove != TMove::Manual) return;
@@ -457,9 +468,9 @@ public:
         if (!Held) EndMove();
     }
 
-    // What the exposes since the last one reported uncovered; empty when SDL reported an expose
+    // What the exposes since the last one reported uncovered; none when SDL reported an expose
     // of its own.
-    TRect TakeExposed() { return std::exchange(FExposed, TRect{}); }
+    std::vector<TRect> TakeExposed() { return std::exchange(FExposed, {}); }
 
     // A state change SDL reports. After a restore SDL knows the window only as normal.
     void StateEvent(TWindowEventKind Kind) {
@@ -621,7 +632,7 @@ private:
     uint32_t FKey = 0;
     TShapeMask FMask;
     TMove FMove = TMove::Idle;
-    TRect FExposed;
+    std::vector<TRect> FExposed;
     bool FLeftPressed = false;
     // The window surface as it was when a present last covered all of it.
     SDL_Surface* FWholeShown = nullptr;
@@ -838,13 +849,17 @@ private:
         }
         case SDL_WINDOWEVENT_EXPOSED: {
             // SDL keeps only the last of the exposes it queued; the X events it read before
-            // each one came first and hold their areas.
-            const TRect R = W->TakeExposed();
+            // each one came first and hold their areas: one event each (SDL's own, with no
+            // area, stands for the whole window).
             E.Kind = TWindowEventKind::Exposed;
-            E.X = R.Left;
-            E.Y = R.Top;
-            E.Width = R.Width();
-            E.Height = R.Height();
+            const std::vector<TRect> Areas = W->TakeExposed();
+            for (size_t I = 0; I < Areas.size(); ++I) {
+                TWindowEvent& Out = I == 0 ? E : FContext->Synthetic.emplace_back(E);
+                Out.X = Areas[I].Left;
+                Out.Y = Areas[I].Top;
+                Out.Width = Areas[I].Width();
+                Out.Height = Areas[I].Height();
+            }
             return true;
         }
         case SDL_WINDOWEVENT_CLOSE:

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ui/Application.h"
@@ -332,9 +333,10 @@ TEST_F(SdlBackend, OnlyExposesThatAPresentDidNotAnswerAreReported) {
     EXPECT_TRUE(PumpUntil(ExposedHere));
 }
 
-// A window of another client shown over part of this one and taken away: the expose names that
-// part, so that only it is shown again.
-TEST_F(SdlBackend, AnExposeNamesTheAreaUncovered) {
+// Windows of another client shown over parts of this one and taken away: the exposes name those
+// parts, each on its own (together they span almost all of the window), so that only they are
+// shown again.
+TEST_F(SdlBackend, AnExposeNamesTheAreasUncovered) {
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
     const std::string Title = "korvel-expose-area";
@@ -352,22 +354,27 @@ TEST_F(SdlBackend, AnExposeNamesTheAreaUncovered) {
     TWindowEvent E;
     while (WindowSystem().WaitEvent(E, 200)) continue;
 
-    // What the exposes reported cover together; an empty area stands for the whole window.
+    // The areas the exposes name, in order; an empty one stands for the whole window.
     const auto Exposed = [&] {
-        TRect All;
+        std::vector<TRect> Areas;
         for (const TWindowEvent& S : Seen)
             if (S.Kind == TWindowEventKind::Exposed && S.WindowId == W->Id())
-                All =
-                    UnionRect(All, S.Width > 0 && S.Height > 0 ? Bounds(S.X, S.Y, S.Width, S.Height)
-                                                               : Rect(0, 0, Width, Height));
-        return All;
+                Areas.push_back(S.Width > 0 && S.Height > 0 ? Bounds(S.X, S.Y, S.Width, S.Height)
+                                                            : Rect(0, 0, Width, Height));
+        std::sort(Areas.begin(), Areas.end(), [](const TRect& A, const TRect& B) {
+            return std::tie(A.Top, A.Left) < std::tie(B.Top, B.Left);
+        });
+        return Areas;
     };
-    const TRect Part = Bounds(30, 40, 50, 20);
+    const std::vector<TRect> Parts = {Bounds(30, 40, 50, 20), Bounds(190, 10, 10, 130),
+                                      Bounds(5, 145, 180, 5)};
     Seen.clear();
-    X.CoverBriefly(OffsetRect(Part, OnScreen.Left, OnScreen.Top));
-    EXPECT_TRUE(PumpUntil([&] { return !Exposed().IsEmpty(); }));
+    X.CoverBriefly({OffsetRect(Parts[0], OnScreen.Left, OnScreen.Top),
+                    OffsetRect(Parts[1], OnScreen.Left, OnScreen.Top),
+                    OffsetRect(Parts[2], OnScreen.Left, OnScreen.Top)});
+    EXPECT_TRUE(PumpUntil([&] { return Exposed().size() >= Parts.size(); }));
     while (WindowSystem().WaitEvent(E, 200)) Seen.push_back(E);
-    EXPECT_EQ(Exposed(), Part);
+    EXPECT_EQ(Exposed(), (std::vector<TRect>{Parts[1], Parts[0], Parts[2]}));
 }
 
 // Another window shown over a form and taken away again: the application shows the form there

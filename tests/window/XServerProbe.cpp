@@ -111,18 +111,21 @@ void TXServerProbe::CauseProtocolErrors() {
     XSync(X, False);
 }
 
-void TXServerProbe::CoverBriefly(const TRect& R) {
+void TXServerProbe::CoverBriefly(const std::vector<TRect>& Areas) {
     Display* X = D(FDisplay);
     XSetWindowAttributes A{};
     A.override_redirect = True;
     A.background_pixel = BlackPixel(X, DefaultScreen(X));
-    const Window Over =
-        XCreateWindow(X, DefaultRootWindow(X), R.Left, R.Top, static_cast<unsigned>(R.Width()),
-                      static_cast<unsigned>(R.Height()), 0, CopyFromParent, InputOutput,
-                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &A);
-    XMapRaised(X, Over);
+    std::vector<Window> Over;
+    for (const TRect& R : Areas) {
+        Over.push_back(
+            XCreateWindow(X, DefaultRootWindow(X), R.Left, R.Top, static_cast<unsigned>(R.Width()),
+                          static_cast<unsigned>(R.Height()), 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWOverrideRedirect | CWBackPixel, &A));
+        XMapRaised(X, Over.back());
+    }
     XSync(X, False);
-    XDestroyWindow(X, Over);
+    for (const Window W : Over) XDestroyWindow(X, W);
     XSync(X, False);
 }
 

@@ -45,9 +45,9 @@ public:
     // Makes two requests that fail (a message to a window that no longer exists, and a map of
     // it) and waits until the server has answered them.
     void CauseProtocolErrors();
-    // Shows a window of the probe's own over the screen's area R, out of any window manager's
-    // hands, then takes it away; waits for the server both times.
-    void CoverBriefly(const TRect& R);
+    // Shows windows of the probe's own over the screen's areas, out of any window manager's
+    // hands, then takes them away; waits for the server both times.
+    void CoverBriefly(const std::vector<TRect>& Areas);
     // A property of the root window holding 32-bit numbers (CARDINAL), as the server has it;
     // nullopt when there is none. Setting nullopt deletes it. Both wait for the server.
     std::optional<std::vector<long>> RootCardinals(const std::string& Name);
