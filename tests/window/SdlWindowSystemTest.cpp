@@ -1,5 +1,6 @@
 // The SDL backend on a real display (Xvfb will do); skipped without DISPLAY. The pointer is driven
 // through XTest, as a person would move it.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -48,8 +49,15 @@ protected:
         const char* Display = std::getenv("DISPLAY");
         if (Display == nullptr || *Display == '\0') GTEST_SKIP() << "no DISPLAY";
         Driver = std::make_unique<TVideoDriverOverride>();
+        // SDL's connection, opened again right after the previous test closed its own, now
+        // and then fails here (about one suite run in ten, not seen under strace): try again
+        // before giving the test up.
         auto S = CreateSdlWindowSystem();
-        if (!S) GTEST_SKIP() << "SDL cannot reach the display";
+        for (int Try = 0; !S && Try < 3; ++Try) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            S = CreateSdlWindowSystem();
+        }
+        if (!S) GTEST_SKIP() << "SDL cannot reach the display: " << SDL_GetError();
         SetWindowSystem(std::move(S));
     }
     void TearDown() override {
