@@ -52,11 +52,11 @@ constexpr int NoLimit = 16384;
 
 class TSdlWindow;
 
-// Lives as long as the window system or any of its windows, whichever is last: it holds the
-// video subsystem.
 // Exposes gathered per window between two of SDL's; past these, one rectangle holds them all.
 constexpr size_t MaxExposedRects = 16;
 
+// Lives as long as the window system or any of its windows, whichever is last: it holds the
+// video subsystem.
 struct TSdlContext {
     ~TSdlContext() {
         SDL_SetEventFilter(nullptr, nullptr);
@@ -151,8 +151,7 @@ public:
           FId(SDL_GetWindowID(FWindow.get())) {
         FContext->Windows[FId] = this;
         Display* D = nullptr;
-        ::Window W = 0;
-        if (XHandles(D, W)) FContext->XDisplay = D;
+        if (XHandles(D, FXWindow)) FContext->XDisplay = D;
     }
     ~TSdlWindow() override {
         EndMove();
@@ -424,9 +423,7 @@ public:
     // expose carries none), and while the window moves by itself, the pointer's motion and the
     // left button's release, which put it where the pointer is.
     void SawXEvent(const XEvent& X) {
-        Display* D = nullptr;
-        ::Window W = 0;
-        if (!XHandles(D, W) || X.xany.window != W) return;
+        if (FXWindow == 0 || X.xany.window != FXWindow) return;
         if (X.type == Expose) {
             const TRect R = ::Bounds(X.xexpose.x, X.xexpose.y, X.xexpose.width, X.xexpose.height);
             // A window grown under a window manager is exposed in two strips, right and below:
@@ -633,6 +630,7 @@ private:
     TShapeMask FMask;
     TMove FMove = TMove::Idle;
     std::vector<TRect> FExposed;
+    ::Window FXWindow = 0; // the X window SDL made, for the X events of every pointer move
     bool FLeftPressed = false;
     // The window surface as it was when a present last covered all of it.
     SDL_Surface* FWholeShown = nullptr;
