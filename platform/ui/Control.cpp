@@ -1,6 +1,7 @@
 #include "ui/Control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/WinControl.h"
 #include "core/PropInfo.h"
@@ -119,6 +120,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    if (FDestroyed != nullptr) *FDestroyed = true;
     if (FParent != nullptr) FParent->RemoveControl(this);
 }
 
@@ -384,11 +386,27 @@ void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
 }
 
+bool TControl::TakeClick(TMouseButton Button, int X, int Y) {
+    if (Button != mbLeft) return false;
+    const bool Clicked = FClicked;
+    FClicked = false;
+    return Clicked && PtInRect(ClientRect(), {X, Y});
+}
+
+// A release ends in the click first, then the mouse-up event. The click's handler may free the
+// control; the mouse-up event then has nobody left to fire for.
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const bool Clicked = Button == mbLeft && FClicked;
-    if (Button == mbLeft) FClicked = false;
+    if (TakeClick(Button, X, Y)) {
+        bool Destroyed = false;
+        bool* const Outer = std::exchange(FDestroyed, &Destroyed);
+        Click();
+        if (Destroyed) {
+            if (Outer != nullptr) *Outer = true;
+            return;
+        }
+        FDestroyed = Outer;
+    }
     if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
-    if (Clicked && PtInRect(ClientRect(), {X, Y})) Click();
 }
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) {

@@ -202,6 +202,9 @@ protected:
     // Whether the second press of a double click may end in a click as well. Most controls take
     // it as part of the double click; a push button counts every press.
     virtual bool EveryPressClicks() const { return false; }
+    // Ends a left press at its release: whether it makes a click (the press began on this
+    // control, the release lies inside it). The press is spent either way.
+    bool TakeClick(TMouseButton Button, int X, int Y);
     const std::string& Caption() const { return FText; }
     void SetCaption(const std::string& Value);
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -244,5 +247,6 @@ private:
     int FAnchorRight = 0, FAnchorBottom = 0, FAnchorWidth = 0, FAnchorHeight = 0;
     bool FAnchorRulesSet = false;
     bool FAdoptingFont = false;
-    bool FClicked = false; // a left press that may still become a click
+    bool FClicked = false;      // a left press that may still become a click
+    bool* FDestroyed = nullptr; // set when the control is freed inside its click handler
 };

@@ -54,7 +54,8 @@ void TSpeedButton::SetTransparent(bool Value) {
 //                                       double click too
 //   move while tracking, inside      -> down
 //   move while tracking, outside     -> up (raised again)
-//   release while tracking           -> up; a click when the release lies inside
+//   release while tracking           -> up; the mouse-up event, then a click when the release
+//                                       lies inside
 //   pointer enters / leaves          -> hot / not hot (only a flat button shows it)
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TGraphicControl::MouseDown(Button, Shift, X, Y);
@@ -74,13 +75,16 @@ void TSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    // A push button raises itself and fires its mouse-up event before it clicks.
+    const bool Clicked = TakeClick(Button, X, Y);
     if (Button == mbLeft && FDragging) {
         FDragging = false;
         FState = bsUp;
         Invalidate();
     }
-    // Last: the click it may fire can do anything to this button.
     TGraphicControl::MouseUp(Button, Shift, X, Y);
+    // Last: the click can do anything to this button.
+    if (Clicked) Click();
 }
 
 void TSpeedButton::MouseEnter() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/GraphicControl.h"
+#include "ui/SpeedButton.h"
 
 namespace {
 // A paint box that writes down every mouse call it gets, in its own coordinates.
@@ -112,6 +113,46 @@ TEST_F(MouseDispatch, ClickOnlyWhenTheLeftButtonIsReleasedInsideTheSameControl) 
         const bool Clicked = std::find(Events.begin(), Events.end(), "A click") != Events.end();
         EXPECT_EQ(Clicked, C.Clicks) << C.Name;
     }
+}
+
+// A control clicks as its button-up handling begins, before its mouse-up event; a push button
+// first raises itself and fires its mouse-up event, then clicks.
+TEST_F(MouseDispatch, TheClickComesBeforeTheMouseUpEventExceptOnAPushButton) {
+    struct Case {
+        const char* Name;
+        TControl* Control;
+        Log Order;
+    } Cases[] = {
+        {"paint box", new TPaintBox(F), {"click", "mouse-up"}},
+        {"speed button", new TSpeedButton(F), {"mouse-up", "click"}},
+    };
+    for (Case& C : Cases) {
+        Log Order;
+        C.Control->SetParent(F);
+        C.Control->SetBounds(120, 10, 40, 30);
+        C.Control->OnClick = [&](TObject*) { Order.push_back("click"); };
+        C.Control->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) {
+            Order.push_back("mouse-up");
+        };
+        Down(F, 130, 20);
+        Up(F, 131, 21);
+        EXPECT_EQ(Order, C.Order) << C.Name;
+        delete C.Control;
+    }
+}
+
+TEST_F(MouseDispatch, AControlFreedByItsClickGetsNoMouseUpEvent) {
+    auto* Doomed = new TPaintBox(F);
+    Doomed->SetParent(F);
+    Doomed->SetBounds(120, 10, 40, 30);
+    int MouseUps = 0;
+    Doomed->OnClick = [&](TObject*) { delete Doomed; };
+    Doomed->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++MouseUps; };
+    Down(F, 130, 20);
+    Up(F, 130, 20);
+    EXPECT_EQ(MouseUps, 0);
+    Move(F, 131, 20); // the form forgot it
+    EXPECT_EQ(F->ControlAt({131, 20}), nullptr);
 }
 
 TEST_F(MouseDispatch, ASecondButtonKeepsTheCaptureUntilAllAreReleased) {
