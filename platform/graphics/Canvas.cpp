@@ -429,9 +429,15 @@ TRect TCanvas::DrawText(const TRect& Bound, int X, int Y, const std::string& Tex
     return C;
 }
 
+// Text is set on the brush unless the brush is clear: a clear brush never fills, a pattern in it
+// notwithstanding.
+TRect TCanvas::TextBackground(const TRect& R) {
+    return FBrush->Style() == bsClear ? TRect{} : Fill(R);
+}
+
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) {
     if (FTarget == nullptr) return;
-    const TRect Filled = Fill(R);
+    const TRect Filled = TextBackground(R);
     Drawn(UnionRect(Filled, DrawText(R, X, Y, Text)));
 }
 
@@ -439,7 +445,7 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
     if (FTarget == nullptr) return;
     const int64_t Right = int64_t(X) + TextWidth(Text), Bottom = int64_t(Y) + TextHeight(Text);
     const TRect Cell = Rect(X, Y, ClampInt(Right), ClampInt(Bottom));
-    const TRect Filled = Fill(Cell);
+    const TRect Filled = TextBackground(Cell);
     Drawn(UnionRect(Filled, DrawText(Cell, X, Y, Text)));
 }
 

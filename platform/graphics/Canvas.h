@@ -87,6 +87,7 @@ private:
     void Drawn(const TRect& SurfaceRect);
     TRect Blit(const TBox& Dest, SDL_Surface* Source, const TBox& Src, const TDrawMode& Mode);
     TRect Fill(const TRect& Rect);
+    TRect TextBackground(const TRect& Rect); // the fill behind text: none with a clear brush
     TRect FillSolid(const TRect& Rect, TColor Color);
     TRect DrawText(const TRect& Bound, int X, int Y, const std::string& Text);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestPixels.h"
+#include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
 
@@ -227,3 +228,30 @@ TEST(Text, BoldIsWiderAndEmptyTextDrawsNothing) {
 }
 
 } // namespace
+
+// A clear brush never fills behind text, even while it holds a pattern; a solid one with a
+// pattern sets the text on the pattern.
+TEST(Text, AClearBrushWithAPatternLeavesTheBackgroundAlone) {
+    TBitmap Pattern;
+    Pattern.SetSize(4, 4);
+    Pattern.Canvas()->Brush()->SetColor(clRed);
+    Pattern.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    const TRect R = Rect(4, 2, 150, 30);
+
+    TextTarget Plain, Patterned;
+    Plain.Canvas.TextRect(R, 10, 5, Sample);
+    Plain.Canvas.TextOut(20, 20, Sample);
+    Patterned.Canvas.Brush()->SetBitmap(&Pattern);
+    Patterned.Canvas.Brush()->SetStyle(bsClear);
+    Patterned.Canvas.TextRect(R, 10, 5, Sample);
+    Patterned.Canvas.TextOut(20, 20, Sample);
+    EXPECT_TRUE(PixelsMatch(Patterned.Surface.get(),
+                            [&](int X, int Y) { return GetPixel(Plain.Surface.get(), X, Y); }));
+
+    TextTarget Solid;
+    Solid.Canvas.Brush()->SetBitmap(&Pattern);
+    Solid.Canvas.Brush()->SetStyle(bsSolid);
+    Solid.Canvas.TextRect(R, 10, 5, Sample);
+    EXPECT_EQ(GetPixel(Solid.Surface.get(), R.Left, R.Top), 0xFF0000u);
+    EXPECT_EQ(GetPixel(Solid.Surface.get(), R.Left - 1, R.Top), Back);
+}
