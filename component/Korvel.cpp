@@ -503,7 +503,8 @@ void TKorvel::DrawSkin(const TSkinSource& Source, bool Picture) {
     if (!FLockSizes)
         (this->*Draw.Maximize)(FMaximizeState);
     else
-        FMaximizeRect = ButtonRect(Piece(spMaximize), 6, Source.MaximizePos, W);
+        FMaximizeRect = ButtonRect(Piece(spMaximize), ButtonStripFrames(TCaptionButton::Maximize),
+                                   Source.MaximizePos, W);
     DrawIcon(FIconLeft, FIconTop);
 }
 
@@ -564,43 +565,78 @@ void TKorvel::DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos,
 }
 
 void TKorvel::DrawMinimize(int State) {
-    DrawButton(SkinBitmaps(spMinimize), 3, FImgMinimizePos, FMinimizeRect, State);
+    DrawButton(SkinBitmaps(spMinimize), ButtonStripFrames(TCaptionButton::Minimize),
+               FImgMinimizePos, FMinimizeRect, State);
 }
 void TKorvel::DrawMaximize(int State) {
-    DrawButton(SkinBitmaps(spMaximize), 6, FImgMaximizePos, FMaximizeRect, State);
+    DrawButton(SkinBitmaps(spMaximize), ButtonStripFrames(TCaptionButton::Maximize),
+               FImgMaximizePos, FMaximizeRect, State);
 }
 void TKorvel::DrawClose(int State) {
-    DrawButton(SkinBitmaps(spClose), 3, FImgClosePos, FCloseRect, State);
+    DrawButton(SkinBitmaps(spClose), ButtonStripFrames(TCaptionButton::Close), FImgClosePos,
+               FCloseRect, State);
 }
 void TKorvel::DrawMinimizePic(int State) {
-    DrawButton(FPictImage->Minimize()->Bitmap(), 3, FPicMinimizePos, FMinimizeRect, State);
+    DrawButton(FPictImage->Minimize()->Bitmap(), ButtonStripFrames(TCaptionButton::Minimize),
+               FPicMinimizePos, FMinimizeRect, State);
 }
 void TKorvel::DrawMaximizePic(int State) {
-    DrawButton(FPictImage->Maximize()->Bitmap(), 6, FPicMaximizePos, FMaximizeRect, State);
+    DrawButton(FPictImage->Maximize()->Bitmap(), ButtonStripFrames(TCaptionButton::Maximize),
+               FPicMaximizePos, FMaximizeRect, State);
 }
 void TKorvel::DrawClosePic(int State) {
-    DrawButton(FPictImage->Close()->Bitmap(), 3, FPicClosePos, FCloseRect, State);
+    DrawButton(FPictImage->Close()->Bitmap(), ButtonStripFrames(TCaptionButton::Close),
+               FPicClosePos, FCloseRect, State);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Mouse handling and window control
 //
-// Event table (X, Y in component coordinates; rectangles tested inclusively, in the order
-// minimize, close, maximize; m = 1 while the owner is maximized):
-//   move  on minimize/close        -> that button 1 (hot); the others keep their state
-//   move  on maximize              -> maximize 2 + m
-//   move  elsewhere                -> minimize 0, close 0, maximize m
-//   press on minimize/close        -> 2 (pressed);  press on maximize -> 4 + m
+// The caption buttons are tested in the order minimize, close, maximize (rectangles inclusive);
+// the first that holds the point is the one under the pointer. What each pointer event does to
+// them is the table below; the handlers run it and add the rest:
 //   press in the caption area      -> window move (left button only)
 //   press in the resize grip       -> resizing, whatever else the press did
 //   move  while resizing           -> the owner's bottom-right corner follows the pointer; a
 //                                     maximized owner first leaves that state where it stands
-//   release on minimize            -> 1, the application minimizes
-//   release on close               -> 1, the application ends
-//   release on maximize            -> 2 or 3, the owner restores or maximizes (unless LockSizes)
 //   release anywhere               -> resizing ends
+//   the pointer leaves             -> as a move off all three buttons
 // LockSizes hides the maximize button and stops every size change; under tsNone the states
 // change but nothing is drawn.
+
+namespace {
+using TPointerEvent = TKorvel::TPointerEvent;
+
+// On a button, the other two keep their looks: a button stays hot after the pointer moved
+// straight from it onto another one.
+struct TPointerRule {
+    TButtonLook OnButton;  // the look the button under the pointer takes
+    bool OffButtonsNormal; // off all three buttons, all three go back to normal
+    bool OffButtonsMoves;  // off all three buttons, in the caption area: a window move
+    bool ButtonActs;       // the button under the pointer does its deed: minimize the
+                           // application, end it, or switch the owner between maximized and
+                           // normal (unless LockSizes)
+};
+
+constexpr TPointerRule PointerRules[] = {
+    /* Move    */ {TButtonLook::Hot, true, false, false},
+    /* Press   */ {TButtonLook::Pressed, false, true, false},
+    /* Release */ {TButtonLook::Hot, false, true, true},
+};
+
+const TPointerRule& RuleFor(TPointerEvent Event) {
+    return PointerRules[static_cast<size_t>(Event)];
+}
+} // namespace
+
+int ButtonStripFrame(TCaptionButton Button, TButtonLook Look, bool Maximized) {
+    const int L = static_cast<int>(Look);
+    return Button == TCaptionButton::Maximize ? 2 * L + (Maximized ? 1 : 0) : L;
+}
+
+int ButtonStripFrames(TCaptionButton Button) {
+    return Button == TCaptionButton::Maximize ? 2 * ButtonLookCount : ButtonLookCount;
+}
 
 bool TKorvel::OwnerMaximized() const {
     const TCustomForm* Form = OwnerForm();
@@ -631,42 +667,75 @@ void TKorvel::ShowMaximize(int State) {
         (this->*ButtonDrawers(FTypeSkin == tsPicture).Maximize)(State);
 }
 
+void TKorvel::ShowLook(TCaptionButton Button, TButtonLook Look, bool Maximized) {
+    const int State = ButtonStripFrame(Button, Look, Maximized);
+    switch (Button) {
+    case TCaptionButton::Minimize:
+        ShowMinimize(State);
+        break;
+    case TCaptionButton::Close:
+        ShowClose(State);
+        break;
+    case TCaptionButton::Maximize:
+        ShowMaximize(State);
+        break;
+    case TCaptionButton::None:
+        break;
+    }
+}
+
+TCaptionButton TKorvel::ButtonAt(int X, int Y) const {
+    if (InHitRect(FMinimizeRect, X, Y)) return TCaptionButton::Minimize;
+    if (InHitRect(FCloseRect, X, Y)) return TCaptionButton::Close;
+    if (InHitRect(FMaximizeRect, X, Y)) return TCaptionButton::Maximize;
+    return TCaptionButton::None;
+}
+
+void TKorvel::PointerOnButtons(TPointerEvent Event, TCaptionButton Under, int Y,
+                               TMouseButton Button) {
+    const TPointerRule& Rule = RuleFor(Event);
+    const bool Maximized = OwnerMaximized();
+    if (Under == TCaptionButton::None) {
+        if (Rule.OffButtonsNormal)
+            for (TCaptionButton B :
+                 {TCaptionButton::Minimize, TCaptionButton::Close, TCaptionButton::Maximize})
+                ShowLook(B, TButtonLook::Normal, Maximized);
+        if (Rule.OffButtonsMoves && Y <= FCaption_Height) Przesun(Button);
+        return;
+    }
+    if (!Rule.ButtonActs) {
+        ShowLook(Under, Rule.OnButton, Maximized);
+        return;
+    }
+    switch (Under) {
+    case TCaptionButton::Minimize:
+        ShowLook(Under, Rule.OnButton, Maximized);
+        Application->Minimize();
+        break;
+    case TCaptionButton::Close:
+        ShowLook(Under, Rule.OnButton, Maximized);
+        Application->Terminate();
+        break;
+    case TCaptionButton::Maximize:
+        // The owner changes first; the button takes the look of the state it was sent to.
+        if (TCustomForm* Form = OwnerForm(); Form != nullptr && !FLockSizes)
+            Form->SetWindowState(Maximized ? wsNormal : wsMaximized);
+        ShowLook(Under, Rule.OnButton, !Maximized);
+        break;
+    case TCaptionButton::None:
+        break;
+    }
+}
+
 void TKorvel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TPaintBox::MouseDown(Button, Shift, X, Y);
-    const int M = OwnerMaximized() ? 1 : 0;
-    if (InHitRect(FMinimizeRect, X, Y))
-        ShowMinimize(2);
-    else if (InHitRect(FCloseRect, X, Y))
-        ShowClose(2);
-    else if (InHitRect(FMaximizeRect, X, Y))
-        ShowMaximize(4 + M);
-    else if (Y <= FCaption_Height)
-        Przesun(Button);
+    PointerOnButtons(TPointerEvent::Press, ButtonAt(X, Y), Y, Button);
     if (X > Width() - 10 && Y > Height() - 10) GResizing = true;
 }
 
 void TKorvel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TPaintBox::MouseUp(Button, Shift, X, Y);
-    if (InHitRect(FMinimizeRect, X, Y)) {
-        ShowMinimize(1);
-        Application->Minimize();
-    } else if (InHitRect(FCloseRect, X, Y)) {
-        ShowClose(1);
-        Application->Terminate();
-    } else if (InHitRect(FMaximizeRect, X, Y)) {
-        TCustomForm* Form = OwnerForm();
-        int State;
-        if (OwnerMaximized()) {
-            if (!FLockSizes && Form != nullptr) Form->SetWindowState(wsNormal);
-            State = 2;
-        } else {
-            if (!FLockSizes && Form != nullptr) Form->SetWindowState(wsMaximized);
-            State = 3;
-        }
-        ShowMaximize(State);
-    } else if (Y <= FCaption_Height) {
-        Przesun(Button);
-    }
+    PointerOnButtons(TPointerEvent::Release, ButtonAt(X, Y), Y, Button);
     GResizing = false;
 }
 
@@ -678,19 +747,8 @@ void TKorvel::MouseMove(TShiftState Shift, int X, int Y) {
         Form->SetWindowState(wsNormal);
         Form->SetBounds(Where.Left, Where.Top, Where.Width(), Where.Height());
     }
+    PointerOnButtons(TPointerEvent::Move, ButtonAt(X, Y), Y, mbLeft);
     const bool Maximized = OwnerMaximized();
-    const int M = Maximized ? 1 : 0;
-    if (InHitRect(FMinimizeRect, X, Y)) {
-        ShowMinimize(1);
-    } else if (InHitRect(FCloseRect, X, Y)) {
-        ShowClose(1);
-    } else if (InHitRect(FMaximizeRect, X, Y)) {
-        ShowMaximize(2 + M);
-    } else {
-        ShowMinimize(0);
-        ShowClose(0);
-        ShowMaximize(M);
-    }
     SetCursor(crDefault);
     if (!Maximized && X > Width() - 10 && Y > Height() - 10 && !FLockSizes) SetCursor(crSizeNWSE);
     if (GResizing && !FLockSizes) {
@@ -701,6 +759,20 @@ void TKorvel::MouseMove(TShiftState Shift, int X, int Y) {
             Form->Repaint();
         }
     }
+}
+
+// Leaving the component (onto a sibling control or out of the window) counts as a move off all
+// three buttons. A hidden component keeps its new states undrawn.
+void TKorvel::MouseLeave() {
+    TPaintBox::MouseLeave();
+    if (Visible()) {
+        PointerOnButtons(TPointerEvent::Move, TCaptionButton::None, 0, mbLeft);
+        return;
+    }
+    const bool Maximized = OwnerMaximized();
+    FMinimizeState = ButtonStripFrame(TCaptionButton::Minimize, TButtonLook::Normal, Maximized);
+    FCloseState = ButtonStripFrame(TCaptionButton::Close, TButtonLook::Normal, Maximized);
+    FMaximizeState = ButtonStripFrame(TCaptionButton::Maximize, TButtonLook::Normal, Maximized);
 }
 
 void TKorvel::Click() { TPaintBox::Click(); }

@@ -14,6 +14,16 @@
 #include "graphics/Icon.h"
 #include "graphics/Picture.h"
 
+// The caption buttons and their looks. A button strip holds its looks side by side: normal, hot,
+// pressed; the maximize strip holds each look twice, for a restored and then for a maximized
+// window (normal, normal maximized, hot, hot maximized, ...). A button's state is the frame of its
+// strip that it shows.
+enum class TCaptionButton { Minimize, Close, Maximize, None };
+enum class TButtonLook { Normal, Hot, Pressed };
+constexpr int ButtonLookCount = 3;
+int ButtonStripFrame(TCaptionButton Button, TButtonLook Look, bool Maximized);
+int ButtonStripFrames(TCaptionButton Button);
+
 class TKorvel;
 class TCustomForm;
 
@@ -246,6 +256,7 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseLeave() override;
     void Click() override;
     void DblClick() override;
     void Przesun(TMouseButton Button);
@@ -254,6 +265,8 @@ public:
     // Anchoring of the owner's custom-aligned controls.
     void SetACAS(bool Value);
     void ComponentAutoSize(bool Value);
+
+    enum class TPointerEvent { Move, Press, Release };
 
 private:
     friend class TButtonPosition;
@@ -283,6 +296,11 @@ private:
     void ShowMinimize(int State);
     void ShowClose(int State);
     void ShowMaximize(int State);
+    void ShowLook(TCaptionButton Button, TButtonLook Look, bool Maximized);
+    // The button under a point, tested in the order minimize, close, maximize.
+    TCaptionButton ButtonAt(int X, int Y) const;
+    // What a pointer event does to the buttons (the table above the handlers in Korvel.cpp).
+    void PointerOnButtons(TPointerEvent Event, TCaptionButton Under, int Y, TMouseButton Button);
     bool OwnerMaximized() const;
     void InstallPosition(TButtonPosition*& Field, int OwnIndex, TButtonPosition* Value);
     // The six fields, in the order of FOwnPositions.

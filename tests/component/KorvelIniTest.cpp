@@ -76,3 +76,22 @@ TEST_F(KorvelTest, TheDemoSkinSettingsPlaceTheButtons) {
     EXPECT_LT(Close.Right, 800);
     EXPECT_LE(Close.Bottom, K->Caption_Height());
 }
+
+// The keys are applied one by one in their order; a write that raises stops the rest and keeps
+// what was applied before it.
+TEST_F(KorvelTest, AWriteThatRaisesStopsTheSettingsAndKeepsTheKeysBeforeIt) {
+    WriteIni(Dir, "[SKIN]\nCAPTION_HEIGHT=34\nCAPTION_HPOS=32\nCAPTION_VPOS=8\nSTABLEHEIGHT=480\n"
+                  "STABLEWIDTH=640\nICONLEFT=9\n");
+    K->SetBitmapDir(DirPath());
+    // The third key's repaint fails.
+    K->OnPaint = [this](TObject*) {
+        if (K->Caption_Vpos() == 8) throw Exception("paint failed");
+    };
+    EXPECT_THROW(K->LoadPositionFromIni(), Exception);
+    EXPECT_EQ(K->Caption_Height(), 34);
+    EXPECT_EQ(K->Caption_Hpos(), 32);
+    EXPECT_EQ(K->Caption_Vpos(), 8); // stored before its repaint raised
+    EXPECT_EQ(K->StableHeight(), 0);
+    EXPECT_EQ(K->StableWidth(), 0);
+    EXPECT_EQ(K->IconLeft(), 0);
+}

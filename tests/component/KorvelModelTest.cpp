@@ -2,6 +2,8 @@
 #include "KorvelFixture.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
@@ -399,8 +401,9 @@ TEST_F(KorvelTest, AStoredFormBindsTheMouseEventsOfTheComponent) {
         Host.DispatchMouseMove(0, 200, 150);
         Host.DispatchMouseDown(mbLeft, ssLeft, 200, 150, false);
         Host.DispatchMouseUp(mbLeft, 0, 201, 152);
+        // The click comes first, then the mouse-up event.
         EXPECT_EQ(Host.Log, (std::vector<std::string>{"move 0 200,150", "down Skin 0 8 200,150",
-                                                      "up 0 201,152", "click"}));
+                                                      "click", "up 0 201,152"}));
 
         Text = WriteComponentText(&Host);
         for (const char* Line : {"OnMouseDown = SkinMouseDown", "OnMouseUp = SkinMouseUp",
@@ -455,4 +458,30 @@ TEST(KorvelRegister, ThePaletteImageIsA32By32EightBitBitmap) {
     TBmpImage Image = DecodeBmp(R->Data, R->Size);
     EXPECT_EQ(Image.Format, pf8bit);
     EXPECT_EQ(Image.Palette.size(), 256u);
+}
+
+// Every repaint-type write sends the component behind its siblings, so a control created before
+// it stays in front.
+TEST_F(KorvelTest, EveryRepaintTypeWriteSendsTheComponentBehindItsSiblings) {
+    auto* Sibling = new TPaintBox(Form);
+    Sibling->SetParent(Form);
+    const std::pair<const char*, std::function<void()>> Writes[] = {
+        {"BitmapDir", [&] { K->SetBitmapDir(DirPath()); }},
+        {"Caption_Height", [&] { K->SetAC(30); }},
+        {"ATransparentColorValue", [&] { K->SetATranspColor(clLime); }},
+        {"ATransparentColor", [&] { K->SetATC(true); }},
+        {"Caption", [&] { K->SetACaption("x"); }},
+        {"Caption_Hpos", [&] { K->SetATp(3); }},
+        {"Caption_Vpos", [&] { K->SetATv(3); }},
+        {"BackgroundStyle", [&] { K->SetABackStyle(bsGradient); }},
+        {"Gradient", [&] { K->SetAGradient(clBlue); }},
+        {"ImgClosePos", [&] { K->SetAClose(nullptr); }},
+    };
+    for (const auto& [Name, Write] : Writes) {
+        K->BringToFront();
+        ASSERT_EQ(Form->Controls(Form->ControlCount() - 1), K) << Name;
+        Write();
+        EXPECT_EQ(Form->Controls(0), K) << Name;
+        EXPECT_EQ(Form->Controls(Form->ControlCount() - 1), Sibling) << Name;
+    }
 }

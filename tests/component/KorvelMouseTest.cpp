@@ -2,6 +2,8 @@
 // stable size, driven through the form's event dispatch as the window system delivers them.
 #include "KorvelFixture.h"
 
+#include <functional>
+
 namespace {
 const std::vector<TColor> MinColors = {RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0)};
 const std::vector<TColor> CloseColors = {RGB(0, 0, 10), RGB(0, 0, 20), RGB(0, 0, 30)};
@@ -144,9 +146,14 @@ TEST_F(KorvelMouseTest, MaximizeAndRestoreThroughTheMiddleButton) {
     EXPECT_EQ(Px(X, 10), MaxColors[1]);
     Down(X, 10);
     EXPECT_EQ(K->MaximizeState(), 5);
+    int Released = -1;
+    Form->OnResize = [&](TObject*) { Released = K->MaximizeState(); };
     Up(X, 10);
     EXPECT_EQ(Form->WindowState(), wsNormal);
-    EXPECT_EQ(K->MaximizeState(), 2);
+    // The release shows the hot look of a restored window; the window then shrinks from under the
+    // pointer, which leaves the component: the button goes back to normal.
+    EXPECT_EQ(Released, 2);
+    EXPECT_EQ(K->MaximizeState(), 0);
 }
 
 TEST_F(KorvelMouseTest, LockedSizesKeepTheWindowAsItIs) {
@@ -314,4 +321,124 @@ TEST_F(KorvelMouseTest, AGripStepSendsWidthAndHeightInOneRequest) {
     Up(720, 470);
     EXPECT_EQ(Form->ClientWidth(), 720);
     EXPECT_EQ(Form->ClientHeight(), 470);
+}
+
+// Leaving the component, onto a sibling control or out of the window, is a move off all three
+// buttons: no button keeps a hot look it no longer has.
+TEST_F(KorvelMouseTest, LeavingTheComponentIsAMoveOffEveryButton) {
+    auto* Sibling = new TPaintBox(Form);
+    Sibling->SetParent(Form);
+    Sibling->SetBounds(300, 200, 100, 50);
+    Sibling->BringToFront();
+    struct Case {
+        const char* Name;
+        TPoint Over;
+        std::function<void()> Leave;
+    } Cases[] = {
+        {"onto a sibling, from close", {780, 10}, [&] { Move(310, 210); }},
+        {"out of the window, from minimize",
+         {750, 10},
+         [&] {
+             TWindowEvent E;
+             E.Kind = TWindowEventKind::MouseLeave;
+             E.WindowId = Form->Handle()->Id();
+             Headless().Push(E);
+             App.ProcessMessages();
+         }},
+        {"onto a sibling, from maximize", {765, 10}, [&] { Move(320, 220); }},
+    };
+    for (const Case& C : Cases) {
+        Move(C.Over.X, C.Over.Y);
+        ASSERT_NE(States(), (std::vector<int>{0, 0, 0})) << C.Name;
+        C.Leave();
+        EXPECT_EQ(States(), (std::vector<int>{0, 0, 0})) << C.Name;
+        EXPECT_EQ(Px(C.Over.X, C.Over.Y), ColorToRGB(C.Over.X < 760   ? MinColors[0]
+                                                     : C.Over.X < 775 ? MaxColors[0]
+                                                                      : CloseColors[0]))
+            << C.Name;
+        Move(500, 100); // back over the component, off the buttons
+    }
+    // A maximized owner's maximize button goes back to its maximized look.
+    Form->SetWindowState(wsMaximized);
+    App.ProcessMessages();
+    Settle();
+    const int X = Form->ClientWidth() - 38 + 3;
+    Move(X, 10);
+    ASSERT_EQ(K->MaximizeState(), 3);
+    Move(310, 210);
+    EXPECT_EQ(K->MaximizeState(), 1);
+}
+
+// One flag for the whole program: any instance's grip press sets it, with any button and whatever
+// else the press did, and any instance's release clears it.
+TEST_F(KorvelMouseTest, ResizingIsOneFlagSetByAnyGripPressAndClearedByAnyRelease) {
+    auto* Other = new TKorvel(nullptr);
+    struct Case {
+        const char* Name;
+        std::function<void()> Press;
+    } Cases[] = {
+        {"right button", [&] { K->MouseDown(mbRight, 0, 795, 595); }},
+        {"middle button", [&] { K->MouseDown(mbMiddle, 0, 795, 595); }},
+        {"in the caption area",
+         [&] {
+             K->SetAC(600);
+             K->MouseDown(mbLeft, 0, 795, 595);
+             EXPECT_EQ(Headless().Count("BeginMove"), 1);
+         }},
+        {"on a button in the grip",
+         [&] {
+             K->ImgClosePos()->SetRight(10);
+             K->ImgClosePos()->SetTop(592);
+             Settle();
+             K->MouseDown(mbLeft, 0, 795, 595);
+             EXPECT_EQ(K->CloseState(), 2);
+         }},
+    };
+    for (const Case& C : Cases) {
+        ASSERT_FALSE(TKorvel::Resizing()) << C.Name;
+        C.Press();
+        EXPECT_TRUE(TKorvel::Resizing()) << C.Name;
+        Other->MouseUp(mbLeft, 0, 5, 5); // released over another instance
+        EXPECT_FALSE(TKorvel::Resizing()) << C.Name;
+    }
+    delete Other;
+}
+
+// The component's mouse-up event fires before its close or minimize action.
+TEST_F(KorvelMouseTest, TheMouseUpEventSeesTheApplicationBeforeTheButtonActs) {
+    bool Ended = true;
+    int Minimized = -1;
+    K->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        Ended = App.Terminated();
+        Minimized = Headless().Count("Minimize");
+    };
+    Down(750, 10);
+    Up(750, 10);
+    EXPECT_EQ(Minimized, 0);
+    EXPECT_EQ(Headless().Count("Minimize"), 1);
+    Down(780, 10);
+    Up(780, 10);
+    EXPECT_FALSE(Ended);
+    EXPECT_TRUE(App.Terminated());
+}
+
+TEST_F(KorvelMouseTest, ACursorGivenToTheComponentLastsUntilThePointerMoves) {
+    K->SetCursor(crHandPoint);
+    EXPECT_EQ(K->Cursor(), crHandPoint);
+    Move(400, 300);
+    EXPECT_EQ(K->Cursor(), crDefault);
+}
+
+TEST_F(KorvelMouseTest, StableSizeOfNoSizeStillRestoresAMaximizedOwner) {
+    for (int Size : {0, -5}) {
+        K->SetAStableWidth(Size);
+        K->SetAStableHeight(Size);
+        Form->SetWindowState(wsMaximized);
+        App.ProcessMessages();
+        K->StableSize();
+        App.ProcessMessages();
+        EXPECT_EQ(Form->WindowState(), wsNormal) << Size;
+        EXPECT_EQ(Form->ClientWidth(), 800) << Size;
+        EXPECT_EQ(Form->ClientHeight(), 600) << Size;
+    }
 }

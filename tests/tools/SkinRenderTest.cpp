@@ -102,7 +102,7 @@ TEST_F(SkinRenderDemo, Pak2MatchesTheDemosOwnWindowPixelForPixel) {
 }
 
 namespace {
-struct TButtonLook {
+struct TLookCase {
     const char* Name;
     std::vector<std::string> Args;
     const char* Strip;
@@ -111,9 +111,9 @@ struct TButtonLook {
     const char* TopKey;
 };
 // Cases are named by their name in failure messages.
-inline void PrintTo(const TButtonLook& Case, std::ostream* Os) { *Os << Case.Name; }
+inline void PrintTo(const TLookCase& Case, std::ostream* Os) { *Os << Case.Name; }
 
-const TButtonLook ButtonLooks[] = {
+const TLookCase ButtonLooks[] = {
     {"CloseNormal", {}, "Close", 3, 0, "IMGCLOSEPOS_RIGHT", "IMGCLOSEPOS_TOP"},
     {"CloseHot", {"--hot", "close"}, "Close", 3, 1, "IMGCLOSEPOS_RIGHT", "IMGCLOSEPOS_TOP"},
     {"ClosePressed", {"--pressed", "close"}, "Close", 3, 2, "IMGCLOSEPOS_RIGHT", "IMGCLOSEPOS_TOP"},
@@ -150,10 +150,10 @@ const TButtonLook ButtonLooks[] = {
 };
 } // namespace
 
-class SkinRenderButton : public SkinDirTest, public ::testing::WithParamInterface<TButtonLook> {};
+class SkinRenderButton : public SkinDirTest, public ::testing::WithParamInterface<TLookCase> {};
 
 TEST_P(SkinRenderButton, ShowsTheFrameOfTheLook) {
-    const TButtonLook& Look = GetParam();
+    const TLookCase& Look = GetParam();
     std::vector<std::string> Args{"render", Skin.string(), "-o", (Root / "w.png").string(),
                                   "--size", "640x400"};
     Args.insert(Args.end(), Look.Args.begin(), Look.Args.end());
