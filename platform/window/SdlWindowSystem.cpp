@@ -113,7 +113,7 @@ int ProtocolError(Display* D, XErrorEvent* E) {
 // SIGINT and SIGTERM ask the program to end. Their handler notes the signal and writes a byte
 // into a pipe; the event loop waits on the X connection and on that pipe together, and answers
 // the signal with a Quit event. (SDL's own handlers only set a flag that its next look at the
-// queue turns into a quit: a signal that came between that look and the wait was not seen until
+// queue turns into a quit: a signal that comes between that look and the wait can go unseen until
 // the next X event.) A signal the program ignores, or handles itself, is left as it is. PostQuit
 // wakes the wait through the same pipe, from any thread.
 int WakeRead = -1, WakeWrite = -1;
