@@ -1,6 +1,5 @@
 // The SDL backend's start and end on a real display (Xvfb will do), each in a process of its own;
 // skipped without DISPLAY.
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,6 +11,9 @@
 #include <thread>
 
 #include "window/WindowSystem.h"
+
+// Last: its macros (None, Bool) would break the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 // An X protocol error that the program reads only after SDL has closed its connections, as
