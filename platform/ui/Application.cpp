@@ -1,12 +1,14 @@
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
 #include "core/PropInfo.h"
 #include "graphics/Font.h"
-#include "window/Headless.h"
 #include "window/WindowSystem.h"
 
 TApplication* Application = nullptr;
@@ -98,8 +100,14 @@ TApplication::~TApplication() { FMainForm = nullptr; }
 
 void TApplication::Initialize() {
     if (WindowSystemInstalled()) return;
-    std::unique_ptr<IWindowSystem> System = CreateSdlWindowSystem();
-    if (!System) System = std::make_unique<THeadlessWindowSystem>();
+    std::string Error;
+    std::unique_ptr<IWindowSystem> System = CreateWindowSystem(Error);
+    if (!System) {
+        // A desktop program without its display can do nothing a person would see: it says why
+        // and ends, as X programs do.
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Error.c_str());
+        std::exit(ExitNoDisplay);
+    }
     SetWindowSystem(std::move(System));
     // The fonts get ready on a thread of their own while the forms are read. Started sooner,
     // beside the window system's start, it slowed that start by more than it saved.

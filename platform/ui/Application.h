@@ -16,8 +16,12 @@ public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
-    // Starts the window system: SDL when a display is reachable, otherwise the headless backend.
+    // Starts the window system that CreateWindowSystem chooses: SDL's on the X display, or the
+    // headless one when KORVEL_BACKEND=headless asks for it. When the display cannot be used,
+    // the program ends here with exit code ExitNoDisplay after a line on stderr saying why
+    // (`demo: cannot open display ":9"`). A window system already installed is kept.
     void Initialize();
+    static constexpr int ExitNoDisplay = 1;
     // Creates a form owned by the application; the first one becomes the main form.
     template <class T> void CreateForm(T** Reference) {
         T* Form = new T(this);

@@ -1,7 +1,7 @@
 // The SDL backend. SDL gives windows, events and the window surface; the X window behind each SDL
 // window gives what SDL lacks: the shape mask, the true position after a window-manager change,
 // the window-manager move, and the pointer events of a move without one. A lost connection to the
-// X server ends the process.
+// X server ends the process; SIGINT and SIGTERM end the event loop.
 #include "window/ShapeMask.h"
 #include "window/WindowState.h"
 #include "window/WindowSystem.h"
@@ -10,9 +10,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <X11/extensions/shape.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +21,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
@@ -97,17 +100,56 @@ int ConnectionLost(Display* D) {
     ::_exit(1);
 }
 
-// A protocol error is no reason to end the program, which is what Xlib does by default. The one
-// seen in practice is harmless: SDL's wake-up message sent to a window that is being destroyed
-// as the program ends. Others are reported and the program goes on.
+// A protocol error is no reason to end the program, which is what Xlib does by default: it is
+// reported and the program goes on.
 int ProtocolError(Display* D, XErrorEvent* E) {
-    if (E->error_code == BadWindow && E->request_code == X_SendEvent) return 0;
     char Text[256] = {};
     XGetErrorText(D, E->error_code, Text, sizeof Text);
     std::fprintf(stderr, "%s: X error ignored: %s (request %d, resource 0x%lx)\n",
                  program_invocation_short_name, Text, E->request_code, E->resourceid);
     return 0;
 }
+
+// SIGINT and SIGTERM ask the program to end. Their handler notes the signal and writes a byte
+// into a pipe; the event loop waits on the X connection and on that pipe together, and answers
+// the signal with a Quit event. (SDL's own handlers only set a flag that its next look at the
+// queue turns into a quit: a signal that comes between that look and the wait can go unseen until
+// the next X event.) A signal the program ignores, or handles itself, is left as it is. PostQuit
+// wakes the wait through the same pipe, from any thread.
+int WakeRead = -1, WakeWrite = -1;
+volatile std::sig_atomic_t QuitSignal = 0;
+
+void OnQuitSignal(int Signal) {
+    const int Saved = errno;
+    QuitSignal = Signal;
+    const char Byte = 0;
+    [[maybe_unused]] const ssize_t Written = ::write(WakeWrite, &Byte, 1);
+    errno = Saved;
+}
+
+void Wake() {
+    const char Byte = 0;
+    [[maybe_unused]] const ssize_t Written = ::write(WakeWrite, &Byte, 1);
+}
+
+// The pipe outlives every window system of the process: a handler may run at any time.
+bool OpenWakePipe() {
+    if (WakeRead >= 0) return true;
+    int Fds[2];
+    if (::pipe2(Fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    WakeRead = Fds[0];
+    WakeWrite = Fds[1];
+    return true;
+}
+
+void DrainWakePipe() {
+    char Bytes[64];
+    while (::read(WakeRead, Bytes, sizeof Bytes) > 0) continue;
+}
+
+// Without an X connection to wait on (no window yet, or a video driver other than X11 chosen
+// by SDL_VIDEODRIVER), the loop looks at SDL's queue this often.
+constexpr int UnwatchedWaitMs = 10;
 
 bool WindowManagerRuns(Display* D) {
     const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", True);
@@ -672,7 +714,27 @@ class TSdlWindowSystem : public IWindowSystem {
 public:
     TSdlWindowSystem() : FContext(std::make_shared<TSdlContext>()) {
         SDL_SetEventFilter(TakeXEvent, FContext.get());
+        for (const int Signal : {SIGINT, SIGTERM}) {
+            struct sigaction Old {};
+            if (::sigaction(Signal, nullptr, &Old) != 0 || (Old.sa_flags & SA_SIGINFO) != 0 ||
+                Old.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction New {};
+            New.sa_handler = OnQuitSignal;
+            sigemptyset(&New.sa_mask);
+            New.sa_flags = SA_RESTART;
+            if (::sigaction(Signal, &New, nullptr) == 0) FSignals.push_back(Signal);
+        }
     }
+    ~TSdlWindowSystem() override {
+        for (const int Signal : FSignals) {
+            struct sigaction Now {};
+            if (::sigaction(Signal, nullptr, &Now) == 0 && Now.sa_handler == OnQuitSignal)
+                std::signal(Signal, SIG_DFL);
+        }
+    }
+    TSdlWindowSystem(const TSdlWindowSystem&) = delete;
+    TSdlWindowSystem& operator=(const TSdlWindowSystem&) = delete;
 
     std::unique_ptr<INativeWindow> CreateWindow(const std::string& Title, const TRect& Bounds,
                                                 bool Borderless) override {
@@ -689,31 +751,35 @@ public:
 
     TRect WorkArea() const override { return WorkAreaOf(*FContext); }
 
+    // The wait is the backend's own, not SDL_WaitEvent's: it watches the wake-up pipe beside the
+    // X connection, and SDL sends no wake-up message of its own (SDL_WaitEvent's, sent to a
+    // window through a second connection, could arrive after that window was destroyed).
     bool WaitEvent(TWindowEvent& Event, int TimeoutMs) override {
-        FContext->WorkArea.reset();
         const Uint64 Deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(0, TimeoutMs));
         for (;;) {
-            if (TakeSynthetic(Event)) return true;
-            SDL_Event S;
-            int Got = 0;
-            if (TimeoutMs < 0) {
-                Got = SDL_WaitEvent(&S);
-            } else {
+            if (PollEvent(Event)) return true;
+            int Left = -1;
+            if (TimeoutMs >= 0) {
                 const Uint64 Now = SDL_GetTicks64();
-                Got = Now >= Deadline ? SDL_PollEvent(&S)
-                                      : SDL_WaitEventTimeout(&S, static_cast<int>(Deadline - Now));
+                if (Now >= Deadline) return false;
+                Left = static_cast<int>(Deadline - Now);
             }
-            if (!Got) return TakeSynthetic(Event);
-            if (Translate(S, Event)) return true;
+            WaitReadable(Left);
         }
     }
 
-    // Everything queued, without waiting: what SDL holds, then what the X connection has brought
-    // in. SDL_PollEvent would stop at the mark it leaves behind the events of its last pump, and
-    // keep back what SDL queued since: the size change a size request reports at once, and the
-    // expose the X server sent with the new size.
+    // Everything queued, without waiting: a quit signal first, then what SDL holds, then what the
+    // X connection has brought in. SDL_PollEvent would stop at the mark it leaves behind the
+    // events of its last pump, and keep back what SDL queued since: the size change a size
+    // request reports at once, and the expose the X server sent with the new size.
     bool PollEvent(TWindowEvent& Event) override {
         FContext->WorkArea.reset();
+        if (QuitSignal != 0) {
+            QuitSignal = 0;
+            Event = TWindowEvent{};
+            Event.Kind = TWindowEventKind::Quit;
+            return true;
+        }
         if (TakeQueued(Event)) return true;
         SDL_PumpEvents();
         return TakeQueued(Event);
@@ -723,6 +789,7 @@ public:
         SDL_Event Q{};
         Q.type = SDL_QUIT;
         SDL_PushEvent(&Q);
+        Wake();
     }
 
     void ShowMessage(const std::string& Title, const std::string& Text,
@@ -745,6 +812,21 @@ public:
     }
 
 private:
+    // Sleeps until the X connection has something to read, the wake-up pipe is written (a quit
+    // signal, PostQuit) or the time is up. SDL's pump has emptied Xlib's queue; what came in since
+    // ends the wait at once.
+    void WaitReadable(int TimeoutMs) {
+        pollfd Watched[2] = {{WakeRead, POLLIN, 0}, {-1, POLLIN, 0}};
+        if (Display* D = FContext->XDisplay) {
+            if (XEventsQueued(D, QueuedAfterFlush) > 0) return;
+            Watched[1].fd = ConnectionNumber(D);
+        } else if (TimeoutMs < 0 || TimeoutMs > UnwatchedWaitMs) {
+            TimeoutMs = UnwatchedWaitMs;
+        }
+        ::poll(Watched, Watched[1].fd >= 0 ? 2 : 1, TimeoutMs);
+        DrainWakePipe();
+    }
+
     // The next event SDL or this backend holds, without asking the X server.
     bool TakeQueued(TWindowEvent& Event) {
         if (TakeSynthetic(Event)) return true;
@@ -883,13 +965,38 @@ private:
     }
 
     std::shared_ptr<TSdlContext> FContext;
+    std::vector<int> FSignals; // the signals whose handler this window system installed
 };
+
+// Why the X display cannot be used, as a line for the user: DISPLAY names a server that cannot
+// be reached, or one that SDL cannot use (no screen output on, say); SDL's reason is added.
+std::string DisplayProblem(const std::string& SdlReason) {
+    const std::string Name = XDisplayName(nullptr);
+    Display* D = XOpenDisplay(nullptr);
+    if (D == nullptr) return "cannot open display \"" + Name + "\"";
+    XCloseDisplay(D);
+    return "cannot use display \"" + Name + "\": " + SdlReason;
+}
 
 } // namespace
 
-std::unique_ptr<IWindowSystem> CreateSdlWindowSystem() {
-    const char* Display = std::getenv("DISPLAY");
-    if (Display == nullptr || *Display == '\0') return nullptr;
+std::unique_ptr<IWindowSystem> CreateSdlWindowSystem(std::string* Error) {
+    const auto Fail = [Error](std::string Why) -> std::unique_ptr<IWindowSystem> {
+        if (Error != nullptr) *Error = std::move(Why);
+        return nullptr;
+    };
+    // SDL_VIDEODRIVER is the user's choice of driver; without it the display is X's, and only
+    // X's: when X cannot be reached SDL would take a driver that draws where nobody sees it
+    // (offscreen, dummy), and the program would run on invisibly.
+    const char* Driver = std::getenv("SDL_VIDEODRIVER");
+    const bool DriverChosen = Driver != nullptr && *Driver != '\0';
+    if (!DriverChosen) {
+        const char* Display = std::getenv("DISPLAY");
+        if (Display == nullptr || *Display == '\0')
+            return Fail("cannot open display: DISPLAY is not set");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (!OpenWakePipe()) return Fail(std::string("cannot make a pipe: ") + std::strerror(errno));
     // With no session bus to be found, libdbus (which SDL uses) tries to launch one for the
     // display, and leaks a buffer when that fails. Tell it there is none.
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
@@ -904,10 +1011,25 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A close request goes to the form, which decides.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    // The X events themselves: an expose's area and the pointer of a move come only with them.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // The window system handles SIGINT and SIGTERM itself (see OnQuitSignal).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Set before SDL opens its connections: SDL keeps the error handler it finds and puts it back
+    // when it closes them, and an error that arrives while it closes them (for a request about a
+    // window already destroyed) must not meet Xlib's default handler, which ends the program.
     XSetIOErrorHandler(ConnectionLost);
     XSetErrorHandler(ProtocolError);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string Reason = SDL_GetError();
+        if (DriverChosen)
+            return Fail("cannot start the video driver \"" + std::string(Driver) + "\": " + Reason);
+        return Fail(DisplayProblem(Reason));
+    }
+    // A display whose screen has no size (every output switched off) shows nothing.
+    if (ScreenBounds().IsEmpty()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Fail(DisplayProblem("its screen has no output switched on"));
+    }
+    // The X events themselves: an expose's area and the pointer of a move come only with them.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return std::make_unique<TSdlWindowSystem>();
 }

@@ -3,6 +3,7 @@
 #include "window/Headless.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -29,6 +30,15 @@ void SetWindowSystem(std::unique_ptr<IWindowSystem> System) {
 }
 
 bool WindowSystemInstalled() { return Installed().Chosen; }
+
+std::unique_ptr<IWindowSystem> CreateWindowSystem(std::string& Error) {
+    const char* Asked = std::getenv("KORVEL_BACKEND");
+    const std::string Backend = Asked != nullptr ? Asked : "";
+    if (Backend == "headless") return std::make_unique<THeadlessWindowSystem>();
+    if (Backend.empty() || Backend == "sdl") return CreateSdlWindowSystem(&Error);
+    Error = "KORVEL_BACKEND is \"" + Backend + "\"; it names sdl or headless";
+    return nullptr;
+}
 
 TRect DifferingArea(const TPixelView& A, const TPixelView& B, const TRect& R) {
     if (A.Pixels == nullptr || B.Pixels == nullptr) return {};

@@ -125,6 +125,12 @@ IWindowSystem& WindowSystem();
 void SetWindowSystem(std::unique_ptr<IWindowSystem> System);
 // True once SetWindowSystem has installed one; the headless fallback does not count.
 bool WindowSystemInstalled();
-// The SDL backend, or null when no display can be reached (no DISPLAY, or SDL cannot start its
-// video subsystem).
-std::unique_ptr<IWindowSystem> CreateSdlWindowSystem();
+// The SDL backend on the X display that DISPLAY names (or on the video driver that
+// SDL_VIDEODRIVER names; SDL never falls back to another by itself). Null when the display
+// cannot be used; Error, when given, then says why as a line for the user, such as
+// `cannot open display ":9"`.
+std::unique_ptr<IWindowSystem> CreateSdlWindowSystem(std::string* Error = nullptr);
+// The window system a program runs on: the headless backend when the environment asks for it
+// with KORVEL_BACKEND=headless (tests, machines without a display), otherwise the SDL backend
+// (KORVEL_BACKEND unset or "sdl"). Null, with Error set, when that cannot start.
+std::unique_ptr<IWindowSystem> CreateWindowSystem(std::string& Error);

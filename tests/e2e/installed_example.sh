@@ -45,4 +45,16 @@ for exe in "$WORK/cmake/hello" "$WORK/hello-pkg-config"; do
     expect "$(basename "$exe"): its button closes the window and the program ends" 10 demo_ended
     expect "$(basename "$exe"): the program ends with code 0" 1 test "$DEMO_CODE" = 0
 done
+
+# SIGTERM ends the example within a second, with code 0.
+DEMO=$WORK/cmake/hello
+demo_start "$WORK"
+kill -TERM "$DEMO_PID"
+until=$((${EPOCHREALTIME/[.,]/} + 1000000))
+until demo_ended; do
+    [ "${EPOCHREALTIME/[.,]/}" -lt "$until" ] || fail "hello still runs 1 s after SIGTERM"
+    sleep 0.02
+done
+log "ok: hello ended within 1 s of SIGTERM"
+expect "hello ends on SIGTERM with code 0" 0 test "$DEMO_CODE" = 0
 pass

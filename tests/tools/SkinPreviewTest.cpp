@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -78,4 +79,20 @@ TEST_F(SkinPreviewOnDisplay, FollowsTheFilesUntilStopped) {
         << Child.Out() << Child.Err();
     ::kill(Child.Pid(), SIGTERM);
     EXPECT_EQ(Child.Finish().Status, 0) << Child.Err();
+}
+
+TEST_F(SkinPreviewOnDisplay, EndsWithinASecondOnSigtermAndSigint) {
+    const char* Display = std::getenv("DISPLAY");
+    if (Display == nullptr || *Display == '\0') GTEST_SKIP() << "no DISPLAY";
+    for (const int Signal : {SIGTERM, SIGINT}) {
+        ToolProcess::TChild Child({KORVEL_SKIN_EXE, "preview", Skin.string()},
+                                  {"SDL_VIDEODRIVER=x11"});
+        ASSERT_TRUE(Child.Started());
+        ASSERT_TRUE(Child.WaitForOutput("clean, no problems found", 0, 20000))
+            << Child.Out() << Child.Err();
+        const auto Sent = std::chrono::steady_clock::now();
+        ::kill(Child.Pid(), Signal);
+        EXPECT_EQ(Child.Finish().Status, 0) << Signal << Child.Err();
+        EXPECT_LT(std::chrono::steady_clock::now() - Sent, std::chrono::seconds(1)) << Signal;
+    }
 }

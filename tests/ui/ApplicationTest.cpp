@@ -1,6 +1,9 @@
 // The application object: the run loop, its end, forms it owns, errors shown, and the screen.
 #include "ui/HeadlessFixture.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -205,4 +208,81 @@ TEST_F(ApplicationTest, ScreenAndCaptionButtonsComeFromTheWindowSystem) {
 TEST_F(ApplicationTest, InitializeKeepsAnInstalledWindowSystem) {
     App.Initialize();
     EXPECT_EQ(&Headless(), System);
+}
+
+namespace {
+// Initialize in a process of its own, with nothing installed and the environment changed as
+// given ("NAME=value", or "NAME" to remove it); ends with 0 when it returned.
+[[noreturn]] void InitializeWith(const std::vector<std::string>& Env) {
+    for (const std::string& E : Env) {
+        const size_t Eq = E.find('=');
+        if (Eq == std::string::npos)
+            ::unsetenv(E.c_str());
+        else
+            ::setenv(E.substr(0, Eq).c_str(), E.substr(Eq + 1).c_str(), 1);
+    }
+    SetWindowSystem(nullptr);
+    TApplication Own(nullptr);
+    Own.Initialize();
+    std::fprintf(stderr, "installed: %s\n",
+                 dynamic_cast<THeadlessWindowSystem*>(&WindowSystem()) != nullptr ? "headless"
+                                                                                  : "other");
+    std::exit(0);
+}
+} // namespace
+
+// The headless backend only when asked for; without a usable display, a line saying why and the
+// exit code 1, never a silent run on unseen.
+TEST(ApplicationInitializeDeathTest, TakesTheHeadlessBackendOnlyWhenAskedAndEndsWithoutADisplay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string Ends = "^[^\n]*: ";
+    struct TCase {
+        std::vector<std::string> Env;
+        int Code;
+        std::string Said;
+    } Cases[] = {
+        {{"KORVEL_BACKEND=headless", "DISPLAY"}, 0, "installed: headless"},
+        {{"KORVEL_BACKEND", "SDL_VIDEODRIVER", "DISPLAY"},
+         TApplication::ExitNoDisplay,
+         Ends + "cannot open display: DISPLAY is not set\n$"},
+        {{"KORVEL_BACKEND=sdl", "SDL_VIDEODRIVER", "DISPLAY="},
+         TApplication::ExitNoDisplay,
+         Ends + "cannot open display: DISPLAY is not set\n$"},
+        {{"KORVEL_BACKEND", "SDL_VIDEODRIVER", "DISPLAY=:4095"},
+         TApplication::ExitNoDisplay,
+         Ends + "cannot open display \":4095\"\n$"},
+        {{"KORVEL_BACKEND=wayland"},
+         TApplication::ExitNoDisplay,
+         Ends + "KORVEL_BACKEND is \"wayland\"; it names sdl or headless\n$"},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EXIT(InitializeWith(C.Env), ::testing::ExitedWithCode(C.Code), C.Said)
+            << ::testing::PrintToString(C.Env);
+}
+
+// A fast series of clicks on a push button, queued all at once as the X server delivers them:
+// every press clicks once, whatever the click count SDL gives it (it counts on while the presses
+// come within the double-click time, an even count being a double click, and stops at 255).
+TEST_F(ApplicationTest, EveryClickOfAFastSeriesOnAPushButtonClicksOnce) {
+    TForm* F = NewForm();
+    auto* B = new TSpeedButton(F);
+    B->SetParent(F);
+    B->SetBounds(10, 10, 80, 30);
+    int Clicks = 0, Doubles = 0;
+    B->OnClick = [&](TObject*) { ++Clicks; };
+    B->OnDblClick = [&](TObject*) { ++Doubles; };
+    F->Show();
+    Pump();
+    constexpr int Series = 601;
+    int Even = 0;
+    for (int I = 1; I <= Series; ++I) {
+        TWindowEvent Press = Event(TWindowEventKind::MouseDown, F->Handle()->Id(), 40, 20);
+        Press.Clicks = std::min(I, 255);
+        Even += Press.Clicks % 2 == 0 ? 1 : 0;
+        System->Push(Press);
+        System->Push(Event(TWindowEventKind::MouseUp, F->Handle()->Id(), 40, 20));
+    }
+    Pump();
+    EXPECT_EQ(Clicks, Series);
+    EXPECT_EQ(Doubles, Even);
 }

@@ -62,10 +62,10 @@ void TSkinPreview::Report() {
 
 int RunPreview(const std::string& Dir, const TSkinHost& Host, std::ostream& Out, std::ostream& Err,
                const volatile std::sig_atomic_t& Stop) {
-    std::unique_ptr<IWindowSystem> System = CreateSdlWindowSystem();
+    std::string Why;
+    std::unique_ptr<IWindowSystem> System = CreateSdlWindowSystem(&Why);
     if (!System) {
-        Err << "korvel-skin: preview needs a display, and none can be reached (DISPLAY is "
-            << (std::getenv("DISPLAY") != nullptr ? "set but not usable" : "not set") << ")\n";
+        Err << "korvel-skin: preview needs a display: " << Why << "\n";
         return 1;
     }
     SetWindowSystem(std::move(System));
