@@ -211,14 +211,10 @@ void TApplication::Dispatch(const TWindowEvent& E) {
             Form->Close();
             break;
         case TWindowEventKind::Maximized:
-            Form->WindowStateChanged(wsMaximized);
-            break;
         case TWindowEventKind::Minimized:
-            Form->WindowStateChanged(wsMinimized);
-            break;
         case TWindowEventKind::Restored:
-            Form->WindowStateChanged(wsNormal);
-            break;
+            // The window keeps its state, and the form reads it there: the new bounds that
+            // come with a change are what the form follows.
         case TWindowEventKind::Quit:
             break;
         }

@@ -74,18 +74,6 @@ bool IsSameOrAncestor(const TControl* Ancestor, const TControl* C) {
 static_assert(wsNormal == static_cast<int>(TNativeWindowState::Normal) &&
               wsMinimized == static_cast<int>(TNativeWindowState::Minimized) &&
               wsMaximized == static_cast<int>(TNativeWindowState::Maximized));
-TNativeWindowState NativeState(TWindowState State) {
-    return static_cast<TNativeWindowState>(State);
-}
-
-// The machine's input for a state. Normal differs by who names it: what the form asks of its
-// window is normal from any state (TWindowStateInput::Normal); what the window reports is a
-// restore, one step back, from minimized to the state before (TWindowStateInput::Restore).
-TWindowStateInput InputFor(TWindowState State, TWindowStateInput ToNormal) {
-    return State == wsMaximized   ? TWindowStateInput::Maximize
-           : State == wsMinimized ? TWindowStateInput::Minimize
-                                  : ToNormal;
-}
 } // namespace
 
 // TCustomForm
@@ -196,8 +184,8 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     }
     if (FWindow && WindowState() == wsMaximized) {
         // A maximized form keeps the window's size; what changes waits for the restore.
-        const TRect Old = FStates.RestoreBounds();
-        FStates.SetRestoreBounds(
+        const TRect Old = FWindow->RestoreBounds();
+        FWindow->SetRestoreBounds(
             Constrained(::Bounds(ALeft != Left() ? ALeft : Old.Left, ATop != Top() ? ATop : Old.Top,
                                  AWidth != Width() ? AWidth : Old.Width(),
                                  AHeight != Height() ? AHeight : Old.Height())));
@@ -206,9 +194,7 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     const TRect R = Constrained(::Bounds(ALeft, ATop, AWidth, AHeight));
     const bool Changed = R != BoundsRect();
     TWinControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
-    // Bounds set while a restore is under way are where it ends, whatever the window shows now.
-    if (FRestorePending) FStates.SetRestoreBounds(BoundsRect());
-    if (!FWindow || !(Changed || FRestorePending)) return;
+    if (!FWindow || !Changed) return;
     FBoundsPending = true;
     if (!FHoldingBounds) SendBounds();
 }
@@ -233,7 +219,7 @@ void TCustomForm::BoundsChanged() {
 void TCustomForm::ConstraintsChanged() {
     SendSizeLimits();
     if (FWindow && WindowState() == wsMaximized)
-        FStates.SetRestoreBounds(Constrained(FStates.RestoreBounds()));
+        FWindow->SetRestoreBounds(Constrained(FWindow->RestoreBounds()));
     else
         SetBounds(Left(), Top(), Width(), Height());
 }
@@ -293,12 +279,8 @@ void TCustomForm::Show() {
     FWindow->Show();
     if (!FShownBefore) {
         FShownBefore = true;
-        if (WindowState() == wsMaximized) {
-            FStates.SetRestoreBounds(BoundsRect());
-            FWindow->Maximize();
-        } else if (WindowState() == wsMinimized) {
-            FWindow->Minimize();
-        }
+        if (FShowState == wsMaximized) FWindow->Maximize();
+        if (FShowState == wsMinimized) FWindow->Minimize();
     }
     Invalidate();
 }
@@ -329,42 +311,28 @@ void TCustomForm::Close() {
         Hide();
 }
 
-TWindowState TCustomForm::WindowState() const { return static_cast<TWindowState>(FStates.State()); }
+TWindowState TCustomForm::WindowState() const {
+    return FWindow && FShownBefore ? static_cast<TWindowState>(FWindow->State()) : FShowState;
+}
 
 void TCustomForm::SetWindowState(TWindowState Value) {
     // Before the first show the state only waits.
     if (!FWindow || !FShownBefore) {
-        FStates.Assume(NativeState(Value));
+        FShowState = Value;
         return;
     }
     SendBounds();
-    const TWindowStateStep Step =
-        FStates.Apply(InputFor(Value, TWindowStateInput::Normal), BoundsRect());
     switch (Value) {
     case wsMaximized:
-        FRestorePending = false;
         FWindow->Maximize();
         break;
     case wsMinimized:
         FWindow->Minimize();
         break;
     case wsNormal:
-        // Back from maximized (or minimized from maximized), the form ends at the restore bounds
-        // once the window reports it is normal.
-        if (Step.BackToRestoreBounds) FRestorePending = true;
-        if (Step.Changed()) FWindow->ShowNormal();
+        if (FWindow->State() != TNativeWindowState::Normal) FWindow->ShowNormal();
         break;
     }
-}
-
-void TCustomForm::WindowStateChanged(TWindowState State) {
-    const TWindowStateStep Step =
-        FStates.Apply(InputFor(State, TWindowStateInput::Restore), BoundsRect());
-    // Back from minimized is not the restore the form may be waiting for.
-    if (State != wsNormal || Step.From == TNativeWindowState::Minimized || !FRestorePending) return;
-    FRestorePending = false;
-    const TRect R = FStates.RestoreBounds();
-    SetBounds(R.Left, R.Top, R.Width(), R.Height());
 }
 
 void TCustomForm::WindowResized(int ClientW, int ClientH) {

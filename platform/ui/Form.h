@@ -12,7 +12,6 @@
 #include "WinControl.h"
 #include "../graphics/Bitmap.h"
 #include "../graphics/Canvas.h"
-#include "../window/WindowState.h"
 
 class INativeWindow;
 
@@ -38,6 +37,8 @@ public:
 
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle Value);
+    // The state of the window, which alone keeps it; before the first show, the state the
+    // window will be shown in.
     TWindowState WindowState() const;
     void SetWindowState(TWindowState Value);
     TPosition Position() const { return FPosition; }
@@ -101,7 +102,6 @@ public:
     void DispatchMouseLeave();
     void WindowResized(int ClientW, int ClientH);
     void WindowMoved(int X, int Y);
-    void WindowStateChanged(TWindowState State);
 
     TNotifyEvent OnShow, OnCreate, OnDestroy, OnResize, OnPaint;
     std::function<void(TObject* Sender, TCloseAction& Action)> OnClose;
@@ -175,9 +175,8 @@ private:
     bool FBoundsPending = false;
     bool FConstructed = false;
     bool FShownBefore = false;
-    // The state, the state before minimizing and the bounds a restore from maximized ends at.
-    TWindowStateMachine FStates;
-    bool FRestorePending = false; // restored from maximized: the restore bounds go to the window
+    // The state the form shows in, until it has been shown: from then on its window keeps it.
+    TWindowState FShowState = wsNormal;
     TRect FSentLimits{-1, -1, -1, -1};
     int FResizedWidth = -1, FResizedHeight = -1;
 };

@@ -44,6 +44,9 @@ public:
     void Minimize() override;
     void Restore() override;
     void ShowNormal() override;
+    TNativeWindowState State() const override { return FStates.State(); }
+    TRect RestoreBounds() const override { return FStates.RestoreBounds(); }
+    void SetRestoreBounds(const TRect& Bounds) override { FStates.SetRestoreBounds(Bounds); }
     void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override;
     // In memory what was presented is what is shown: always known.
     TPixelView Shown() const override;
@@ -59,7 +62,6 @@ public:
     const std::string& Title() const { return FTitle; }
     bool Borderless() const { return FBorderless; }
     bool Visible() const { return FVisible; }
-    THeadlessWindowState State() const { return FStates.State(); }
     TRect SizeLimits() const { return FLimits; } // min width, min height, max width, max height
     TSystemCursor Cursor() const { return FCursor; }
 

@@ -151,19 +151,34 @@ void DrainWakePipe() {
 // by SDL_VIDEODRIVER), the loop looks at SDL's queue this often.
 constexpr int UnwatchedWaitMs = 10;
 
-bool WindowManagerRuns(Display* D) {
+// The window a window manager names on the root window as its own (EWMH), or None. A window
+// manager that ends leaves the name behind (openbox does, ended or killed), so the window is
+// looked for among the root's children, where it lives as long as its manager.
+::Window WindowManagerCheck(Display* D) {
     const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", True);
-    if (Check == None) return false;
+    if (Check == None) return None;
     Atom Type = None;
     int Format = 0;
     unsigned long Count = 0, After = 0;
     unsigned char* Data = nullptr;
-    const int Result = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW,
-                                          &Type, &Format, &Count, &After, &Data);
-    const bool Found = Result == Success && Data != nullptr && Count > 0;
+    const ::Window Root = DefaultRootWindow(D);
+    const int Result = XGetWindowProperty(D, Root, Check, 0, 1, False, XA_WINDOW, &Type, &Format,
+                                          &Count, &After, &Data);
+    ::Window Named = None;
+    if (Result == Success && Data != nullptr && Count > 0 && Format == 32)
+        Named = static_cast<::Window>(*reinterpret_cast<unsigned long*>(Data));
     if (Data != nullptr) XFree(Data);
-    return Found;
+    if (Named == None) return None;
+    ::Window Parent = None, *Children = nullptr;
+    unsigned Many = 0;
+    ::Window Top = None;
+    if (!XQueryTree(D, Root, &Top, &Parent, &Children, &Many)) return None;
+    const bool Lives = std::find(Children, Children + Many, Named) != Children + Many;
+    if (Children != nullptr) XFree(Children);
+    return Lives ? Named : None;
 }
+
+bool WindowManagerRuns(Display* D) { return WindowManagerCheck(D) != None; }
 
 // The pixels a present put into a window, for the X server's exposes that they answer.
 struct TPut {
@@ -194,6 +209,12 @@ public:
         FContext->Windows[FId] = this;
         Display* D = nullptr;
         if (XHandles(D, FXWindow)) FContext->XDisplay = D;
+        FNormalBounds = Bounds();
+        FStates.SetRestoreBounds(FNormalBounds);
+        // The window manager's own window ends with it: that is how the window learns that
+        // no one manages it any more.
+        if (FXWindow != 0 && (FManager = WindowManagerCheck(D)) != None)
+            XSelectInput(D, FManager, StructureNotifyMask);
     }
     ~TSdlWindow() override {
         EndMove();
@@ -224,6 +245,9 @@ public:
         // has a state change to make, the place is asked for all the same: leaving the
         // maximized state, it would otherwise put the window back where it was before.
         const TRect Now = Bounds();
+        // Bounds set while the window manager takes the window out of the maximized state
+        // are where that ends: it would otherwise put the window where it was before.
+        if (FBackOwed) FStates.SetRestoreBounds(R);
         if (FStateChangePending || R.Left != Now.Left || R.Top != Now.Top)
             SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
         const int W = std::max(1, R.Width()), H = std::max(1, R.Height());
@@ -254,18 +278,21 @@ public:
     void Show() override { SDL_ShowWindow(FWindow.get()); }
     void Hide() override { SDL_HideWindow(FWindow.get()); }
 
-    // With a window manager running, it changes the state and keeps the bounds to restore; the
-    // machine only follows. Without one, the window does what one would.
+    // The machine takes each request at once. With a window manager running, the manager
+    // makes the change and reports it; without one, the window does what one would and reports
+    // it itself.
     void Maximize() override {
+        FBackOwed = false;
+        const bool Changed = FStates.Apply(TWindowStateInput::Maximize, Bounds()).Changed();
         if (HasWindowManager()) {
-            FStates.Follow(TWindowStateInput::Maximize);
             FStateChangePending = true;
             SDL_MaximizeWindow(FWindow.get());
             return;
         }
-        if (!FStates.Apply(TWindowStateInput::Maximize, Bounds()).Changed()) return;
+        if (!Changed) return;
         SetBounds(WorkAreaOf(*FContext));
         Synthesize(TWindowEventKind::Maximized);
+        SayState();
     }
 
     void Minimize() override {
@@ -281,6 +308,10 @@ public:
     }
 
     void Restore() override { Leave(TWindowStateInput::Restore, HasWindowManager()); }
+
+    TNativeWindowState State() const override { return FStates.State(); }
+    TRect RestoreBounds() const override { return FStates.RestoreBounds(); }
+    void SetRestoreBounds(const TRect& Bounds) override { FStates.SetRestoreBounds(Bounds); }
 
     void ShowNormal() override {
         const bool Managed = HasWindowManager();
@@ -465,6 +496,11 @@ public:
     // expose carries none), and while the window moves by itself, the pointer's motion and the
     // left button's release, which put it where the pointer is.
     void SawXEvent(const XEvent& X) {
+        if (X.type == DestroyNotify && FManager != None && X.xdestroywindow.window == FManager) {
+            FManager = None;
+            WindowManagerLeft();
+            return;
+        }
         if (FXWindow == 0 || X.xany.window != FXWindow) return;
         if (X.type == Expose) {
             const TRect R = ::Bounds(X.xexpose.x, X.xexpose.y, X.xexpose.width, X.xexpose.height);
@@ -511,12 +547,57 @@ public:
     // of its own.
     std::vector<TRect> TakeExposed() { return std::exchange(FExposed, {}); }
 
-    // A state change SDL reports. After a restore SDL knows the window only as normal.
+    // A state change SDL reports: the window manager's answer to a request, or a change it made
+    // on its own. After a restore SDL knows the window only as normal. A maximize the program
+    // did not ask for keeps the bounds the window had before it (its size and place are already
+    // the new ones); a restore the program asked for ends at the restore bounds.
     void StateEvent(TWindowEventKind Kind) {
         FStateChangePending = false;
-        if (Kind == TWindowEventKind::Maximized) FStates.Follow(TWindowStateInput::Maximize);
+        if (Kind == TWindowEventKind::Maximized)
+            FStates.Apply(TWindowStateInput::Maximize, FNormalBounds);
         if (Kind == TWindowEventKind::Minimized) FStates.Follow(TWindowStateInput::Minimize);
-        if (Kind == TWindowEventKind::Restored) FStates.Follow(TWindowStateInput::Normal);
+        if (Kind != TWindowEventKind::Restored) return;
+        FStates.Follow(TWindowStateInput::Normal);
+        if (!std::exchange(FBackOwed, false)) return;
+        if (const TRect R = FStates.RestoreBounds(); R != Bounds()) SetBounds(R);
+    }
+
+    // The window manager has ended. It leaves the window where it chose (openbox ended with
+    // SIGTERM puts a maximized window back at its bounds from before, killed it leaves it at the
+    // maximized size) and the window's state property as it was. The window takes the state it
+    // really has, and says so in the property that the window manager kept.
+    void WindowManagerLeft() {
+        Display* D = nullptr;
+        ::Window W = 0;
+        XWindowAttributes A{};
+        FStateChangePending = false;
+        FBackOwed = false;
+        // A window that is not shown stays in the state it has: no one is left to show it.
+        if (!XHandles(D, W) || !XGetWindowAttributes(D, W, &A) || A.map_state != IsViewable) return;
+        FContext->WorkArea.reset();
+        const TRect Now = Bounds();
+        // A window that fills the work area, at its origin, stays maximized; any other is normal.
+        const bool Full = Now == WorkAreaOf(*FContext);
+        if (FStates.State() == TNativeWindowState::Minimized) {
+            FStates.Follow(TWindowStateInput::Normal);
+            Synthesize(TWindowEventKind::Restored);
+        }
+        if (Full && FStates.State() != TNativeWindowState::Maximized) {
+            FStates.Apply(TWindowStateInput::Maximize, FNormalBounds);
+            Synthesize(TWindowEventKind::Maximized);
+        } else if (!Full && FStates.State() == TNativeWindowState::Maximized) {
+            FStates.Follow(TWindowStateInput::Normal);
+            Synthesize(TWindowEventKind::Restored);
+        }
+        if (!Full) FNormalBounds = Now;
+        SayState(D, W);
+    }
+
+    // Where the window is, as the event translation sees it: while it is normal, these are the
+    // bounds a maximize by the window manager goes back from.
+    void Placed(const TRect& B) {
+        if (FStates.State() == TNativeWindowState::Normal && !FStateChangePending)
+            FNormalBounds = B;
     }
 
     // The mask is not touched: the first present at the new size rebuilds and applies it, once.
@@ -558,7 +639,7 @@ private:
     void Leave(TWindowStateInput Input, bool Managed) {
         if (Managed) {
             const bool Minimized = FStates.State() == TNativeWindowState::Minimized;
-            FStates.Follow(Input);
+            FBackOwed = FStates.Follow(Input).BackToRestoreBounds;
             FStateChangePending = true;
             SDL_RestoreWindow(FWindow.get());
             // SDL maps again only a window it finds unmapped, and a restore that closely follows
@@ -573,6 +654,39 @@ private:
         }
         if (FStates.Apply(Input, Bounds()).BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
         Synthesize(TWindowEventKind::Restored);
+        SayState();
+    }
+
+    // With no window manager the window's EWMH state property is the program's to keep: it
+    // says maximized exactly while the window is.
+    void SayState() {
+        Display* D = nullptr;
+        ::Window W = 0;
+        if (XHandles(D, W)) SayState(D, W);
+    }
+    void SayState(Display* D, ::Window W) {
+        const Atom Property = XInternAtom(D, "_NET_WM_STATE", False);
+        const Atom Vert = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        const Atom Horz = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        std::vector<Atom> States;
+        Atom Type = None;
+        int Format = 0;
+        unsigned long Count = 0, After = 0;
+        unsigned char* Data = nullptr;
+        if (XGetWindowProperty(D, W, Property, 0, 64, False, XA_ATOM, &Type, &Format, &Count,
+                               &After, &Data) == Success &&
+            Data != nullptr && Format == 32) {
+            const auto* Atoms = reinterpret_cast<const Atom*>(Data);
+            for (unsigned long I = 0; I < Count; ++I)
+                if (Atoms[I] != Vert && Atoms[I] != Horz) States.push_back(Atoms[I]);
+        }
+        if (Data != nullptr) XFree(Data);
+        if (FStates.State() == TNativeWindowState::Maximized)
+            States.insert(States.end(), {Vert, Horz});
+        XChangeProperty(D, W, Property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(States.data()),
+                        static_cast<int>(States.size()));
+        XFlush(D);
     }
 
     // A request to the window manager about W (an EWMH client message), which it takes from a
@@ -667,6 +781,10 @@ private:
     TWindowStateMachine FStates;
     // A state change asked of the window manager that it has not reported yet.
     bool FStateChangePending = false;
+    // Out of maximized, the window manager's restore is to end at the restore bounds.
+    bool FBackOwed = false;
+    TRect FNormalBounds;      // see Placed
+    ::Window FManager = None; // the window manager's own window, watched for its end
     bool FShaped = false;
     uint32_t FKey = 0;
     TShapeMask FMask;
@@ -850,6 +968,7 @@ private:
 
     void QueueMoved(TSdlWindow* W) {
         const TRect B = W->Bounds();
+        W->Placed(B);
         TWindowEvent E;
         E.Kind = TWindowEventKind::Moved;
         E.WindowId = W->Id();
@@ -922,6 +1041,7 @@ private:
             return true;
         case SDL_WINDOWEVENT_MOVED: {
             const TRect B = W->Bounds();
+            W->Placed(B);
             E.Kind = TWindowEventKind::Moved;
             E.X = B.Left;
             E.Y = B.Top;

@@ -1,7 +1,7 @@
 #pragma once
-// The window-state machine, written once for everything that follows a window's state: the form
-// (what it asked of its window and what the window reported), the headless backend (which acts as
-// a window manager) and the SDL backend (which acts as one when none runs). It holds the state,
+// The window-state machine. Each native window keeps one, the only copy of its state: the
+// headless backend acts on it as a window manager, the SDL backend when none runs and follows
+// the manager's reports when one does; a form reads it through its window. It holds the state,
 // the state a restore from minimized goes back to, and the bounds a restore from maximized goes
 // back to; the table of its transitions is in WindowState.cpp, beside the code that runs it.
 #include "../graphics/Rect.h"

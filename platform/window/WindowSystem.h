@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../graphics/Rect.h"
+#include "WindowState.h"
 
 enum class TWindowEventKind {
     MouseDown,    // Button, Clicks, X, Y
@@ -77,6 +78,14 @@ public:
     // To normal from any state; from maximized, or minimized from maximized, at the bounds the
     // window had before it was maximized.
     virtual void ShowNormal() = 0;
+    // The window's state. The window decides it: a request changes it at once, and what the
+    // window system does on its own (a window manager's maximize, or its leaving) changes it
+    // when the window learns of it; each change is reported as an event. No one else keeps it.
+    virtual TNativeWindowState State() const = 0;
+    // Where a restore from maximized ends. Set while the window is maximized, it is where the
+    // window goes when it leaves that state, whatever the window manager would choose.
+    virtual TRect RestoreBounds() const = 0;
+    virtual void SetRestoreBounds(const TRect& Bounds) = 0;
 
     // Shows the rectangles (client coordinates) of Buffer, which has the client size.
     virtual void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) = 0;

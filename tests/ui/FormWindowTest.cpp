@@ -140,6 +140,39 @@ TEST_F(FormWindow, MinimizeAndBackKeepsTheMaximizedState) {
     EXPECT_EQ(F->WindowState(), wsMaximized);
 }
 
+// The window alone keeps the state: whatever the window system does on its own is the form's
+// state at once, before any event is handled, and the form's next request starts from there.
+TEST_F(FormWindow, TheFormsStateIsItsWindowsFromTheMomentTheWindowChangesIt) {
+    TForm* F = NewForm(400, 300);
+    F->SetBounds(50, 60, 400, 300);
+    F->Show();
+    Pump();
+    const struct {
+        const char* What;
+        void (INativeWindow::*Change)();
+        TWindowState State;
+    } Changes[] = {{"maximized", &INativeWindow::Maximize, wsMaximized},
+                   {"minimized", &INativeWindow::Minimize, wsMinimized},
+                   {"restored", &INativeWindow::Restore, wsMaximized},
+                   {"normal", &INativeWindow::ShowNormal, wsNormal}};
+    for (const auto& C : Changes) {
+        SCOPED_TRACE(C.What);
+        (F->Handle()->*C.Change)(); // as a window manager or a task bar does
+        EXPECT_EQ(F->WindowState(), C.State);
+        Pump();
+        EXPECT_EQ(F->WindowState(), C.State);
+    }
+    EXPECT_EQ(F->BoundsRect(), Bounds(50, 60, 400, 300));
+    // Maximized by the window system, the form's size requests wait for the restore it asks.
+    F->Handle()->Maximize();
+    F->SetClientWidth(500);
+    EXPECT_EQ(F->Handle()->RestoreBounds(), Bounds(50, 60, 500, 300));
+    F->SetWindowState(wsNormal);
+    Pump();
+    EXPECT_EQ(Window(F).Bounds(), Bounds(50, 60, 500, 300));
+    EXPECT_EQ(F->BoundsRect(), Bounds(50, 60, 500, 300));
+}
+
 TEST_F(FormWindow, NormalFromMinimizedEndsNormalEvenWhenItWasMaximizedBefore) {
     for (const bool WasMaximized : {false, true}) {
         SCOPED_TRACE(WasMaximized ? "maximized, then minimized" : "minimized");

@@ -80,9 +80,6 @@ protected:
         if (TCustomForm* F = TCustomForm::FindForm(E.WindowId)) {
             if (E.Kind == TWindowEventKind::Resized) F->WindowResized(E.Width, E.Height);
             if (E.Kind == TWindowEventKind::Moved) F->WindowMoved(E.X, E.Y);
-            if (E.Kind == TWindowEventKind::Maximized) F->WindowStateChanged(wsMaximized);
-            if (E.Kind == TWindowEventKind::Restored) F->WindowStateChanged(wsNormal);
-            if (E.Kind == TWindowEventKind::Minimized) F->WindowStateChanged(wsMinimized);
             const TShiftState Shift = (E.Buttons & ButtonBit(wbLeft)) ? TShiftState(ssLeft) : 0;
             const auto Button = static_cast<TMouseButton>(E.Button);
             if (E.Kind == TWindowEventKind::MouseDown)
@@ -261,6 +258,56 @@ TEST_F(SdlBackend, NormalFromMinimizedEndsNormalOnTheScreenAfterAMaximize) {
     F.SetWindowState(wsMaximized);
     EXPECT_TRUE(
         PumpUntil([&] { return X.ScreenBounds(W) == Work && F.WindowState() == wsMaximized; }));
+}
+
+// A window manager that ends leaves the window where it chose and its state property as it was.
+// The window takes the state it really has, says so in the property, and from then on does
+// itself what the manager did: a maximize fills the work area.
+TEST_F(SdlBackend, AfterTheWindowManagerEndsTheStateIsWhatTheWindowReallyIs) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    // The root's property goes with the test, whatever its end.
+    struct TLeftBehind {
+        TXServerProbe& X;
+        ~TLeftBehind() { X.SetRootCardinals("_NET_SUPPORTING_WM_CHECK", std::nullopt); }
+    } LeftBehind{X};
+    const unsigned long Manager = X.PoseAsWindowManager();
+    ASSERT_TRUE(WindowSystem().HasWindowManager());
+    const std::string Title = "korvel-wm-ends-test-" + std::to_string(::getpid());
+    TForm F(nullptr);
+    F.SetCaption(Title);
+    F.SetBorderStyle(bsNone);
+    F.SetBounds(40, 30, 200, 150);
+    F.Show();
+    unsigned long W = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (W = X.Find(Title)) != 0; }));
+    const auto Maximized = [&] {
+        const std::vector<std::string> States = X.NetWmState(W);
+        return std::count(States.begin(), States.end(), "_NET_WM_STATE_MAXIMIZED_VERT") +
+                   std::count(States.begin(), States.end(), "_NET_WM_STATE_MAXIMIZED_HORZ") ==
+               2;
+    };
+    // Asked of a manager that does nothing, the maximize is the window's state all the same.
+    F.SetWindowState(wsMaximized);
+    EXPECT_EQ(F.WindowState(), wsMaximized);
+
+    X.EndWindowManager(Manager);
+    EXPECT_TRUE(PumpUntil([&] { return F.WindowState() == wsNormal; }));
+    EXPECT_TRUE(Saw(TWindowEventKind::Restored));
+    EXPECT_FALSE(WindowSystem().HasWindowManager());
+    EXPECT_FALSE(Maximized());
+    EXPECT_EQ(X.ScreenBounds(W), Bounds(40, 30, 200, 150));
+
+    const TRect Work = WindowSystem().WorkArea();
+    F.SetWindowState(wsMaximized);
+    EXPECT_TRUE(PumpUntil([&] { return X.ScreenBounds(W) == Work && F.BoundsRect() == Work; }))
+        << "on the screen " << X.ScreenBounds(W).Width() << "x" << X.ScreenBounds(W).Height();
+    EXPECT_TRUE(Maximized());
+    F.SetWindowState(wsNormal);
+    EXPECT_TRUE(PumpUntil([&] { return X.ScreenBounds(W) == Bounds(40, 30, 200, 150); }));
+    EXPECT_FALSE(Maximized());
+    EXPECT_EQ(F.WindowState(), wsNormal);
 }
 
 // A poll finds what came of a size request made since the last one: SDL's report of the new

@@ -146,6 +146,23 @@ void TXServerProbe::SetRootCardinals(const std::string& Name,
     XSync(D(FDisplay), False);
 }
 
+unsigned long TXServerProbe::PoseAsWindowManager() {
+    Display* X = D(FDisplay);
+    const Window Root = DefaultRootWindow(X);
+    const Window Check = XCreateSimpleWindow(X, Root, -100, -100, 1, 1, 0, 0, 0);
+    const Atom Property = XInternAtom(X, "_NET_SUPPORTING_WM_CHECK", False);
+    for (const Window On : {Root, Check})
+        XChangeProperty(X, On, Property, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&Check), 1);
+    XSync(X, False);
+    return Check;
+}
+
+void TXServerProbe::EndWindowManager(unsigned long Window) {
+    XDestroyWindow(D(FDisplay), Window);
+    XSync(D(FDisplay), False);
+}
+
 TSizeHints TXServerProbe::SizeHints(unsigned long Window) {
     TSizeHints H;
     XSizeHints Hints{};

@@ -53,6 +53,13 @@ public:
     std::optional<std::vector<long>> RootCardinals(const std::string& Name);
     void SetRootCardinals(const std::string& Name, const std::optional<std::vector<long>>& Values);
 
+    // Names a window of the probe's own, never shown, as the window manager's (EWMH
+    // _NET_SUPPORTING_WM_CHECK on the root and on itself), as a window manager does when it
+    // starts; a manager that does nothing else. Returns the window.
+    unsigned long PoseAsWindowManager();
+    // Destroys that window and leaves the root's property behind, as an ending openbox does.
+    void EndWindowManager(unsigned long Window);
+
 private:
     unsigned long Find(unsigned long From, const std::string& Title);
     void* FDisplay;
