@@ -424,12 +424,13 @@ TBmpImage Decode(const uint8_t* Data, size_t Size, const DibLayout& L, bool Icon
     return Image;
 }
 
-// The size the file header states is not checked: writers fill it in carelessly, and what
-// counts, the pixel data, is checked against the bytes there are.
+// Size bytes of a file of FileSize bytes are at hand.
 DibLayout ParseBmpHeaders(const uint8_t* Data, size_t Size, uint64_t FileSize, int64_t MaxPixels) {
     if (Data == nullptr || Size < FileHeaderSize + 4) Fail("truncated file");
     if (Data[0] != 'B' || Data[1] != 'M') Fail("not a BMP file");
+    const uint32_t Stated = U32(Data + 2);
     const uint32_t Offset = U32(Data + 10);
+    if (Stated != 0 && Stated > FileSize) Fail("truncated file");
     if (Offset == 0) Fail("pixel data offset");
     return ParseDibHeaders(Data, Size, FileSize, FileHeaderSize, Offset, false, MaxPixels);
 }
