@@ -33,14 +33,27 @@ const std::array<TSkinSetting, SkinSettingCount> SkinSettings = {{
     {"IMGMINIMIZEPOS_TOP", 0},
 }};
 
+// The skin's files are named "\LeftTop.bmp" ... "\skin.ini" and joined to the directory by
+// plain concatenation; the joined path is handed out with its backslashes made '/'.
 std::string SkinPiecePath(const std::string& Dir, int Index) {
-    return Dir + "\\" + SkinPieceNames[static_cast<size_t>(Index)] + ".bmp";
+    return NativePath(Dir + "\\" + SkinPieceNames[static_cast<size_t>(Index)] + ".bmp");
 }
 
-std::string SkinSettingsPath(const std::string& Dir) { return Dir + "\\skin.ini"; }
+std::string SkinSettingsPath(const std::string& Dir) { return NativePath(Dir + "\\skin.ini"); }
 
-void LoadSkinPiece(TBitmap& Bitmap, const std::string& Dir, int Index) {
-    Bitmap.LoadFromFile(SkinPiecePath(Dir, Index), SkinPieceMaxPixels);
+void LoadSkinPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces, const std::string& Dir,
+                    const TSkinPieceFailed& Failed) {
+    int64_t Left = SkinMaxPixels;
+    for (int I = 0; I < SkinPieceCount; ++I) {
+        TBitmap& Piece = *Pieces[static_cast<size_t>(I)];
+        try {
+            Piece.LoadFromFile(SkinPiecePath(Dir, I), std::min(SkinPieceMaxPixels, Left));
+            Left -= int64_t(Piece.Width()) * Piece.Height();
+        } catch (...) {
+            // The bitmap is empty again, whatever its load raised.
+            if (Failed) Failed(I, std::current_exception());
+        }
+    }
 }
 
 namespace {
@@ -358,15 +371,9 @@ void TKorvel::ClearBitmap() {
 void TKorvel::SetImageForSkin(TTypeSkin Skin) {
     ClearBitmap();
     if (Skin != tsFile) return;
-    const std::string Dir = FDirImage;
-    for (int I = 0; I < SkinPieceCount; ++I) {
-        // Each piece on its own: a file that is missing or broken leaves just that piece empty.
-        try {
-            LoadSkinPiece(*SkinBitmaps(I), Dir, I);
-        } catch (const EInOutError&) {
-        } catch (const EInvalidGraphic&) {
-        }
-    }
+    std::array<TBitmap*, SkinPieceCount> Pieces{};
+    for (int I = 0; I < SkinPieceCount; ++I) Pieces[static_cast<size_t>(I)] = SkinBitmaps(I);
+    LoadSkinPieces(Pieces, FDirImage);
 }
 
 void TKorvel::LoadPositionFromIni() {

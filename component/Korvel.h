@@ -5,6 +5,8 @@
 // minimizes and closes the window through its painted chrome.
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,13 +55,25 @@ extern const std::array<const char*, SkinPieceCount> SkinPieceNames;
 // cost its whole decoding each time. 4096 x 4096 is more than a 5K screen (5120 x 2880) shows.
 constexpr int64_t SkinPieceMaxPixels = 4096ll * 4096;
 
-// The file of piece Index in the skin directory Dir, and the skin's settings file, joined as the
-// component joins them.
+// The most pixels the twelve pieces of a file skin may hold together: twice the largest piece,
+// room for a background larger than a 5K screen and as much again for the rest (about four 4K
+// screens, 128 MiB decoded). Twelve small files that each code a piece at the cap would
+// otherwise cost 805 MB. The pieces take their share in the fixed order; a piece that would go
+// past what is left stays empty, refused as a piece over the cap is.
+constexpr int64_t SkinMaxPixels = 2 * SkinPieceMaxPixels;
+
+// The file of piece Index in the skin directory Dir, and the skin's settings file: the
+// directory and "\LeftTop.bmp" ... "\skin.ini" joined, as a native path ('/' for every
+// backslash).
 std::string SkinPiecePath(const std::string& Dir, int Index);
 std::string SkinSettingsPath(const std::string& Dir);
-// Loads piece Index of the file skin in Dir into Bitmap, as the component loads each piece;
-// raises what the loader raised, and Bitmap is empty then.
-void LoadSkinPiece(TBitmap& Bitmap, const std::string& Dir, int Index);
+// Loads the twelve pieces of the file skin in Dir into Pieces as the component does: each on its
+// own, so that a piece that fails for any reason (a missing or broken file, a piece past the
+// caps, want of memory) stays empty and the next one is still loaded. Failed, when given, hears
+// of each failure with what the loader raised.
+using TSkinPieceFailed = std::function<void(int Index, const std::exception_ptr& Error)>;
+void LoadSkinPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces, const std::string& Dir,
+                    const TSkinPieceFailed& Failed = {});
 
 // The keys of the settings file, in the order in which LoadPositionFromIni reads and applies them,
 // each with the value it gives when it is missing or holds no valid number. LOCKSIZE is a

@@ -1,5 +1,11 @@
 #include "Unit1.h"
 
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
 
@@ -32,7 +38,14 @@ TForm1::TForm1(TComponent* Owner)
 
 void TForm1::FormShow(TObject*) {
     // The skin and its settings file come from one place, whatever the current directory is.
-    Korvel1->SetBitmapDir(ExtractFilePath(ParamStr(0)) + "pak2");
+    const std::string Skin = ExtractFilePath(ParamStr(0)) + "pak2";
+    // Without its skin the window has no frame and no buttons to close it by: say why.
+    if (DIR* Folder = ::opendir(Skin.c_str()))
+        ::closedir(Folder);
+    else
+        std::fprintf(stderr, "%s: cannot read the skin folder \"%s\": %s\n",
+                     program_invocation_short_name, Skin.c_str(), std::strerror(errno));
+    Korvel1->SetBitmapDir(Skin);
     Korvel1->LoadPositionFromIni();
 }
 

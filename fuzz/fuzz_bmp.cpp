@@ -4,6 +4,7 @@
 // size.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         return 0;
     }
     if (!Accepted || !Image.Pixels) __builtin_trap();
+    // A file is read as far as its head says the image can need: that much must decode alike.
+    const size_t Needed =
+        static_cast<size_t>(BmpBytesNeeded(Data, std::min(Size, BmpHeadSize), Size));
+    if (Needed > Size) __builtin_trap();
+    const TBmpImage Head = InspectBmp(Data, Needed); // raises, and so stops, when it is too short
+    if (Head.Width != Info.Width || Head.Height != Info.Height) __builtin_trap();
     if (Info.Width != Image.Pixels->w || Info.Height != Image.Pixels->h ||
         Info.Format != Image.Format || Info.Palette != Image.Palette)
         __builtin_trap();

@@ -1,6 +1,4 @@
 // korvel-skin: checks, draws and previews file skins for the Korvel component.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -42,11 +40,15 @@ const char* const CheckHelp =
 
 Loads every piece and the settings file of the skin in DIR with the component's own
 loaders and reports each problem with its file, and its line in skin.ini:
-missing or unreadable pieces and files that are no valid BMP (with the decoder's
-message), button strips that are not a whole number of frames (3, or 6 for
-Maximize) or lack the key colour, corners and edges that do not line up, unknown
-or misspelt keys and sections, values that are no number or out of range, and
-buttons, caption or icon outside the title bar.
+a skin folder that cannot be read, missing or unreadable pieces and files that
+are no valid BMP (with the decoder's message), 32-bit pieces shaped by an alpha
+channel the component does not draw, pixels near but not equal to the key colour
+(anti-aliased edges), button strips that are not a whole number of frames (3, or
+6 for Maximize), whose frames differ from the other buttons' by a whole factor or
+lack the key colour, corners and edges that do not line up, unknown or misspelt
+keys and sections, values that are no number or out of range (told once, with
+what follows from them), and buttons, caption or icon outside the title bar.
+Findings are sorted by file and line.
 
   --json       print a JSON document instead of lines
   --key COLOR  the key colour of the host program (default #00FF00)
@@ -59,7 +61,8 @@ const char* const RenderHelp =
 
 Draws the whole window skinned with DIR off screen, as the component paints it in
 the demo program, and writes it as a PNG file. Pixels that the window's shape cuts
-out (the form's key colour, pure red) have alpha 0.
+out (the form's key colour, pure red) have alpha 0. When the skin has problems,
+check's findings are printed on stderr.
 
   -o FILE.png        the file to write (required)
   --size WxH         the window's client size (default: STABLEWIDTH x STABLEHEIGHT)
@@ -127,10 +130,14 @@ TArgs ParseArgs(const std::vector<std::string>& Args, const std::vector<std::str
     if (A.Dir.empty()) throw TUsageError{"no skin directory given", Help};
     // "skin/" names the same directory as "skin"; messages read better without the slash.
     while (A.Dir.size() > 1 && A.Dir.back() == '/') A.Dir.pop_back();
-    struct stat St {};
-    if (::stat(A.Dir.c_str(), &St) != 0 || !S_ISDIR(St.st_mode))
-        throw TUsageError{A.Dir + " is not a directory", Help};
     return A;
+}
+
+// A skin folder that cannot be read is no usage error: check reports it as its finding, and
+// render and preview, which have nothing to show, fail with its message.
+void RequireFolder(const std::string& Dir) {
+    if (const auto Problem = SkinFolderProblem(Dir))
+        throw EInOutError(Dir + ": " + Problem->Message);
 }
 
 TColor KeyOption(const TArgs& A, const char* Help) {
@@ -190,6 +197,7 @@ int Render(const std::vector<std::string>& Args) {
         O.Width = *W;
         O.Height = *H;
     }
+    RequireFolder(A.Dir);
     const auto Hot = Value("--hot"), Pressed = Value("--pressed");
     if (Hot && Pressed) throw TUsageError{"give --hot or --pressed, not both", RenderHelp};
     if (Hot) O.Button = ParseButton("--hot", *Hot);
@@ -204,6 +212,9 @@ int Render(const std::vector<std::string>& Args) {
                                                                       : A.Dir.substr(Slash + 1));
     O.Host.IconFile = Value("--icon").value_or("");
     WritePng(*Output, RenderSkin(A.Dir, O));
+    // The file shows the skin as it is; what is wrong with it is told beside.
+    const std::vector<TSkinProblem> Problems = CheckSkin(A.Dir, O.Host.Key);
+    if (!Problems.empty()) std::cerr << FormatProblems(A.Dir, Problems);
     return ExitOk;
 }
 
@@ -217,6 +228,7 @@ int Preview(const std::vector<std::string>& Args) {
     }
     TSkinHost Host;
     Host.Key = KeyOption(A, PreviewHelp);
+    RequireFolder(A.Dir);
     const size_t Slash = A.Dir.find_last_of('/');
     Host.Caption = Slash == std::string::npos ? A.Dir : A.Dir.substr(Slash + 1);
     std::signal(SIGINT, [](int) { StopPreview = 1; });

@@ -225,8 +225,16 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
 }
 
 void TBitmap::LoadFromFile(const std::string& FileName, int64_t MaxPixels) {
-    LoadFileWith(FileName,
-                 [&](std::vector<uint8_t> Data) { LoadImage(std::move(Data), MaxPixels); });
+    // The headers first: a file whose image is too large, or that is no BMP, is not read on.
+    LoadFileWith(
+        FileName,
+        [&](const std::string& Name) {
+            return ReadGraphicFile(
+                Name, BmpHeadSize, [&](const std::vector<uint8_t>& Head, uint64_t FileSize) {
+                    return BmpBytesNeeded(Head.data(), Head.size(), FileSize, MaxPixels);
+                });
+        },
+        [&](std::vector<uint8_t> Data) { LoadImage(std::move(Data), MaxPixels); });
 }
 
 void TBitmap::LoadFromStream(const std::vector<uint8_t>& Data) { LoadImage(Data, BmpMaxPixels); }

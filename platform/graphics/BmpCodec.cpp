@@ -115,6 +115,9 @@ void WalkRle(const uint8_t* Data, size_t Size, const DibLayout& L, TPut&& Put) {
             return;
         case 2: { // delta
             if (Size - Pos < 2) Fail("truncated RLE data");
+            // One that moves nowhere is refused: every other code moves on, which bounds the
+            // stream's length by the image's size (BytesNeeded).
+            if (Data[Pos] == 0 && Data[Pos + 1] == 0) Fail("RLE delta of nothing");
             X += Data[Pos];
             Y += Data[Pos + 1];
             Pos += 2;
@@ -145,11 +148,11 @@ void CheckRle(const uint8_t* Data, size_t Size, const DibLayout& L) {
     });
 }
 
-// Parses the DIB header that starts at Start and checks the pixel data against it, so that
-// decoding can trust both. PixelOffset is where the file header says the pixels are, or 0 for a
-// packed DIB, whose pixels follow the palette.
-DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelOffset, bool IconDib,
-                   int64_t MaxPixels) {
+// Parses the DIB header that starts at Start, its masks and its palette: everything before the
+// pixels. Size bytes of the file are at hand, of FileSize in all. PixelOffset is where the file
+// header says the pixels are, or 0 for a packed DIB, whose pixels follow the palette.
+DibLayout ParseDibHeaders(const uint8_t* Data, size_t Size, uint64_t FileSize, size_t Start,
+                          size_t PixelOffset, bool IconDib, int64_t MaxPixels) {
     if (Size < Start || Size - Start < 4) Fail("truncated header");
     const uint32_t HeaderSize = U32(Data + Start);
     switch (HeaderSize) {
@@ -281,10 +284,27 @@ DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelO
         if (PixelOffset < Pos) Fail("pixel data overlaps the headers");
         L.PixelOffset = PixelOffset;
     }
+    if (L.PixelOffset >= FileSize) Fail("pixel data outside the file");
+    return L;
+}
+
+bool IsRle(const DibLayout& L) { return L.Compression == BiRle8 || L.Compression == BiRle4; }
+
+// The most bytes from the start of a BMP file that its pixels can take. Every code of an RLE
+// stream moves on (WalkRle), and none takes more than four bytes for each place it moves, so
+// the stream is at most four bytes for each place there is, (W + 1) x (H + 1), and its end code.
+uint64_t BytesNeeded(const DibLayout& L) {
+    const uint64_t W = uint64_t(L.Width), H = uint64_t(L.Height);
+    if (IsRle(L)) return L.PixelOffset + 4 * (W * (H + 1) + H + 2);
+    return L.PixelOffset + RowBytes(L) * H;
+}
+
+// Checks the pixel data against the headers, so that decoding can trust both.
+void CheckPixels(const uint8_t* Data, size_t Size, DibLayout& L, bool IconDib) {
     if (L.PixelOffset >= Size) Fail("pixel data outside the file");
-    if (Rle) {
+    if (IsRle(L)) {
         CheckRle(Data, Size, L);
-        return L;
+        return;
     }
     const uint64_t ColorBytes = RowBytes(L) * uint64_t(L.Height);
     if (ColorBytes > Size - L.PixelOffset) Fail("truncated pixel data");
@@ -294,6 +314,12 @@ DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelO
         L.WithMask = MaskRowBytes(L) * uint64_t(L.Height) <= Size - L.PixelOffset - ColorBytes;
         if (!L.WithMask && L.Bits != 32) Fail("truncated icon mask");
     }
+}
+
+DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelOffset, bool IconDib,
+                   int64_t MaxPixels) {
+    DibLayout L = ParseDibHeaders(Data, Size, Size, Start, PixelOffset, IconDib, MaxPixels);
+    CheckPixels(Data, Size, L, IconDib);
     return L;
 }
 
@@ -398,14 +424,21 @@ TBmpImage Decode(const uint8_t* Data, size_t Size, const DibLayout& L, bool Icon
     return Image;
 }
 
-DibLayout ParseBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels) {
+// Size bytes of a file of FileSize bytes are at hand.
+DibLayout ParseBmpHeaders(const uint8_t* Data, size_t Size, uint64_t FileSize, int64_t MaxPixels) {
     if (Data == nullptr || Size < FileHeaderSize + 4) Fail("truncated file");
     if (Data[0] != 'B' || Data[1] != 'M') Fail("not a BMP file");
-    const uint32_t FileSize = U32(Data + 2);
+    const uint32_t Stated = U32(Data + 2);
     const uint32_t Offset = U32(Data + 10);
-    if (FileSize != 0 && FileSize > Size) Fail("truncated file");
+    if (Stated != 0 && Stated > FileSize) Fail("truncated file");
     if (Offset == 0) Fail("pixel data offset");
-    return ParseDib(Data, Size, FileHeaderSize, Offset, false, MaxPixels);
+    return ParseDibHeaders(Data, Size, FileSize, FileHeaderSize, Offset, false, MaxPixels);
+}
+
+DibLayout ParseBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels) {
+    DibLayout L = ParseBmpHeaders(Data, Size, Size, MaxPixels);
+    CheckPixels(Data, Size, L, false);
+    return L;
 }
 
 } // namespace
@@ -438,6 +471,11 @@ TBmpImage InspectBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels) {
     Image.Format = FormatOf(L);
     if (L.Bits <= 8) Image.Palette = L.Palette;
     return Image;
+}
+
+uint64_t BmpBytesNeeded(const uint8_t* Head, size_t HeadSize, uint64_t FileSize,
+                        int64_t MaxPixels) {
+    return std::min(BytesNeeded(ParseBmpHeaders(Head, HeadSize, FileSize, MaxPixels)), FileSize);
 }
 
 TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib) {

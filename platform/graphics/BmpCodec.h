@@ -36,6 +36,14 @@ TBmpImage DecodeBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels = BmpMax
 // Checks a BMP file as DecodeBmp does and reads its size, format and palette, but not its pixels:
 // DecodeBmp on the same bytes afterwards fails only for want of memory.
 TBmpImage InspectBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels = BmpMaxPixels);
+// The first bytes of a BMP file that hold every header, mask and palette a valid file can have.
+constexpr size_t BmpHeadSize = 14 + 124 + 16 + 256 * 4;
+// How many bytes from the start of a BMP file of FileSize bytes its image can need (at most
+// FileSize), from its first BmpHeadSize bytes (or all, when it is shorter). Checks the headers as
+// DecodeBmp does, MaxPixels too, and raises EInvalidGraphic, so that a file is judged by its
+// head before the rest is read.
+uint64_t BmpBytesNeeded(const uint8_t* Head, size_t HeadSize, uint64_t FileSize,
+                        int64_t MaxPixels = BmpMaxPixels);
 // Decodes a DIB (header, palette and pixels without the file header), as icons hold them. With
 // IconDib the stored height is twice the image's own (colour rows, then the AND mask's rows),
 // which fills Mask and Alpha.

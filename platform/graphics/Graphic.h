@@ -37,8 +37,10 @@ public:
     std::function<void()> OnChange;
 
 protected:
-    // LoadFromFile with Load in place of LoadFromStream for the file's bytes.
+    // LoadFromFile with Read in place of ReadGraphicFile and Load in place of LoadFromStream for
+    // the file's bytes.
     void LoadFileWith(const std::string& FileName,
+                      const std::function<std::vector<uint8_t>(const std::string&)>& Read,
                       const std::function<void(std::vector<uint8_t>)>& Load);
     void NotifyChange() {
         if (OnChange) OnChange();
@@ -54,3 +56,10 @@ constexpr int64_t MaxGraphicFileSize = 512ll * 1024 * 1024;
 // file cannot be opened or read or is no regular file (a named pipe is refused without waiting
 // for a writer), and EInvalidGraphic when it is larger than MaxGraphicFileSize.
 std::vector<uint8_t> ReadGraphicFile(const std::string& FileName);
+// The same, reading the file's first HeadSize bytes (fewer when it is shorter) and then only as
+// far as Needed(those bytes, the file's size) says the image can reach; Needed raises when the
+// head shows the file is no valid image, and nothing more is read then.
+using TGraphicBytesNeeded =
+    std::function<uint64_t(const std::vector<uint8_t>& Head, uint64_t FileSize)>;
+std::vector<uint8_t> ReadGraphicFile(const std::string& FileName, size_t HeadSize,
+                                     const TGraphicBytesNeeded& Needed);

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "NamedPipe.h"
 #include "graphics/ImageFiles.h"
@@ -69,6 +71,83 @@ TEST_F(KorvelTest, APieceOverThePixelCapStaysEmpty) {
     EXPECT_EQ(K->SkinBitmaps(spClose)->Width(), 30);
 }
 
+TEST_F(KorvelTest, APieceThatFailsForAnyReasonStaysEmptyAndTheRestStillLoad) {
+    // A fault injected into the load of CenterTop once its image is read: want of memory above
+    // all, or any other exception.
+    const std::pair<const char*, std::function<void()>> Faults[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); }},
+        {"runtime_error", [] { throw std::runtime_error("injected"); }},
+    };
+    for (int I = 0; I < SkinPieceCount; ++I)
+        WritePiece(static_cast<TSkinPiece>(I), *SolidBitmap(I + 1, 2, clBlue));
+    TBitmap* Failing = K->SkinBitmaps(spCenterTop);
+    for (const auto& [Name, Throw] : Faults) {
+        SCOPED_TRACE(Name);
+        Failing->OnChange = [Failing, Throw = Throw] {
+            if (!Failing->Empty()) Throw();
+        };
+        EXPECT_NO_THROW(K->SetBitmapDir(DirPath()));
+        for (int I = 0; I < SkinPieceCount; ++I)
+            EXPECT_EQ(K->SkinBitmaps(I)->Width(), I == spCenterTop ? 0 : I + 1)
+                << SkinPieceNames[static_cast<size_t>(I)];
+    }
+    Failing->OnChange = nullptr;
+}
+
+TEST_F(KorvelTest, AWholeSkinHoldsAtMostSkinMaxPixels) {
+    // Small files that code pieces at the cap: the pieces take their share in the fixed order,
+    // and one that would go past what is left stays empty; a piece that fails takes none.
+    const int W = 4096, H = int(SkinPieceMaxPixels / W);
+    ASSERT_EQ(SkinMaxPixels, 2 * SkinPieceMaxPixels) << "the cases below are built for it";
+    auto Write = [&](TSkinPiece Piece, const ImageFiles::Bytes& File) {
+        std::ofstream(Dir / (std::string(SkinPieceNames[Piece]) + ".bmp"),
+                      std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(File.data()), std::streamsize(File.size()));
+    };
+    for (int I = 0; I < SkinPieceCount; ++I)
+        Write(static_cast<TSkinPiece>(I), ImageFiles::RleSkipFile(W, H));
+    Write(spLeftTop, ImageFiles::RleSkipFile(W, H - 1));
+    Write(spRightTop, ImageFiles::RleSkipFile(W, 1)); // exactly what is left
+    K->SetBitmapDir(DirPath());
+    EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Height(), H - 1);
+    EXPECT_EQ(K->SkinBitmaps(spCenterTop)->Height(), H);
+    EXPECT_EQ(K->SkinBitmaps(spRightTop)->Height(), 1);
+    for (int I = spRightTop + 1; I < SkinPieceCount; ++I)
+        EXPECT_TRUE(K->SkinBitmaps(I)->Empty()) << SkinPieceNames[static_cast<size_t>(I)];
+
+    // LeftTop broken: its share goes to the next pieces; one pixel more than is left is refused.
+    std::ofstream(Dir / "LeftTop.bmp", std::ios::trunc) << "no bitmap";
+    Write(spRightTop, ImageFiles::RleSkipFile(W, H));
+    Write(spCenterLeft, ImageFiles::RleSkipFile(1, 1));
+    K->SetBitmapDir(DirPath());
+    EXPECT_TRUE(K->SkinBitmaps(spLeftTop)->Empty());
+    EXPECT_EQ(K->SkinBitmaps(spCenterTop)->Height(), H);
+    EXPECT_EQ(K->SkinBitmaps(spRightTop)->Height(), H);
+    EXPECT_TRUE(K->SkinBitmaps(spCenterLeft)->Empty());
+}
+
+TEST_F(KorvelTest, AHugePieceFileIsReadNoFurtherThanItsImageCanReach) {
+    // 500 MB on paper (a sparse file): a header within the caps and one past them. A piece is
+    // read as far as its head says the image can need, so the rest of the file is never read.
+    const std::string Path = (Dir / "Background.bmp").string();
+    const int W = 4096, OverCap = int(SkinPieceMaxPixels / W) + 1;
+    for (const int Height : {16, OverCap}) {
+        SCOPED_TRACE(Height);
+        ImageFiles::Dib D;
+        D.Width = W;
+        D.Height = Height;
+        D.Pixels.assign(size_t(W * 3) * 16, 0x40); // the rest of the rows are the file's hole
+        const ImageFiles::Bytes File = ImageFiles::BmpFile(D);
+        std::ofstream(Path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(File.data()), std::streamsize(File.size()));
+        ASSERT_EQ(::truncate(Path.c_str(), 500ll << 20), 0);
+        const int64_t Before = ImageFiles::ProcessBytesRead();
+        K->SetBitmapDir(DirPath());
+        EXPECT_LT(ImageFiles::ProcessBytesRead() - Before, 1 << 20);
+        EXPECT_EQ(K->SkinBitmaps(spBackground)->Height(), Height == 16 ? 16 : 0);
+    }
+}
+
 TEST_F(KorvelTest, AMissingDirectoryGivesTwelveEmptyPieces) {
     WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
     K->SetBitmapDir(DirPath());
@@ -82,6 +161,20 @@ TEST_F(KorvelTest, PiecesAreJoinedToTheDirectoryWithABackslash) {
     WritePiece(spLeftTop, *SolidBitmap(4, 3, clBlue));
     K->SetBitmapDir(DirPath() + "\\.");
     EXPECT_EQ(K->SkinBitmaps(spLeftTop)->Width(), 4);
+}
+
+TEST_F(KorvelTest, ThePathsHandedOutAreNative) {
+    // Joined with a backslash inside, handed out as the system names the files: a program
+    // opens the very file the component reads, and creates none named "pak2\LeftTop.bmp".
+    EXPECT_EQ(SkinPiecePath("skins\\pak2", spLeftTop), "skins/pak2/LeftTop.bmp");
+    EXPECT_EQ(SkinPiecePath("pak2", spClose), "pak2/Close.bmp");
+    EXPECT_EQ(SkinSettingsPath("pak2"), "pak2/skin.ini");
+    EXPECT_EQ(SkinSettingsPath(""), "/skin.ini"); // the bare name "\skin.ini"
+    WritePiece(spCenterTop, *SolidBitmap(7, 3, clBlue));
+    std::ifstream In(SkinPiecePath(DirPath(), spCenterTop), std::ios::binary);
+    EXPECT_TRUE(In.good());
+    K->SetBitmapDir(DirPath());
+    EXPECT_EQ(K->SkinBitmaps(spCenterTop)->Width(), 7);
 }
 
 TEST_F(KorvelTest, OtherSourcesEmptyTheFilePiecesAndLeaveThePictures) {

@@ -345,6 +345,13 @@ TEST_P(BmpDecode, GivesThePixelsFormatAndPalette) {
     EXPECT_EQ(Info.Format, C.Format);
     EXPECT_EQ(Info.Palette, C.Palette);
 
+    // A file is read only as far as its head says the image can need: that much decodes alike.
+    const uint64_t Needed =
+        BmpBytesNeeded(C.File.data(), std::min(C.File.size(), BmpHeadSize), C.File.size());
+    ASSERT_LE(Needed, C.File.size());
+    EXPECT_TRUE(TestPixels::SurfacesEqual(DecodeBmp(C.File.data(), size_t(Needed)).Pixels.get(),
+                                          Image.Pixels.get()));
+
     // The bitmap class reads the same file to the same pixels, decoded when they are first
     // needed; what it tells before that is already the file's.
     TBitmap B;
@@ -473,6 +480,8 @@ std::vector<BadCase> BadCases() {
     Cases.push_back({"rle8_without_end_of_bitmap", Rle8({4, 1, 0, 0, 4, 2})});
     Cases.push_back({"rle8_truncated_literal", Rle8({0, 4, 1, 2})});
     Cases.push_back({"rle8_truncated_delta", Rle8({0, 2, 1})});
+    // A delta that moves nowhere could make a stream of any length for a tiny image.
+    Cases.push_back({"rle8_delta_of_nothing", Rle8({2, 1, 0, 2, 0, 0, 0, 1})});
     Cases.push_back({"rle8_index_out_of_range", Rle8({2, 9, 0, 1})});
     Cases.push_back({"rle8_literal_index_out_of_range", Rle8({0, 3, 1, 2, 7, 0, 0, 1})});
     {

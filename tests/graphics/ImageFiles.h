@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -169,6 +171,16 @@ inline Bytes IcoFile(const std::vector<IcoImage>& Images) {
 
 // The largest single allocation made while a watch is active, where the build can see
 // allocations (AddressSanitizer builds); elsewhere Supported() is false.
+// The bytes this process has read from files so far (the kernel's count, rchar).
+inline int64_t ProcessBytesRead() {
+    std::ifstream In("/proc/self/io");
+    std::string Name;
+    int64_t Value = 0;
+    while (In >> Name >> Value)
+        if (Name == "rchar:") return Value;
+    return -1;
+}
+
 class AllocationWatch {
 public:
     // Also counts the allocations of at least CountFrom bytes.

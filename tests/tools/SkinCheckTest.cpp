@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "graphics/ImageFiles.h"
 #include "tools/SkinFixture.h"
 
 namespace {
@@ -29,6 +30,37 @@ void PaintOverKey(SkinDirTest& T, const std::string& Name, int Frame, int Frames
         for (int X = Frame * W; X < (Frame + 1) * W; ++X)
             if (B->Canvas()->Pixel(X, Y) == clLime) B->Canvas()->SetPixel(X, Y, clNavy);
     T.SavePiece(Name, *B);
+}
+// LeftTop as a 32-bit file whose alpha channel carries its shape, as drawing programs save it:
+// what the key colour left out is transparent black.
+void AlphaShapedCorner(SkinDirTest& T) {
+    auto B = T.Piece("LeftTop");
+    ImageFiles::Dib D;
+    D.Width = B->Width();
+    D.Height = -B->Height(); // top-down
+    D.Bits = 32;
+    for (int Y = 0; Y < B->Height(); ++Y)
+        for (int X = 0; X < B->Width(); ++X) {
+            const uint32_t P = ColorToPixel(B->Canvas()->Pixel(X, Y));
+            const bool Key = P == ColorToPixel(clLime);
+            ImageFiles::Put32(D.Pixels, Key ? 0 : (0xFF000000 | P));
+        }
+    const ImageFiles::Bytes File = ImageFiles::BmpFile(D);
+    T.Write("LeftTop.bmp", std::string(File.begin(), File.end()));
+}
+
+// LeftTop's key-coloured pixels at the edge of its curve blended with the border, as an
+// anti-aliased drawing leaves them.
+void AntiAliasedCorner(SkinDirTest& T) {
+    auto B = T.Piece("LeftTop");
+    TCanvas* C = B->Canvas();
+    std::vector<std::pair<int, int>> Fringe;
+    for (int Y = 0; Y < B->Height(); ++Y)
+        for (int X = 1; X < B->Width(); ++X)
+            if (C->Pixel(X - 1, Y) == clLime && C->Pixel(X, Y) != clLime)
+                Fringe.push_back({X - 1, Y});
+    for (const auto& [X, Y] : Fringe) C->SetPixel(X, Y, RGB(40, 220, 40));
+    T.SavePiece("LeftTop", *B);
 }
 } // namespace
 
@@ -57,6 +89,13 @@ const TBrokenSkin BrokenSkins[] = {
      "strip-frames", nullptr, "not a whole number of 3 frames"},
     {"MaximizeStripNotSixFrames", [](SkinDirTest& T) { T.Crop("Maximize", 153, 22); },
      "Maximize.bmp", "strip-frames", nullptr, "not a whole number of 6 frames"},
+    {"MaximizeStripOfThreeFrames", [](SkinDirTest& T) { T.Crop("Maximize", 78, 22); },
+     "Maximize.bmp", "strip-frame-size", nullptr,
+     "1/2 of the other buttons' 26; it looks like 3 frames of 26 where 6 are needed"},
+    {"AlphaShapedPiece", AlphaShapedCorner, "LeftTop.bmp", "alpha-shape", nullptr,
+     "pixels meant to be transparent or partly so are drawn in their own colour"},
+    {"AntiAliasedCorner", AntiAliasedCorner, "LeftTop.bmp", "key-near", nullptr,
+     "near it but not equal (such as #28DC28"},
     {"StripNarrowerThanItsFrames", [](SkinDirTest& T) { T.Crop("Close", 2, 22); }, "Close.bmp",
      "strip-frames", nullptr, "never drawn"},
     {"FrameWithoutKey", [](SkinDirTest& T) { PaintOverKey(T, "Close", 1, 3); }, "Close.bmp",
@@ -83,6 +122,12 @@ const TBrokenSkin BrokenSkins[] = {
                                                 "CAPTON_HEIGHT"));
      },
      "skin.ini", "key-unknown", "CAPTON_HEIGHT", "did you mean CAPTION_HEIGHT?"},
+    {"ControlByteInAKey",
+     [](SkinDirTest& T) {
+         T.Write("skin.ini", std::regex_replace(T.Read("skin.ini"), std::regex("ICONLEFT"),
+                                                std::string("ICON\0LEFT", 9)));
+     },
+     "skin.ini", "key-unknown", nullptr, "unknown key ICON\\x00LEFT; did you mean ICONLEFT?"},
     {"KeyMissing",
      [](SkinDirTest& T) {
          T.Write("skin.ini",
@@ -165,6 +210,11 @@ TEST_P(SkinCheckBroken, NamesTheFileAndTheProblem) {
     const std::string Where = (Skin / Case.File).string() +
                               (Line != 0 ? ":" + std::to_string(Line) + ":" : std::string(":"));
     EXPECT_NE(Text.Out.find(Where), std::string::npos) << Where << " not in:\n" << Text.Out;
+    // Paths are native, and no byte of a file reaches the terminal raw.
+    EXPECT_EQ(Text.Out.find(Skin.string() + "\\"), std::string::npos) << Text.Out;
+    EXPECT_TRUE(std::none_of(Text.Out.begin(), Text.Out.end(), [](char C) {
+        return (static_cast<unsigned char>(C) < 0x20 && C != '\n') || C == 0x7F;
+    })) << Text.Out;
 }
 
 INSTANTIATE_TEST_SUITE_P(BrokenSkins, SkinCheckBroken, ::testing::ValuesIn(BrokenSkins),
@@ -201,6 +251,7 @@ TEST_F(SkinDirTest, SeveralProblemsAreAllReportedInFileOrder) {
     Crop("Close", 77, 22);
     SetSetting("CAPTION_HPOS", "x");
     SetSetting("LOCKSIZE", "7");
+    SetSetting("CAPTION_HEIGHT", "40"); // found with the pieces, told at its line
     Write("skin.ini", Read("skin.ini") + "ICONTOPP=9\r\n");
     const auto R = Tool({"check", Skin.string(), "--json"});
     const auto Doc = nlohmann::json::parse(R.Out);
@@ -210,8 +261,60 @@ TEST_F(SkinDirTest, SeveralProblemsAreAllReportedInFileOrder) {
                        ":" + P["code"].get<std::string>());
     EXPECT_EQ(Seen,
               (std::vector<std::string>{"LeftTop.bmp:0:piece-missing", "Close.bmp:0:strip-frames",
-                                        "skin.ini:3:value-invalid", "skin.ini:9:value-range",
-                                        "skin.ini:16:key-unknown"}));
+                                        "skin.ini:2:caption-height", "skin.ini:3:value-invalid",
+                                        "skin.ini:9:value-range", "skin.ini:16:key-unknown"}));
+}
+
+TEST_F(SkinDirTest, OneBadValueIsToldOnceWithWhatFollowsFromIt) {
+    // A window 0 wide puts both corner pairs, the three buttons, the caption and the icon
+    // outside it: seven findings that all come from one value.
+    SetSetting("STABLEWIDTH", "0");
+    const auto R = Tool({"check", Skin.string(), "--json"});
+    EXPECT_EQ(R.Status, 1);
+    const auto Doc = nlohmann::json::parse(R.Out);
+    ASSERT_EQ(Doc["problems"].size(), 1u) << R.Out;
+    const auto& P = Doc["problems"][0];
+    EXPECT_EQ(P["code"], "value-range");
+    EXPECT_EQ(P["line"], LineOf("STABLEWIDTH"));
+    EXPECT_NE(P["message"].get<std::string>().find(
+                  "7 more findings follow from this value and are left out until it is mended: "
+                  "button-outside (3), caption-outside, icon-outside, window-too-small (2)"),
+              std::string::npos)
+        << P["message"];
+}
+
+TEST_F(SkinDirTest, AFolderThatCannotBeReadIsTheOneFinding) {
+    std::filesystem::create_symlink("loop", Root / "loop");
+    const std::pair<std::filesystem::path, const char*> Folders[] = {
+        {Root / "nowhere", "No such file or directory"},
+        {Root / "loop", "Too many levels of symbolic links"},
+        {File("skin.ini"), "Not a directory"}};
+    for (const auto& [Folder, Why] : Folders) {
+        SCOPED_TRACE(Folder);
+        const auto R = Tool({"check", Folder.string()});
+        EXPECT_EQ(R.Status, 1) << R.Err;
+        EXPECT_EQ(R.Out, Folder.string() + ": cannot read the skin folder: " + Why +
+                             "; every piece stays empty\n" + Folder.string() + ": 1 problem\n");
+        EXPECT_EQ(R.Err, "");
+        const auto Doc = nlohmann::json::parse(Tool({"check", Folder.string(), "--json"}).Out);
+        ASSERT_EQ(Doc["problems"].size(), 1u);
+        EXPECT_EQ(Doc["problems"][0]["code"], "folder-unreadable");
+    }
+}
+
+TEST_F(SkinDirTest, RenderTellsCheckFindingsOfABrokenSkin) {
+    const std::string Png = (Root / "w.png").string();
+    const auto Clean = Tool({"render", Skin.string(), "-o", Png});
+    EXPECT_EQ(Clean.Status, 0) << Clean.Err;
+    EXPECT_EQ(Clean.Err, "");
+    Crop("Minimize", 77, 22);
+    const auto Broken = Tool({"render", Skin.string(), "-o", Png});
+    EXPECT_EQ(Broken.Status, 0) << "the window is drawn all the same";
+    EXPECT_TRUE(std::filesystem::exists(Png));
+    EXPECT_EQ(Broken.Err, Tool({"check", Skin.string()}).Out);
+    EXPECT_NE(Broken.Err.find((Skin / "Minimize.bmp").string() + ": is 77 pixels wide"),
+              std::string::npos)
+        << Broken.Err;
 }
 
 TEST_F(SkinDirTest, ASettingsFileWithAByteOrderMarkIsReadAsTheComponentReadsIt) {

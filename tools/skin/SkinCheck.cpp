@@ -1,17 +1,22 @@
 #include "skin/SkinCheck.h"
 
 #include <SDL2/SDL.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -21,6 +26,8 @@
 #include "core/IniFile.h"
 #include "core/SysUtils.h"
 #include "graphics/Bitmap.h"
+#include "graphics/BmpCodec.h"
+#include "graphics/Graphic.h"
 
 namespace {
 
@@ -101,6 +108,27 @@ std::string PieceFile(int Piece) {
 }
 
 std::string Str(int64_t V) { return std::to_string(V); }
+
+std::string Plural(size_t N, const char* One, const char* Many) {
+    return Str(static_cast<int64_t>(N)) + " " + (N == 1 ? One : Many);
+}
+
+// Control bytes shown as \xNN, so that a byte of a file never acts on the terminal or hides in
+// a message.
+std::string VisibleText(const std::string& Text) {
+    std::string Out;
+    for (const char C : Text) {
+        const auto B = static_cast<unsigned char>(C);
+        if (B < 0x20 || B == 0x7F) {
+            char Buf[5];
+            std::snprintf(Buf, sizeof Buf, "\\x%02X", B);
+            Out += Buf;
+        } else {
+            Out += C;
+        }
+    }
+    return Out;
+}
 
 uint32_t PixelOf(const TBitmap& B, int X, int Y) {
     const SDL_Surface* S = B.Surface();
@@ -225,39 +253,93 @@ public:
     TChecker(const std::string& Dir, TColor Key) : FDir(Dir), FKey(ColorToPixel(Key)) {}
 
     std::vector<TSkinProblem> Run() {
+        // A folder that cannot be read is the one finding: every file in it would be missing.
+        if (auto Problem = SkinFolderProblem(FDir)) {
+            FProblems.push_back(std::move(*Problem));
+            return std::move(FProblems);
+        }
         LoadPieces();
         CheckStrips();
+        CheckFrameSizes();
         CheckSeams();
-        const size_t SettingsFrom = FProblems.size();
-        const bool Settings = CheckSettingsFile();
-        // By line; what concerns the whole file after the lines.
-        std::stable_sort(FProblems.begin() + static_cast<ptrdiff_t>(SettingsFrom), FProblems.end(),
-                         [](const TSkinProblem& A, const TSkinProblem& B) {
-                             return (A.Line == 0 ? INT_MAX : A.Line) <
-                                    (B.Line == 0 ? INT_MAX : B.Line);
-                         });
-        if (Settings) CheckGeometry();
+        for (int I = 0; I < SkinPieceCount; ++I)
+            if (const TBitmap* B = Piece(I)) {
+                CheckAlpha(I, *B);
+                if (I != spBackground) CheckNearKey(I, *B);
+            }
+        if (CheckSettingsFile()) CheckGeometry();
+        FoldConsequences();
+        // By file, in the order the component reads them, then by line; what concerns a whole
+        // file comes after its lines.
+        auto Rank = [](const TSkinProblem& P) {
+            int File = SkinPieceCount + 1;
+            for (int I = 0; I < SkinPieceCount; ++I)
+                if (P.File == PieceFile(I)) File = I;
+            if (P.File.empty()) File = -1;
+            return std::make_pair(File, P.Line == 0 ? INT_MAX : P.Line);
+        };
+        std::stable_sort(
+            FProblems.begin(), FProblems.end(),
+            [&](const TSkinProblem& A, const TSkinProblem& B) { return Rank(A) < Rank(B); });
         return std::move(FProblems);
     }
 
 private:
+    // Text from the files may hold any byte: control bytes are shown as \xNN.
     void Add(const std::string& File, int Line, const std::string& Code, const std::string& Message,
              std::vector<std::string> Related = {}) {
-        FProblems.push_back({File, Line, Code, Message, std::move(Related)});
+        FProblems.push_back({File, Line, Code, VisibleText(Message), std::move(Related)});
+    }
+    // A finding that follows from the settings Causes: when one of them holds a bad value, it is
+    // told once, with the bad value's own finding (FoldConsequences).
+    void AddConsequence(std::initializer_list<TSkinSettingKey> Causes, int Line,
+                        const std::string& Code, const std::string& Message,
+                        std::vector<std::string> Related = {}) {
+        Add(SettingsFile, Line, Code, Message, std::move(Related));
+        FCauses.emplace_back(FProblems.size() - 1, std::vector<TSkinSettingKey>(Causes));
+    }
+    void FoldConsequences() {
+        std::vector<bool> Drop(FProblems.size(), false);
+        std::map<size_t, std::vector<std::string>> Folded; // bad value's finding: codes
+        for (const auto& [Index, Causes] : FCauses)
+            for (const TSkinSettingKey K : Causes)
+                if (const auto It = FBadValue.find(K); It != FBadValue.end()) {
+                    Folded[It->second].push_back(FProblems[Index].Code);
+                    Drop[Index] = true;
+                    break;
+                }
+        for (auto& [Index, Codes] : Folded) {
+            std::map<std::string, int> Count;
+            for (const std::string& C : Codes) ++Count[C];
+            std::string List;
+            for (const auto& [C, N] : Count)
+                List += (List.empty() ? "" : ", ") + C + (N > 1 ? " (" + Str(N) + ")" : "");
+            FProblems[Index].Message +=
+                "; " + Plural(Codes.size(), "more finding follows", "more findings follow") +
+                " from this value and " + (Codes.size() == 1 ? "is" : "are") +
+                " left out until it is mended: " + List;
+        }
+        std::vector<TSkinProblem> Kept;
+        for (size_t I = 0; I < FProblems.size(); ++I)
+            if (!Drop[I]) Kept.push_back(std::move(FProblems[I]));
+        FProblems = std::move(Kept);
     }
     const TBitmap* Piece(int I) const {
         return FLoaded[static_cast<size_t>(I)] ? &FPieces[static_cast<size_t>(I)] : nullptr;
     }
 
     void LoadPieces() {
-        for (int I = 0; I < SkinPieceCount; ++I) {
+        std::array<TBitmap*, SkinPieceCount> Pieces{};
+        for (size_t I = 0; I < Pieces.size(); ++I) Pieces[I] = &FPieces[I];
+        FLoaded.fill(true);
+        LoadSkinPieces(Pieces, FDir, [this](int I, const std::exception_ptr& Error) {
+            FLoaded[static_cast<size_t>(I)] = false;
             const std::string File = PieceFile(I);
             try {
-                LoadSkinPiece(FPieces[static_cast<size_t>(I)], FDir, I);
-                FLoaded[static_cast<size_t>(I)] = true;
+                std::rethrow_exception(Error);
             } catch (const EFOpenError& E) {
                 struct stat St {};
-                if (::stat(NativePath(SkinPiecePath(FDir, I)).c_str(), &St) != 0 && errno == ENOENT)
+                if (::stat(SkinPiecePath(FDir, I).c_str(), &St) != 0 && errno == ENOENT)
                     Add(File, 0, "piece-missing", MissingPieceMessage(File));
                 else
                     Add(File, 0, "piece-unreadable", E.Message() + "; the piece stays empty");
@@ -265,8 +347,10 @@ private:
                 Add(File, 0, "piece-invalid", E.Message() + "; the piece stays empty");
             } catch (const std::exception& E) {
                 Add(File, 0, "piece-unreadable", std::string(E.what()) + "; the piece stays empty");
+            } catch (...) {
+                Add(File, 0, "piece-unreadable", "cannot be loaded; the piece stays empty");
             }
-        }
+        });
     }
 
     std::string MissingPieceMessage(const std::string& File) const {
@@ -312,6 +396,142 @@ private:
                     ColorText(PixelToColor(FKey)) +
                     ": the whole frame covers the title bar as a rectangle");
         }
+    }
+
+    // A strip whose frames are a whole factor narrower or wider than the other buttons' is most
+    // likely drawn with another number of frames: a maximize strip of three frames, not six.
+    void CheckFrameSizes() {
+        for (const TButtonInfo& B : Buttons) {
+            const TBitmap* Strip = Piece(B.Piece);
+            if (Strip == nullptr || Strip->Width() % B.Frames != 0) continue;
+            const int Frame = Strip->Width() / B.Frames;
+            // The frame width the other buttons agree on.
+            std::optional<int> Others;
+            bool Agree = true;
+            for (const TButtonInfo& O : Buttons) {
+                const TBitmap* Other = Piece(O.Piece);
+                if (&O == &B || Other == nullptr || Other->Width() % O.Frames != 0) continue;
+                const int F = Other->Width() / O.Frames;
+                if (Others && *Others != F) Agree = false;
+                Others = F;
+            }
+            if (!Others || !Agree || Frame == 0 || *Others == Frame) continue;
+            const int Big = std::max(Frame, *Others), Small = std::min(Frame, *Others);
+            if (Big % Small != 0 || Strip->Width() % *Others != 0) continue;
+            const std::string Factor =
+                Frame < *Others ? "1/" + Str(Big / Small) + " of" : Str(Big / Small) + " times";
+            Add(PieceFile(B.Piece), 0, "strip-frame-size",
+                "likely holds the wrong number of frames: as " + Str(B.Frames) +
+                    " frames, each is " + Str(Frame) + " pixels wide, " + Factor +
+                    " the other buttons' " + Str(*Others) + "; it looks like " +
+                    Str(Strip->Width() / *Others) + " frames of " + Str(*Others) + " where " +
+                    Str(B.Frames) + " are needed (" + LooksList(B) + ")");
+        }
+    }
+
+    static std::string LooksList(const TButtonInfo& B) {
+        std::string List;
+        for (int K = 0; K < B.Frames; ++K)
+            List += (K == 0 ? "" : ", ") + std::string(B.Looks[static_cast<size_t>(K)]);
+        return List;
+    }
+
+    // A 32-bit piece whose alpha channel gives it its shape: the component draws no alpha, so
+    // what should not show is drawn in its own colour, mostly black.
+    void CheckAlpha(int I, const TBitmap& B) {
+        if (B.PixelFormat() != pf32bit) return;
+        std::vector<uint8_t> File;
+        try {
+            File = ReadGraphicFile(SkinPiecePath(FDir, I));
+        } catch (const Exception&) {
+            return;
+        }
+        using BmpBytes::U16;
+        using BmpBytes::U32;
+        // The piece loaded, so its headers are sound.
+        if (File.size() < 14 + 40) return;
+        const uint32_t Offset = U32(&File[10]), HeaderSize = U32(&File[14]);
+        const uint32_t Compression = HeaderSize >= 40 ? U32(&File[30]) : 0;
+        uint32_t AlphaMask = 0;
+        if (Compression == 0)
+            AlphaMask = 0xFF000000;
+        else if (HeaderSize >= 56)
+            AlphaMask = U32(&File[14 + 52]);
+        else if (Compression == 6 && File.size() >= 14 + 40 + 16)
+            AlphaMask = U32(&File[14 + 40 + 12]);
+        const int W = B.Width(), H = B.Height();
+        // (A file changed since it was loaded is judged when it is checked again.)
+        if (AlphaMask == 0 || U16(&File[28]) != 32 ||
+            File.size() < Offset + uint64_t(W) * uint64_t(H) * 4)
+            return;
+        const bool TopDown = static_cast<int32_t>(U32(&File[22])) < 0;
+        int64_t Shaped = 0, Black = 0, Opaque = 0, Clear = 0;
+        for (int Line = 0; Line < H; ++Line)
+            for (int X = 0; X < W; ++X) {
+                const size_t At = Offset + (size_t(Line) * size_t(W) + size_t(X)) * 4;
+                const uint32_t Alpha = U32(&File[At]) & AlphaMask;
+                if (Alpha == AlphaMask) ++Opaque;
+                if (Alpha == 0) ++Clear;
+                const uint32_t P = PixelOf(B, X, TopDown ? Line : H - 1 - Line);
+                if (Alpha == AlphaMask || P == FKey) continue;
+                ++Shaped;
+                if (P == 0) ++Black;
+            }
+        // An alpha channel that is all clear or all opaque is no shape (32-bit files often
+        // leave it 0).
+        const int64_t All = int64_t(W) * H;
+        if (Shaped == 0 || Clear == All || Opaque == All) return;
+        Add(PieceFile(I), 0, "alpha-shape",
+            "has an alpha channel that shapes it, but the component draws no alpha: " +
+                Plural(size_t(Shaped), "pixel", "pixels") +
+                " meant to be transparent or partly so are drawn in their own colour (" +
+                Str(Black) + " of them black); paint what must not show in the key colour " +
+                ColorText(PixelToColor(FKey)) + " and save the piece without alpha (24 bits)");
+    }
+
+    // Pixels beside the key colour that are near it but not equal: an anti-aliased edge blended
+    // with the key. They are drawn, a fringe of the key's hue around the cut-out.
+    void CheckNearKey(int I, const TBitmap& B) {
+        constexpr int Near = 96; // the most any channel may differ
+        auto Channel = [](uint32_t P, int Shift) { return int((P >> Shift) & 0xFF); };
+        auto IsNear = [&](uint32_t P) {
+            if (P == FKey) return false;
+            for (const int Shift : {0, 8, 16})
+                if (std::abs(Channel(P, Shift) - Channel(FKey, Shift)) > Near) return false;
+            return true;
+        };
+        const int W = B.Width(), H = B.Height();
+        int64_t Count = 0;
+        int FirstX = 0, FirstY = 0;
+        uint32_t FirstPixel = 0;
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X) {
+                const uint32_t P = PixelOf(B, X, Y);
+                if (!IsNear(P)) continue;
+                bool BesideKey = false;
+                for (int DY = -1; DY <= 1 && !BesideKey; ++DY)
+                    for (int DX = -1; DX <= 1 && !BesideKey; ++DX) {
+                        const int NX = X + DX, NY = Y + DY;
+                        BesideKey =
+                            NX >= 0 && NY >= 0 && NX < W && NY < H && PixelOf(B, NX, NY) == FKey;
+                    }
+                if (!BesideKey) continue;
+                if (Count++ == 0) {
+                    FirstX = X;
+                    FirstY = Y;
+                    FirstPixel = P;
+                }
+            }
+        if (Count == 0) return;
+        Add(PieceFile(I), 0, "key-near",
+            Plural(size_t(Count), "pixel", "pixels") + " beside the key colour " +
+                ColorText(PixelToColor(FKey)) + " are near it but not equal (such as " +
+                ColorText(PixelToColor(FirstPixel)) + " at " + Str(FirstX) + ", " + Str(FirstY) +
+                "), as an anti-aliased edge leaves them: they are drawn, a fringe around the "
+                "cut-out; paint them exactly " +
+                ColorText(PixelToColor(FKey)) +
+                " or in the border's colour, and draw edges "
+                "against the key without anti-aliasing");
     }
 
     bool FrameHasKey(const TBitmap& Strip, int Left, int Width) const {
@@ -369,7 +589,7 @@ private:
     // Checks the settings file line by line and records what the component gets for each key.
     // False when there is no readable file, so the geometry of the settings cannot be judged.
     bool CheckSettingsFile() {
-        const std::string Path = NativePath(SkinSettingsPath(FDir));
+        const std::string Path = SkinSettingsPath(FDir);
         struct stat St {};
         if (::stat(Path.c_str(), &St) != 0) {
             Add(SettingsFile, 0, "settings-missing",
@@ -480,6 +700,7 @@ private:
             const int B = Ini.ReadInteger(SkinSettingsSection, S.Key, 1);
             const std::string Text = Ini.ReadString(SkinSettingsSection, S.Key, "");
             if (A != B) {
+                FBadValue[static_cast<TSkinSettingKey>(I)] = FProblems.size();
                 Add(SettingsFile, V.Line, "value-invalid",
                     std::string(S.Key) + "=" + Text + " " + InvalidReason(Text) +
                         ": the component uses the default " + Str(S.Default));
@@ -487,10 +708,12 @@ private:
             }
             V.Value = A;
             const TRange& R = Ranges[static_cast<size_t>(I)];
-            if (A < R.Min || A > R.Max)
+            if (A < R.Min || A > R.Max) {
+                FBadValue[static_cast<TSkinSettingKey>(I)] = FProblems.size();
                 Add(SettingsFile, V.Line, "value-range",
                     std::string(S.Key) + "=" + Text + " is out of range (" + Str(R.Min) + " to " +
                         Str(R.Max) + "): " + R.Meaning);
+            }
         }
         return true;
     }
@@ -520,7 +743,8 @@ private:
                 : "the title bar, which has no rows (" + Setting(skCaptionHeight) + ")";
 
         if (const TBitmap* Top = Piece(spCenterTop); Top != nullptr && Top->Height() != Bar)
-            Add(SettingsFile, Line(skCaptionHeight), "caption-height",
+            AddConsequence(
+                {skCaptionHeight}, Line(skCaptionHeight), "caption-height",
                 Setting(skCaptionHeight) + ", but the title bar is drawn " + Str(Top->Height()) +
                     " pixels high (CenterTop.bmp): the caption's clip and the area that moves the "
                     "window do not match the drawn bar",
@@ -532,21 +756,21 @@ private:
         for (const auto& [A, B] : Across)
             if (Piece(A) != nullptr && Piece(B) != nullptr &&
                 W < Piece(A)->Width() + Piece(B)->Width())
-                Add(SettingsFile, Line(skStableWidth), "window-too-small",
-                    Setting(skStableWidth) + " is narrower than " + PieceFile(A) + " and " +
-                        PieceFile(B) + " together (" + Str(Piece(A)->Width()) + " + " +
-                        Str(Piece(B)->Width()) + ")",
-                    {PieceFile(A), PieceFile(B)});
+                AddConsequence({skStableWidth}, Line(skStableWidth), "window-too-small",
+                               Setting(skStableWidth) + " is narrower than " + PieceFile(A) +
+                                   " and " + PieceFile(B) + " together (" + Str(Piece(A)->Width()) +
+                                   " + " + Str(Piece(B)->Width()) + ")",
+                               {PieceFile(A), PieceFile(B)});
         const std::pair<TSkinPiece, TSkinPiece> Down[] = {{spLeftTop, spLeftDown},
                                                           {spRightTop, spRightDown}};
         for (const auto& [A, B] : Down)
             if (Piece(A) != nullptr && Piece(B) != nullptr &&
                 H < Piece(A)->Height() + Piece(B)->Height())
-                Add(SettingsFile, Line(skStableHeight), "window-too-small",
-                    Setting(skStableHeight) + " is lower than " + PieceFile(A) + " and " +
-                        PieceFile(B) + " together (" + Str(Piece(A)->Height()) + " + " +
-                        Str(Piece(B)->Height()) + ")",
-                    {PieceFile(A), PieceFile(B)});
+                AddConsequence({skStableHeight}, Line(skStableHeight), "window-too-small",
+                               Setting(skStableHeight) + " is lower than " + PieceFile(A) +
+                                   " and " + PieceFile(B) + " together (" +
+                                   Str(Piece(A)->Height()) + " + " + Str(Piece(B)->Height()) + ")",
+                               {PieceFile(A), PieceFile(B)});
 
         // The caption buttons, placed from the right edge of a window of the stable width.
         struct TPlaced {
@@ -561,20 +785,20 @@ private:
                           Top = Value(B.TopKey);
             const std::string Name = std::string("the ") + B.Name + " button";
             if (Top < 0 || Top + Strip->Height() > Bar)
-                Add(SettingsFile, Line(B.TopKey), "button-outside",
-                    Name + " covers rows " + Str(Top) + " to " + Str(Top + Strip->Height() - 1) +
-                        ", outside " + BarRows,
-                    {PieceFile(B.Piece)});
+                AddConsequence({B.TopKey, skCaptionHeight}, Line(B.TopKey), "button-outside",
+                               Name + " covers rows " + Str(Top) + " to " +
+                                   Str(Top + Strip->Height() - 1) + ", outside " + BarRows,
+                               {PieceFile(B.Piece)});
             if (Right < Frame)
-                Add(SettingsFile, Line(B.RightKey), "button-outside",
-                    Name + " runs past the window's right edge: " + Setting(B.RightKey) +
-                        " is less than the button's width " + Str(Frame),
-                    {PieceFile(B.Piece)});
+                AddConsequence({B.RightKey}, Line(B.RightKey), "button-outside",
+                               Name + " runs past the window's right edge: " + Setting(B.RightKey) +
+                                   " is less than the button's width " + Str(Frame),
+                               {PieceFile(B.Piece)});
             else if (Right > W)
-                Add(SettingsFile, Line(B.RightKey), "button-outside",
-                    Name + " lies left of the window: " + Setting(B.RightKey) +
-                        " is more than the window's width " + Str(W),
-                    {PieceFile(B.Piece)});
+                AddConsequence({B.RightKey, skStableWidth}, Line(B.RightKey), "button-outside",
+                               Name + " lies left of the window: " + Setting(B.RightKey) +
+                                   " is more than the window's width " + Str(W),
+                               {PieceFile(B.Piece)});
             // A locked size hides the maximize button.
             if (B.Piece == spMaximize && Value(skLockSize) != 0) continue;
             const TRect R =
@@ -582,11 +806,12 @@ private:
                      static_cast<int>(W - Right + Frame), static_cast<int>(Top + Strip->Height()));
             for (const TPlaced& P : Placed)
                 if (!IntersectRect(P.R, R).IsEmpty())
-                    Add(SettingsFile, Line(B.RightKey), "buttons-overlap",
-                        Name + " (" + Setting(B.RightKey) + ", " + Columns(R) + ") overlaps the " +
-                            P.Button->Name + " button (" + Setting(P.Button->RightKey) + ", " +
-                            Columns(P.R) + ")",
-                        {PieceFile(B.Piece), PieceFile(P.Button->Piece)});
+                    AddConsequence({B.RightKey, B.TopKey, P.Button->RightKey, P.Button->TopKey},
+                                   Line(B.RightKey), "buttons-overlap",
+                                   Name + " (" + Setting(B.RightKey) + ", " + Columns(R) +
+                                       ") overlaps the " + P.Button->Name + " button (" +
+                                       Setting(P.Button->RightKey) + ", " + Columns(P.R) + ")",
+                                   {PieceFile(B.Piece), PieceFile(P.Button->Piece)});
             Placed.push_back({&B, R});
         }
 
@@ -598,12 +823,12 @@ private:
             const std::string Name = Caption ? "the caption" : "the icon";
             const std::string Code = Caption ? "caption-outside" : "icon-outside";
             if (Value(Y) < 0 || Value(Y) >= Bar)
-                Add(SettingsFile, Line(Y), Code,
-                    Name + " starts at row " + Str(Value(Y)) + ", outside " + BarRows);
+                AddConsequence({Y, skCaptionHeight}, Line(Y), Code,
+                               Name + " starts at row " + Str(Value(Y)) + ", outside " + BarRows);
             if (Value(X) < 0 || Value(X) >= W)
-                Add(SettingsFile, Line(X), Code,
-                    Name + " starts at column " + Str(Value(X)) + ", outside a window " + Str(W) +
-                        " wide (" + Setting(skStableWidth) + ")");
+                AddConsequence({X, skStableWidth}, Line(X), Code,
+                               Name + " starts at column " + Str(Value(X)) + ", outside a window " +
+                                   Str(W) + " wide (" + Setting(skStableWidth) + ")");
         }
     }
 
@@ -613,27 +838,40 @@ private:
     std::array<bool, SkinPieceCount> FLoaded{};
     std::array<TSettingValue, SkinSettingCount> FSettings{};
     std::vector<TSkinProblem> FProblems;
+    std::map<TSkinSettingKey, size_t> FBadValue; // a setting's value-invalid or -range finding
+    std::vector<std::pair<size_t, std::vector<TSkinSettingKey>>> FCauses; // AddConsequence
 };
 
-std::string Plural(size_t N, const char* One, const char* Many) {
-    return Str(static_cast<int64_t>(N)) + " " + (N == 1 ? One : Many);
-}
-
 } // namespace
+
+std::optional<TSkinProblem> SkinFolderProblem(const std::string& Dir) {
+    DIR* Folder = ::opendir(NativePath(Dir).c_str());
+    if (Folder == nullptr)
+        return TSkinProblem{"",
+                            0,
+                            "folder-unreadable",
+                            std::string("cannot read the skin folder: ") + std::strerror(errno) +
+                                "; every piece stays empty",
+                            {}};
+    ::closedir(Folder);
+    return std::nullopt;
+}
 
 std::vector<TSkinProblem> CheckSkin(const std::string& Dir, TColor Key) {
     return TChecker(Dir, Key).Run();
 }
 
 std::string FormatProblems(const std::string& Dir, const std::vector<TSkinProblem>& Problems) {
-    if (Problems.empty()) return Dir + ": clean, no problems found\n";
+    const std::string Folder = VisibleText(NativePath(Dir));
+    if (Problems.empty()) return Folder + ": clean, no problems found\n";
     std::ostringstream Out;
     for (const TSkinProblem& P : Problems) {
-        Out << Dir << "/" << P.File;
+        Out << Folder;
+        if (!P.File.empty()) Out << "/" << P.File;
         if (P.Line > 0) Out << ":" << P.Line;
         Out << ": " << P.Message << "\n";
     }
-    Out << Dir << ": " << Plural(Problems.size(), "problem", "problems") << "\n";
+    Out << Folder << ": " << Plural(Problems.size(), "problem", "problems") << "\n";
     return Out.str();
 }
 
