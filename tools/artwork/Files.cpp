@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <utility>
 
 #include "graphics/Bitmap.h"
 #include "graphics/BmpCodec.h"
@@ -45,18 +44,14 @@ void Require(bool Ok, const std::string& What) {
 }
 
 std::vector<std::uint8_t> EncodeBmp24(const TPixels& P) {
-    TBitmap Image;
-    Image.SetImage(SurfaceOf(P), pf24bit);
-    return EncodeBmp(Image, ArtworkPixelsPerMetre);
+    return EncodeBmp(SurfaceOf(P).get(), pf24bit, {}, ArtworkPixelsPerMetre);
 }
 
 std::vector<std::uint8_t> EncodeBmp8(const TIndexed& Img) {
     std::vector<std::uint32_t> Palette;
     for (const TRgb8& C : Img.Palette)
         Palette.push_back(std::uint32_t(C.R) << 16 | std::uint32_t(C.G) << 8 | C.B);
-    TBitmap Image;
-    Image.SetImage(SurfaceOf(Expand(Img)), pf8bit, std::move(Palette));
-    return EncodeBmp(Image, ArtworkPixelsPerMetre);
+    return EncodeBmp(SurfaceOf(Expand(Img)).get(), pf8bit, Palette, ArtworkPixelsPerMetre);
 }
 
 std::vector<std::uint8_t> EncodeIcon(const TPixels& P) {
