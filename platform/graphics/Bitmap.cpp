@@ -1,6 +1,8 @@
 #include "graphics/Bitmap.h"
 
-#include <SDL2/SDL.h>
+#include <SDL_error.h>
+#include <SDL_pixels.h>
+#include <SDL_surface.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "core/Exception.h"
 #include "core/PropInfo.h"
 #include "graphics/BmpCodec.h"
-#include "graphics/Picture.h"
 
 namespace {
 
@@ -21,63 +22,7 @@ SurfacePtr CopySurface(SDL_Surface* Source) {
     return Copy;
 }
 
-std::vector<uint32_t> MakeStandardPalette(TPixelFormat Format) {
-    static constexpr uint32_t Sixteen[16] = {
-        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-    switch (Format) {
-    case pf1bit:
-        return {0x000000, 0xFFFFFF};
-    case pf4bit:
-        return {std::begin(Sixteen), std::end(Sixteen)};
-    case pf8bit: {
-        std::vector<uint32_t> P(std::begin(Sixteen), std::end(Sixteen));
-        for (uint32_t R = 0; R < 6; ++R)
-            for (uint32_t G = 0; G < 6; ++G)
-                for (uint32_t B = 0; B < 6; ++B)
-                    P.push_back((R * 51) << 16 | (G * 51) << 8 | B * 51);
-        for (uint32_t I = 0; I < 24; ++I) P.push_back((8 + I * 10) * 0x010101u);
-        return P;
-    }
-    default:
-        return {};
-    }
-}
-
 } // namespace
-
-const std::vector<uint32_t>& StandardPalette(TPixelFormat Format) {
-    static const std::vector<uint32_t> One = MakeStandardPalette(pf1bit),
-                                       Four = MakeStandardPalette(pf4bit),
-                                       Eight = MakeStandardPalette(pf8bit), None;
-    switch (Format) {
-    case pf1bit:
-        return One;
-    case pf4bit:
-        return Four;
-    case pf8bit:
-        return Eight;
-    default:
-        return None;
-    }
-}
-
-int NearestPaletteIndex(const std::vector<uint32_t>& Palette, uint32_t Pixel) {
-    int Best = 0;
-    int64_t BestDistance = INT64_MAX;
-    for (size_t I = 0; I < Palette.size(); ++I) {
-        const int64_t DR = int64_t((Palette[I] >> 16) & 0xFF) - ((Pixel >> 16) & 0xFF);
-        const int64_t DG = int64_t((Palette[I] >> 8) & 0xFF) - ((Pixel >> 8) & 0xFF);
-        const int64_t DB = int64_t(Palette[I] & 0xFF) - (Pixel & 0xFF);
-        const int64_t D = DR * DR + DG * DG + DB * DB;
-        if (D < BestDistance) {
-            BestDistance = D;
-            Best = static_cast<int>(I);
-            if (D == 0) break;
-        }
-    }
-    return Best;
-}
 
 const TClassInfo& TBitmap::StaticClassInfo() {
     static const TClassInfo Info{"TBitmap", &TGraphic::StaticClassInfo()};
@@ -89,14 +34,6 @@ TBitmap::~TBitmap() = default;
 
 void TBitmap::Assign(TPersistent* Source) {
     if (Source == this) return;
-    if (auto* P = dynamic_cast<TPicture*>(Source)) {
-        Assign(P->Graphic());
-        return;
-    }
-    if (auto* I = dynamic_cast<TIcon*>(Source)) {
-        Assign(I->Image());
-        return;
-    }
     auto* B = dynamic_cast<TBitmap*>(Source);
     if (Source != nullptr && B == nullptr) {
         TGraphic::Assign(Source);
@@ -261,7 +198,9 @@ void TBitmap::LoadImage(std::vector<uint8_t> Data, int64_t MaxPixels) {
     }
 }
 
-void TBitmap::SaveToStream(std::vector<uint8_t>& Data) const { Data = EncodeBmp(*this); }
+void TBitmap::SaveToStream(std::vector<uint8_t>& Data) const {
+    Data = EncodeBmp(Surface(), FPixelFormat, FPalette);
+}
 
 void TBitmap::SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint32_t> Palette) {
     if (Pixels && Pixels->format->format != SDL_PIXELFORMAT_RGB888) {

@@ -6,40 +6,22 @@
 #include <memory>
 #include <vector>
 
+#include "Brush.h"
 #include "Canvas.h"
 #include "Color.h"
 #include "Graphic.h"
 #include "Surface.h"
 
-enum TPixelFormat {
-    pfDevice,
-    pf1bit,
-    pf4bit,
-    pf8bit,
-    pf15bit,
-    pf16bit,
-    pf24bit,
-    pf32bit,
-    pfCustom
-};
 enum TTransparentMode { tmAuto, tmFixed };
 
-// The palettes that indexed formats quantize to: black and white for pf1bit, the 16 standard
-// colours for pf4bit, and for pf8bit those 16, a 6x6x6 colour cube and 24 greys. Empty for the
-// other formats.
-const std::vector<uint32_t>& StandardPalette(TPixelFormat Format);
-// The index of the entry nearest to Pixel (squared RGB distance, the first of equals); 0 for an
-// empty palette.
-int NearestPaletteIndex(const std::vector<uint32_t>& Palette, uint32_t Pixel);
-
-class TBitmap : public TGraphic {
+class TBitmap : public TGraphic, public IBrushPattern {
     KORVEL_CLASS_INFO
 public:
     TBitmap();
     ~TBitmap() override;
 
-    // Copies another bitmap (pixels, pixel format, palette and transparency settings), or the
-    // bitmap of a TPicture; nullptr empties this one.
+    // Copies another bitmap (pixels, pixel format, palette and transparency settings); nullptr
+    // empties this one. A picture or an icon hands over its bitmap (their AssignTo).
     void Assign(TPersistent* Source) override;
 
     // A bitmap may have a width without a height (or the reverse); it holds pixels once both
@@ -65,8 +47,8 @@ public:
     TTransparentMode TransparentMode() const { return FTransparentMode; }
     void SetTransparentMode(TTransparentMode Value);
 
-    TCanvas* Canvas();            // bound to the pixels, created on first use
-    SDL_Surface* Surface() const; // null while empty
+    TCanvas* Canvas();                     // bound to the pixels, created on first use
+    SDL_Surface* Surface() const override; // null while empty
     const std::vector<uint32_t>& Palette() const { return FPalette; } // 0x00RRGGBB, indexed formats
 
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;

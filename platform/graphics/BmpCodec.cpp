@@ -1,6 +1,6 @@
 #include "graphics/BmpCodec.h"
 
-#include <SDL2/SDL.h>
+#include <SDL_surface.h>
 
 #include <algorithm>
 #include <bit>
@@ -484,11 +484,10 @@ TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib) {
     return Decode(Data, Size, L, IconDib);
 }
 
-std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap, uint32_t PixelsPerMetre) {
+std::vector<uint8_t> EncodeBmp(const SDL_Surface* S, TPixelFormat Format,
+                               const std::vector<uint32_t>& ImagePalette, uint32_t PixelsPerMetre) {
     std::vector<uint8_t> Out;
-    SDL_Surface* S = Bitmap.Surface();
-    if (S == nullptr || Bitmap.Empty()) return Out;
-    const TPixelFormat Format = Bitmap.PixelFormat();
+    if (S == nullptr || S->w <= 0 || S->h <= 0) return Out;
     int Bits = 24;
     if (Format == pf32bit) Bits = 32;
     if (Format == pf1bit) Bits = 1;
@@ -497,7 +496,7 @@ std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap, uint32_t PixelsPerMetre) {
 
     std::vector<uint32_t> Palette;
     if (Bits <= 8) {
-        Palette = Bitmap.Palette();
+        Palette = ImagePalette;
         if (Palette.empty() || Palette.size() > (1u << Bits)) Palette = StandardPalette(Format);
     }
     const uint32_t W = static_cast<uint32_t>(S->w), H = static_cast<uint32_t>(S->h);

@@ -3,10 +3,11 @@
 // offset, dimensions (at most BmpMaxPixels pixels, no zero or absurd sizes), the row bytes against
 // the file size, palette sizes and palette indexes. A file that fails any check is refused with
 // EInvalidGraphic and nothing large is ever allocated for it.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "Bitmap.h"
+#include "Surface.h"
 
 constexpr int64_t BmpMaxPixels = 64ll * 1024 * 1024;
 
@@ -48,6 +49,10 @@ uint64_t BmpBytesNeeded(const uint8_t* Head, size_t HeadSize, uint64_t FileSize,
 // IconDib the stored height is twice the image's own (colour rows, then the AND mask's rows),
 // which fills Mask and Alpha.
 TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib);
-// Writes a BMP file of the bitmap in its pixel format (8 bits and below with a palette). The
-// header states the resolution in pixels per metre; 3780 is 96 dpi.
-std::vector<uint8_t> EncodeBmp(const TBitmap& Bitmap, uint32_t PixelsPerMetre = 3780);
+// Writes a BMP file of Pixels (32-bit XRGB) in Format: 8 bits and below with Palette, or with
+// the format's standard palette when Palette is empty or too long for it; 24 bits for the
+// formats it does not write. No bytes for null Pixels. The header states the resolution in
+// pixels per metre; 3780 is 96 dpi.
+std::vector<uint8_t> EncodeBmp(const SDL_Surface* Pixels, TPixelFormat Format,
+                               const std::vector<uint32_t>& Palette,
+                               uint32_t PixelsPerMetre = 3780);

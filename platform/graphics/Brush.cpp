@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/PropInfo.h"
-#include "graphics/Bitmap.h"
 
 const TClassInfo& TBrush::StaticClassInfo() {
     static const std::vector<std::string> StyleNames{"bsSolid", "bsClear"};
@@ -25,6 +24,7 @@ void TBrush::Assign(TPersistent* Source) {
         FStyle = B->FStyle;
         FColor = B->FColor;
         FBitmap = B->FBitmap;
+        FPattern = B->FPattern;
         if (OnChange) OnChange();
         return;
     }
@@ -42,9 +42,10 @@ void TBrush::SetColor(TColor Value) {
     if (OnChange) OnChange();
 }
 
-void TBrush::SetBitmap(TBitmap* Value) {
+void TBrush::SetPattern(TBitmap* Value, const IBrushPattern* Pattern) {
     FBitmap = Value;
+    FPattern = Pattern;
     if (OnChange) OnChange();
 }
 
-SDL_Surface* TBrush::Pattern() const { return FBitmap != nullptr ? FBitmap->Surface() : nullptr; }
+SDL_Surface* TBrush::Pattern() const { return FPattern != nullptr ? FPattern->Surface() : nullptr; }

@@ -1,7 +1,8 @@
 #include "graphics/Font.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
+#include <SDL_pixels.h>
+#include <SDL_surface.h>
+#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>

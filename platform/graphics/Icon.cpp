@@ -1,13 +1,12 @@
 #include "graphics/Icon.h"
 
-#include <SDL2/SDL.h>
+#include <SDL_surface.h>
 
 #include <cstring>
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
 #include "graphics/BmpCodec.h"
-#include "graphics/Picture.h"
 #include "graphics/Surface.h"
 
 using namespace BmpBytes;
@@ -37,10 +36,6 @@ void TIcon::Assign(TPersistent* Source) {
         NotifyChange();
         return;
     }
-    if (auto* P = dynamic_cast<TPicture*>(Source)) {
-        Assign(P->Graphic());
-        return;
-    }
     if (auto* I = dynamic_cast<TIcon*>(Source)) {
         FImage->Assign(I->FImage.get());
         FMask = I->FMask;
@@ -53,6 +48,14 @@ void TIcon::Assign(TPersistent* Source) {
         return;
     }
     TGraphic::Assign(Source);
+}
+
+void TIcon::AssignTo(TPersistent* Dest) {
+    if (auto* B = dynamic_cast<TBitmap*>(Dest)) {
+        B->Assign(FImage.get());
+        return;
+    }
+    TGraphic::AssignTo(Dest);
 }
 
 int TIcon::Width() const { return FImage->Width(); }

@@ -9,7 +9,7 @@ class TIcon : public TGraphic {
 public:
     TIcon();
     ~TIcon() override;
-    // Copies another icon; nullptr empties this one.
+    // Copies another icon, or a bitmap as an icon drawn whole; nullptr empties this one.
     void Assign(TPersistent* Source) override;
 
     int Width() const override;
@@ -28,6 +28,10 @@ public:
     using TGraphic::LoadFromStream;
     void LoadFromStream(const std::vector<uint8_t>& Data) override;
     void SaveToStream(std::vector<uint8_t>& Data) const override;
+
+protected:
+    // A bitmap assigned an icon takes its colour image.
+    void AssignTo(TPersistent* Dest) override;
 
 private:
     void Clear();

@@ -41,6 +41,14 @@ void TPicture::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
 }
 
+void TPicture::AssignTo(TPersistent* Dest) {
+    if (auto* G = dynamic_cast<TGraphic*>(Dest)) {
+        G->Assign(FGraphic.get());
+        return;
+    }
+    TPersistent::AssignTo(Dest);
+}
+
 void TPicture::SetGraphic(TGraphic* Value) {
     if (Value == FGraphic.get()) {
         Changed();

@@ -34,6 +34,11 @@ public:
 
     std::function<void()> OnChange;
 
+protected:
+    // A graphic assigned a picture takes a copy of the picture's graphic, or empties when the
+    // picture holds none. (So the bitmap and the icon need not know the picture that holds them.)
+    void AssignTo(TPersistent* Dest) override;
+
 private:
     void Changed();
     std::unique_ptr<TGraphic> FGraphic;

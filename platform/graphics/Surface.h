@@ -1,13 +1,35 @@
 #pragma once
 // Pixel stores: SDL surfaces of 32-bit pixels, the graphics classes' image memory. Images and
 // canvases use XRGB (SDL_PIXELFORMAT_RGB888); rendered text comes as ARGB. This header needs no
-// SDL header: code that reaches the pixels includes SDL itself.
+// SDL header: code that reaches the pixels includes SDL itself. Also the pixel formats an image
+// stands for (a file's bit depth) and the standard palettes of the indexed ones.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 struct SDL_Surface;
+
+enum TPixelFormat {
+    pfDevice,
+    pf1bit,
+    pf4bit,
+    pf8bit,
+    pf15bit,
+    pf16bit,
+    pf24bit,
+    pf32bit,
+    pfCustom
+};
+
+// The palettes that indexed formats quantize to: black and white for pf1bit, the 16 standard
+// colours for pf4bit, and for pf8bit those 16, a 6x6x6 colour cube and 24 greys. Empty for the
+// other formats.
+const std::vector<uint32_t>& StandardPalette(TPixelFormat Format);
+// The index of the entry nearest to Pixel (squared RGB distance, the first of equals); 0 for an
+// empty palette.
+int NearestPaletteIndex(const std::vector<uint32_t>& Palette, uint32_t Pixel);
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* S) const;

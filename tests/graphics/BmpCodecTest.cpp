@@ -8,6 +8,7 @@
 
 #include "TestPixels.h"
 #include "core/Exception.h"
+#include "graphics/Bitmap.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/ImageFiles.h"
 
@@ -709,7 +710,7 @@ TEST(BmpEncode, AnEmptyBitmapWritesNothing) {
     B.SaveToStream(File);
     EXPECT_TRUE(File.empty());
     B.SetWidth(5); // a width without a height holds no pixels either
-    EXPECT_TRUE(EncodeBmp(B).empty());
+    EXPECT_TRUE(EncodeBmp(B.Surface(), B.PixelFormat(), B.Palette()).empty());
 }
 
 } // namespace

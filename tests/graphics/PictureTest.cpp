@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TestPixels.h"
 #include "core/Exception.h"
 #include "core/PropInfo.h"
+#include "graphics/Brush.h"
 #include "graphics/Picture.h"
 
 using TestPixels::PixelsMatch;
@@ -168,6 +171,84 @@ TEST(Picture, AssignCopiesTheGraphic) {
     P.Assign(nullptr);
     EXPECT_EQ(P.Graphic(), nullptr);
 }
+
+// A bitmap or an icon assigned a picture takes the picture's graphic; a bitmap assigned an icon
+// takes its image. Each source is 3x2 pixels of Pattern; the icon's mask hides its first pixel.
+struct ImageSource {
+    std::string Name;
+    std::function<std::unique_ptr<TPersistent>()> Make;
+    bool Empty;
+    std::vector<uint8_t> IconMask; // what an icon assigned the source holds
+};
+
+void PrintTo(const ImageSource& C, std::ostream* Out) { *Out << C.Name; }
+
+class PictureAssignTo : public ::testing::TestWithParam<ImageSource> {};
+
+TEST_P(PictureAssignTo, AGraphicTakesTheImage) {
+    const ImageSource& C = GetParam();
+    const std::unique_ptr<TPersistent> Source = C.Make();
+    TBitmap Wide;
+    Fill(Wide, 6, 1);
+
+    TBitmap B;
+    B.Assign(&Wide);
+    B.Assign(Source.get());
+    if (C.Empty) {
+        EXPECT_TRUE(B.Empty());
+    } else {
+        EXPECT_EQ(B.Width(), 3);
+        EXPECT_TRUE(PixelsMatch(B.Surface(), Pattern));
+    }
+
+    TIcon I;
+    I.SetImage(Wide);
+    I.Assign(Source.get());
+    if (C.Empty) {
+        EXPECT_TRUE(I.Empty());
+    } else {
+        EXPECT_EQ(I.Width(), 3);
+        EXPECT_TRUE(PixelsMatch(I.Image()->Surface(), Pattern));
+        EXPECT_EQ(I.Mask(), C.IconMask);
+    }
+
+    TBrush Brush; // neither side knows the other
+    EXPECT_THROW(Brush.Assign(Source.get()), EConvertError);
+}
+
+const std::vector<uint8_t> FirstHidden{1, 0, 0, 0, 0, 0};
+
+std::unique_ptr<TIcon> MaskedIcon() {
+    TBitmap Image;
+    Fill(Image, 3, 2);
+    auto I = std::make_unique<TIcon>();
+    I->SetImage(Image, FirstHidden);
+    return I;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, PictureAssignTo,
+    ::testing::Values(ImageSource{"PictureOfABitmap",
+                                  [] {
+                                      auto P = std::make_unique<TPicture>();
+                                      Fill(*P->Bitmap(), 3, 2);
+                                      return std::unique_ptr<TPersistent>(std::move(P));
+                                  },
+                                  false, std::vector<uint8_t>(6, 0)},
+                      ImageSource{"PictureOfAnIcon",
+                                  [] {
+                                      auto P = std::make_unique<TPicture>();
+                                      P->SetGraphic(MaskedIcon().get());
+                                      return std::unique_ptr<TPersistent>(std::move(P));
+                                  },
+                                  false, FirstHidden},
+                      ImageSource{"Icon", [] { return std::unique_ptr<TPersistent>(MaskedIcon()); },
+                                  false, FirstHidden},
+                      ImageSource{"EmptyPicture",
+                                  [] { return std::unique_ptr<TPersistent>(new TPicture); },
+                                  true,
+                                  {}}),
+    [](const auto& Info) { return Info.param.Name; });
 
 TEST(Picture, LoadFromFileTakesTheClassFromTheContent) {
     const std::string Base =
