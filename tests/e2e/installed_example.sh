@@ -30,9 +30,10 @@ PC_DIR=$(dirname "$(find "$PREFIX" -name korvel.pc | head -n1)")
 export PKG_CONFIG_PATH=$PC_DIR
 SKINS=$(pkg-config --variable=skinsdir korvel)
 read -r -a PC_FLAGS < <(pkg-config --cflags --libs korvel)
-run_logged "the example builds with pkg-config" pkg-config-build.log \
-    c++ -std=c++20 -o "$WORK/hello-pkg-config" "$SRC/examples/hello/hello.cpp" \
-    -DKORVEL_SKIN="\"$SKINS/pak2\"" "${PC_FLAGS[@]}"
+# As the README has it: `c++ $(pkg-config --cflags --libs korvel) app.cpp`, nothing else needed.
+run_logged "the example builds with the README's pkg-config line" pkg-config-build.log \
+    c++ "${PC_FLAGS[@]}" "$SRC/examples/hello/hello.cpp" \
+    -DKORVEL_SKIN="\"$SKINS/pak2\"" -o "$WORK/hello-pkg-config"
 
 for exe in "$WORK/cmake/hello" "$WORK/hello-pkg-config"; do
     log "running $exe"
