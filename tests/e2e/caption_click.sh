@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A click in the title bar (under openbox) starts no move: the press hands the move to the
-# window system, the release ends it before the pointer went anywhere, and the window stays
-# where it is while the pointer moves on with no button held.
+# A click in the title bar starts no move: the press hands the move to the window system, the
+# release ends it before the pointer went anywhere, and the window stays where it is while the
+# pointer moves on with no button held. Under openbox; caption_click_nowm runs the same case
+# with no window manager.
 . "$(dirname "$0")/lib.sh"
-e2e_start openbox
+e2e_start "${E2E_WM:-openbox}"
 demo_start
 x0=$X y0=$Y
 click_at $((X + 400)) $((Y + 15))
