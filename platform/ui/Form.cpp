@@ -404,35 +404,13 @@ void TCustomForm::Update() {
         C->Brush()->SetColor(Color());
         C->FillRect(Clip);
         if (OnPaint) OnPaint(this);
-        PaintChildren(this, Clip);
+        PaintChildren(Clip);
     }
     if (!FPixels.Painted(Clip)) { // resized by the cycle itself
         Invalidate();
         return;
     }
     if (!TBackingStore::PresentsHeld()) FlushPresent();
-}
-
-void TCustomForm::PaintChildren(TWinControl* Parent, const TRect& Clip) {
-    // Painting may change the list (a control may send itself to the back): go by a copy and
-    // skip what has left meanwhile.
-    std::vector<TControl*> List;
-    for (int I = 0; I < Parent->ControlCount(); ++I) List.push_back(Parent->Controls(I));
-    for (TControl* C : List) {
-        if (C->Parent() != Parent || !C->Visible()) continue;
-        const TPoint At = C->ClientOrigin();
-        const TRect Area = IntersectRect(::Bounds(At.X, At.Y, C->Width(), C->Height()), Clip);
-        if (Area.IsEmpty()) continue;
-        if (auto* W = dynamic_cast<TWinControl*>(C)) {
-            TCanvas* Surface = Canvas();
-            Surface->IntersectClip(Area);
-            Surface->Brush()->SetColor(W->Color());
-            Surface->FillRect(Area);
-            PaintChildren(W, Area);
-        } else {
-            C->PaintControl(Area);
-        }
-    }
 }
 
 void TCustomForm::MarkDrawn(const TRect& R) { FPixels.MarkDrawn(R); }

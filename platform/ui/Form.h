@@ -139,7 +139,6 @@ private:
     // control under it may be another one now.
     void PointerStill();
     void UpdateCursor();
-    void PaintChildren(TWinControl* Parent, const TRect& Clip);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDesigned;
