@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "TestPixels.h"
 #include "ui/GraphicControl.h"
 
 namespace {
@@ -348,4 +349,8 @@ TEST_F(FormPaint, NestedControlsPaintOnlyWithinEveryParentAndTheCycle) {
     F->InvalidateRect(Rect(0, 0, 44, 32));
     Pump();
     EXPECT_TRUE(ShowsEverywhere(Window(F), Expected(clFuchsia, Rect(40, 25, 44, 32))));
+    // Not painted outside the cycle either, shown or not.
+    for (const TPoint P : {TPoint{44, 26}, TPoint{41, 32}, TPoint{49, 34}})
+        EXPECT_EQ(PixelToColor(TestPixels::GetPixel(F->Buffer(), P.X, P.Y)), clYellow)
+            << P.X << ", " << P.Y;
 }
