@@ -182,9 +182,10 @@ public:
     virtual void MouseEnter() {}
     virtual void MouseLeave() {}
 
-    // Paints the control onto its form's buffer; the form calls it for each visible control in
+    // Paints the control onto its form's pixels; its parent calls it for each visible child in
     // z-order during a paint cycle, with the part of the form (in form coordinates) that the
-    // cycle repaints there. Windowless controls draw through their Canvas.
+    // cycle repaints there, inside the parent's own part. Windowless controls draw through their
+    // Canvas; windowed ones fill their colour and paint their children.
     virtual void PaintControl(const TRect& Clip) { (void)Clip; }
 
     // Anchor distances recorded when the anchors, the bounds or the parent last changed (not

@@ -1,15 +1,11 @@
 #include "ui/Form.h"
 
-#include <SDL_surface.h>
-
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
-#include "graphics/Surface.h"
 #include "ui/Application.h"
 #include "streaming/FormStream.h"
 #include "window/WindowSystem.h"
@@ -21,30 +17,6 @@ const std::vector<std::string> PositionNames{
     "poDesigned",     "poDefault",       "poDefaultPosOnly", "poDefaultSizeOnly",
     "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"};
 const std::vector<std::string> WindowStateNames{"wsNormal", "wsMinimized", "wsMaximized"};
-
-// More rectangles than this waiting for a present are merged into one.
-constexpr size_t MaxDrawnRects = 16;
-
-// Adds R (clipped to Limit) to rectangles waiting for a present: one that holds it already
-// takes it, ones it holds go.
-void AddRect(std::vector<TRect>& Rects, const TRect& Area, const TRect& Limit) {
-    const TRect R = IntersectRect(Area, Limit);
-    if (R.IsEmpty()) return;
-    for (const TRect& Old : Rects)
-        if (IntersectRect(Old, R) == R) return;
-    Rects.erase(std::remove_if(Rects.begin(), Rects.end(),
-                               [&](const TRect& Old) { return IntersectRect(Old, R) == Old; }),
-                Rects.end());
-    Rects.push_back(R);
-    if (Rects.size() > MaxDrawnRects) {
-        TRect All;
-        for (const TRect& Old : Rects) All = UnionRect(All, Old);
-        Rects.assign(1, All);
-    }
-}
-
-// How many THeldPresents live.
-int PresentsHeld = 0;
 
 std::vector<TCustomForm*>& AllForms() {
     static std::vector<TCustomForm*> Forms;
@@ -118,8 +90,7 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
     return Info;
 }
 
-TCustomForm::TCustomForm(TComponent* AOwner)
-    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
     FConstraints->OnChange = [this] { ConstraintsChanged(); };
     AllForms().push_back(this);
     SetBounds(0, 0, 320, 240);
@@ -137,6 +108,7 @@ TCustomForm::~TCustomForm() {
     FCaptureControl = FHoverControl = nullptr;
     auto& Forms = AllForms();
     Forms.erase(std::remove(Forms.begin(), Forms.end(), this), Forms.end());
+    FPixels.SetWindow(nullptr);
     FWindow.reset();
 }
 
@@ -209,7 +181,7 @@ void TCustomForm::BoundsChanged() {
     TWinControl::BoundsChanged();
     // A window that only moved keeps its pixels: a new size needs a buffer and a paint.
     if (Width() == FResizedWidth && Height() == FResizedHeight) return;
-    FBufferStale = true;
+    FPixels.Resize(Width(), Height());
     Invalidate();
     FResizedWidth = Width();
     FResizedHeight = Height();
@@ -264,6 +236,7 @@ void TCustomForm::CreateNativeWindow() {
     }
     FWindow = WindowSystem().CreateWindow(Caption(), B, FBorderStyle == bsNone);
     if (!FWindow) throw EOutOfResources("Cannot create a window for " + Name());
+    FPixels.SetWindow(FWindow.get());
     SendSizeLimits();
     UpdateShape();
 }
@@ -367,60 +340,14 @@ void TCustomForm::BeginWindowMove() {
 
 // Painting
 
-void TCustomForm::EnsureBuffer() {
-    if (FPainting) {
-        FBufferStale = true;
-        return;
-    }
-    FBufferStale = false;
-    const int W = Width(), H = Height();
-    if (W <= 0 || H <= 0) {
-        FBuffer.reset();
-        return;
-    }
-    if (FBuffer && FBuffer->w == W && FBuffer->h == H) return;
-    // A live resize changes the size at every step: the pixels are allocated only when the
-    // form outgrows them, then with room to grow (up to the screen), and kept when it shrinks.
-    const int OldW = FBuffer ? FBuffer->w : 0, OldH = FBuffer ? FBuffer->h : 0;
-    const bool Grows = !FStore || FStore->w < W || FStore->h < H;
-    if (Grows) {
-        const TRect Screen = WindowSystem().ScreenRect();
-        const auto Room = [](int Need, int Had, int Most) {
-            return std::max(Need, std::min(Had + Had / 4, Most));
-        };
-        SurfacePtr New = FStore ? CreateSurface(Room(W, FStore->w, Screen.Width()),
-                                                Room(H, FStore->h, Screen.Height()))
-                                : CreateSurface(W, H);
-        for (int Y = 0; Y < std::min(H, OldH); ++Y)
-            std::memcpy(Row(New.get(), Y), Row(FStore.get(), Y),
-                        static_cast<size_t>(std::min(W, OldW)) * 4);
-        FStore = std::move(New);
-    }
-    // What the old size did not cover is black, as in a new buffer (new pixels are black).
-    for (int Y = 0; !Grows && Y < H; ++Y) {
-        const int From = Y < OldH ? std::min(OldW, W) : 0;
-        std::fill(Row(FStore.get(), Y) + From, Row(FStore.get(), Y) + W, 0u);
-    }
-    FBuffer = SurfaceView(FStore.get(), W, H);
-}
-
 SDL_Surface* TCustomForm::Buffer() {
     if (ComponentState() & csLoading) return nullptr;
-    if (FBufferStale) EnsureBuffer();
-    return FBuffer.get();
+    return FPixels.Surface();
 }
 
 TCanvas* TCustomForm::Canvas() {
-    if (!Buffer()) {
-        FCanvas->Unbind();
-        FCanvas->OnDrawn = nullptr;
-        return FCanvas.get();
-    }
-    TRect Clip = ClientRect();
-    if (FPainting) Clip = IntersectRect(Clip, FPaintClip);
-    FCanvas->Bind(FBuffer.get(), {0, 0}, Clip);
-    FCanvas->OnDrawn = [this](const TRect& R) { MarkDrawn(R); };
-    return FCanvas.get();
+    if (ComponentState() & csLoading) return FPixels.UnboundCanvas();
+    return FPixels.Canvas();
 }
 
 void TCustomForm::InvalidateRect(const TRect& R) {
@@ -435,89 +362,37 @@ void TCustomForm::Repaint() {
 }
 
 void TCustomForm::Update() {
-    if (FPainting) return; // what is invalid now is painted by the next cycle
+    if (FPixels.Painting()) return; // what is invalid now is painted by the next cycle
     const TRect Clip = IntersectRect(FInvalid, ClientRect());
     FInvalid = {};
     if (Clip.IsEmpty() || !Buffer()) return;
     {
-        TFlagGuard Cycle(FPainting);
-        FPaintClip = Clip;
+        const TBackingStore::TPaintCycle Cycle(FPixels, Clip);
         TCanvas* C = Canvas();
         C->Brush()->SetColor(Color());
         C->FillRect(Clip);
         if (OnPaint) OnPaint(this);
-        PaintChildren(this, Clip);
+        PaintChildren(Clip);
     }
-    if (FBufferStale) { // resized by the cycle itself
-        EnsureBuffer();
+    if (!FPixels.Painted(Clip)) { // resized by the cycle itself
         Invalidate();
         return;
     }
-    AddRect(FShowRects, Clip, ClientRect());
-    if (PresentsHeld == 0) FlushPresent();
+    if (!TBackingStore::PresentsHeld()) FlushPresent();
 }
 
-void TCustomForm::PaintChildren(TWinControl* Parent, const TRect& Clip) {
-    // Painting may change the list (a control may send itself to the back): go by a copy and
-    // skip what has left meanwhile.
-    std::vector<TControl*> List;
-    for (int I = 0; I < Parent->ControlCount(); ++I) List.push_back(Parent->Controls(I));
-    for (TControl* C : List) {
-        if (C->Parent() != Parent || !C->Visible()) continue;
-        const TPoint At = C->ClientOrigin();
-        const TRect Area = IntersectRect(::Bounds(At.X, At.Y, C->Width(), C->Height()), Clip);
-        if (Area.IsEmpty()) continue;
-        if (auto* W = dynamic_cast<TWinControl*>(C)) {
-            TCanvas* Surface = Canvas();
-            Surface->IntersectClip(Area);
-            Surface->Brush()->SetColor(W->Color());
-            Surface->FillRect(Area);
-            PaintChildren(W, Area);
-        } else {
-            C->PaintControl(Area);
-        }
-    }
-}
+void TCustomForm::MarkDrawn(const TRect& R) { FPixels.MarkDrawn(R); }
 
-void TCustomForm::MarkDrawn(const TRect& R) {
-    if (FPainting) return; // the cycle shows its whole clip
-    AddRect(FDrawnRects, R, ClientRect());
-}
-
-void TCustomForm::MarkExposed(const TRect& R) { AddRect(FShowRects, R, ClientRect()); }
-
-TCustomForm::THeldPresents::THeldPresents() { ++PresentsHeld; }
-TCustomForm::THeldPresents::~THeldPresents() { --PresentsHeld; }
+void TCustomForm::MarkExposed(const TRect& R) { FPixels.MarkExposed(R); }
 
 void TCustomForm::FlushPresent() {
     // The window takes its size before it is shown pixels of that size.
     SendBounds();
-    if (FShowRects.empty() && FDrawnRects.empty()) return;
-    if (!FWindow || !FShowing || !FBuffer) {
-        // A hidden form shows everything again when it is shown.
-        if (!FShowing) {
-            FShowRects.clear();
-            FDrawnRects.clear();
-        }
-        return;
-    }
-    const TPixelView View{static_cast<const uint32_t*>(FBuffer->pixels), FBuffer->w, FBuffer->h,
-                          FBuffer->pitch / 4};
-    // Drawing outside a paint cycle repeats much of what is shown already (a caption button
-    // drawn again in the look it has): only the pixels that differ go to the window.
-    std::vector<TRect> Rects = std::move(FShowRects);
-    FShowRects.clear();
-    const size_t Whole = Rects.size();
-    const TPixelView Shown = FWindow->Shown();
-    for (const TRect& R : FDrawnRects) {
-        if (std::any_of(Rects.begin(), Rects.begin() + static_cast<ptrdiff_t>(Whole),
-                        [&](const TRect& Old) { return IntersectRect(Old, R) == R; }))
-            continue;
-        const TRect Changed = Shown.Pixels != nullptr ? DifferingArea(View, Shown, R) : R;
-        if (!Changed.IsEmpty()) Rects.push_back(Changed);
-    }
-    FDrawnRects.clear();
-    if (!Rects.empty()) FWindow->Present(View, Rects);
+    // A hidden form shows everything again when it is shown.
+    if (!FShowing)
+        FPixels.Discard();
+    else
+        FPixels.Present();
 }
 
 // Mouse

@@ -1,17 +1,16 @@
 #pragma once
-// TCustomForm and TForm: top-level windows. A form owns a back buffer of its client size in the
-// window surface's format; its controls paint into it, and after each batch of events the window
-// shows the rectangles that changed. A form with TransparentColor set leaves its pixels of exactly
-// the key colour unshown (a shaped window).
+// TCustomForm and TForm: top-level windows. A form's pixels are its window's backing store
+// (TBackingStore); the form runs the paint cycle, its controls paint into the store, and after
+// each batch of events the window shows the rectangles that changed. A form with TransparentColor
+// set leaves its pixels of exactly the key colour unshown (a shaped window).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BackingStore.h"
 #include "WinControl.h"
-#include "../graphics/Bitmap.h"
-#include "../graphics/Canvas.h"
 
 class INativeWindow;
 
@@ -83,13 +82,7 @@ public:
     void FlushPresent(); // shows what was painted, exposed or changed since the last present
     // While one lives, a paint cycle that a handler runs (Repaint, Update) leaves the present to
     // whoever holds it: the application shows each form once, after a whole batch of events.
-    class THeldPresents {
-    public:
-        THeldPresents();
-        ~THeldPresents();
-        THeldPresents(const THeldPresents&) = delete;
-        THeldPresents& operator=(const THeldPresents&) = delete;
-    };
+    using THeldPresents = TBackingStore::THeldPresents;
 
     // Hands a window move to the window system: the pointer grab ends, and the window follows the
     // pointer until the button is released.
@@ -133,7 +126,6 @@ protected:
     virtual void DoShow();
 
 private:
-    void EnsureBuffer();
     // Sends bounds that wait for the end of a mouse handler to the window.
     void SendBounds();
     class THeldBounds; // holds them back for the length of a mouse handler
@@ -147,7 +139,6 @@ private:
     // control under it may be another one now.
     void PointerStill();
     void UpdateCursor();
-    void PaintChildren(TWinControl* Parent, const TRect& Clip);
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDesigned;
@@ -155,19 +146,11 @@ private:
     TColor FTransparentColorValue = clBlack;
     bool FShowing = false;
     std::unique_ptr<INativeWindow> FWindow;
-    SurfacePtr FStore;  // the back buffer's pixels: at least the client size, it only grows
-    SurfacePtr FBuffer; // the client size of FStore's pixels, at FStore's pitch
-    std::unique_ptr<TCanvas> FCanvas;
+    TBackingStore FPixels;
     TRect FInvalid;
     TControl* FCaptureControl = nullptr;
     TControl* FHoverControl = nullptr;
 
-    // Since the last present, neither list overlapping much: painted or exposed (shown whole),
-    // and drawn outside a paint cycle (shown where it differs from what the window shows).
-    std::vector<TRect> FShowRects, FDrawnRects;
-    TRect FPaintClip;
-    bool FPainting = false;
-    bool FBufferStale = false;    // the buffer is not of the client size yet
     bool FApplyingWindow = false; // following the native window: nothing goes back to it
     // In a mouse handler, bounds reach the window once, when it returns or before the window
     // is asked anything else: a change of width and height is one request.

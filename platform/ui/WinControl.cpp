@@ -121,6 +121,28 @@ TControl* TWinControl::ControlAtPos(TPoint P) const {
     return nullptr;
 }
 
+void TWinControl::PaintControl(const TRect& Clip) {
+    TCustomForm* Form = ParentForm();
+    if (Form == nullptr) return;
+    TCanvas* Surface = Form->Canvas();
+    Surface->IntersectClip(Clip);
+    Surface->Brush()->SetColor(Color());
+    Surface->FillRect(Clip);
+    PaintChildren(Clip);
+}
+
+void TWinControl::PaintChildren(const TRect& Clip) {
+    // Painting may change the list (a control may send itself to the back): go by a copy and
+    // skip what has left meanwhile.
+    const std::vector<TControl*> List = FControls;
+    const TPoint Origin = ClientOrigin();
+    for (TControl* C : List) {
+        if (C->Parent() != this || !C->Visible()) continue;
+        const TRect Area = IntersectRect(OffsetRect(C->BoundsRect(), Origin.X, Origin.Y), Clip);
+        if (!Area.IsEmpty()) C->PaintControl(Area);
+    }
+}
+
 void TWinControl::Loaded() {
     TControl::Loaded();
     for (TControl* C : FControls) C->UpdateAnchorRules();

@@ -27,12 +27,20 @@ public:
     // The topmost visible, enabled child control at P (client coordinates), or null.
     TControl* ControlAtPos(TPoint P) const;
 
+    // Fills the part of the control in Clip (form coordinates) with its colour, then paints its
+    // children over it.
+    void PaintControl(const TRect& Clip) override;
+
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
 
     void Loaded() override;
 
 protected:
+    // Paints the visible children that meet Clip (form coordinates) in z-order, each within its
+    // own bounds inside Clip: the clip only narrows on the way down, so no control paints outside
+    // its parent's part of the cycle.
+    void PaintChildren(const TRect& Clip);
     void BoundsChanged() override;
     void FontChanged() override;
     void ColorChanged() override;

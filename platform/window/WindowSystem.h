@@ -52,6 +52,14 @@ struct TPixelView {
     uint32_t At(int X, int Y) const { return Pixels[static_cast<size_t>(Y) * Pitch + X]; }
 };
 
+// Pixel memory a window lends its backing store (32-bit XRGB; Pitch counts pixels): the store
+// paints into it, and the window may show it from there. It is freed with the object.
+struct TPixelMemory {
+    virtual ~TPixelMemory() = default;
+    uint32_t* Pixels = nullptr;
+    int Width = 0, Height = 0, Pitch = 0;
+};
+
 // The smallest rectangle inside R that holds every pixel whose colour differs between A and B;
 // empty when none does. R is clipped to both views.
 TRect DifferingArea(const TPixelView& A, const TPixelView& B, const TRect& R);
@@ -92,6 +100,14 @@ public:
     // What the window shows, as it was last presented; an empty view when the window keeps no
     // copy it can vouch for (after a size change, until a present has covered it all).
     virtual TPixelView Shown() const = 0;
+    // Memory of at least Width x Height pixels of the window's own (memory shared with the display
+    // server, say) for its backing store to paint into; null, as by default, when the store is to
+    // allocate its own. What the memory holds is undefined.
+    virtual std::unique_ptr<TPixelMemory> LendPixels(int Width, int Height) {
+        (void)Width;
+        (void)Height;
+        return nullptr;
+    }
     // While enabled, the pixels shown in exactly the key colour are cut out of the window. The
     // mask follows what Present shows; disabling removes the shape.
     virtual void SetShape(bool Enabled, uint32_t KeyPixel) = 0;

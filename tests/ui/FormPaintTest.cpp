@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "TestPixels.h"
 #include "ui/GraphicControl.h"
 
 namespace {
@@ -306,4 +307,50 @@ TEST_F(FormPaint, ControlsInsideAControlPaintOverItAndWithinIt) {
         if (PtInRect(Rect(10, 10, 40, 30), {X, Y})) return clTeal;
         return clNavy;
     }));
+}
+
+// Each windowed control paints its children within its own part of the cycle: a grandchild that
+// runs past its parent and its grandparent shows only inside both, a later sibling paints over
+// them, and a repaint of part of the form paints nothing outside that part, at any depth.
+TEST_F(FormPaint, NestedControlsPaintOnlyWithinEveryParentAndTheCycle) {
+    TForm* F = NewForm(80, 60, clNavy);
+    auto* Outer = new TWinControl(F);
+    Outer->SetParent(F);
+    Outer->SetBounds(10, 10, 40, 30); // (10, 10)-(50, 40)
+    Outer->SetColor(clTeal);
+    auto* Middle = new TWinControl(F);
+    Middle->SetParent(Outer);
+    Middle->SetBounds(20, 10, 40, 40); // (30, 20)-(70, 60), seen in (30, 20)-(50, 40)
+    Middle->SetColor(clMaroon);
+    TColor Ink = clYellow;
+    auto* Inner = new TPaintBox(F);
+    Inner->SetParent(Middle);
+    Inner->SetBounds(10, 5, 60, 10); // (40, 25)-(100, 35), seen in (40, 25)-(50, 35)
+    Inner->OnPaint = [&](TObject*) {
+        Inner->Canvas()->Brush()->SetColor(Ink);
+        Inner->Canvas()->FillRect(Inner->ClientRect());
+    };
+    Swatch Over(F, Rect(45, 0, 60, 30), clLime);
+    F->Show();
+    Pump();
+    const auto Expected = [&](TColor InkSeen, const TRect& Inked) {
+        return [=](int X, int Y) -> TColor {
+            if (PtInRect(Rect(45, 0, 60, 30), {X, Y})) return clLime;
+            if (PtInRect(Inked, {X, Y})) return InkSeen;
+            if (PtInRect(Rect(40, 25, 50, 35), {X, Y})) return clYellow;
+            if (PtInRect(Rect(30, 20, 50, 40), {X, Y})) return clMaroon;
+            if (PtInRect(Rect(10, 10, 50, 40), {X, Y})) return clTeal;
+            return clNavy;
+        };
+    };
+    EXPECT_TRUE(ShowsEverywhere(Window(F), Expected(clYellow, {})));
+
+    Ink = clFuchsia;
+    F->InvalidateRect(Rect(0, 0, 44, 32));
+    Pump();
+    EXPECT_TRUE(ShowsEverywhere(Window(F), Expected(clFuchsia, Rect(40, 25, 44, 32))));
+    // Not painted outside the cycle either, shown or not.
+    for (const TPoint P : {TPoint{44, 26}, TPoint{41, 32}, TPoint{49, 34}})
+        EXPECT_EQ(PixelToColor(TestPixels::GetPixel(F->Buffer(), P.X, P.Y)), clYellow)
+            << P.X << ", " << P.Y;
 }

@@ -1,0 +1,195 @@
+#include "ui/BackingStore.h"
+
+#include <SDL_surface.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "core/Exception.h"
+#include "window/WindowSystem.h"
+
+namespace {
+// More rectangles than this waiting for a present are merged into one.
+constexpr size_t MaxDrawnRects = 16;
+
+// Adds R (clipped to Limit) to rectangles waiting for a present: one that holds it already
+// takes it, ones it holds go.
+void AddRect(std::vector<TRect>& Rects, const TRect& Area, const TRect& Limit) {
+    const TRect R = IntersectRect(Area, Limit);
+    if (R.IsEmpty()) return;
+    for (const TRect& Old : Rects)
+        if (IntersectRect(Old, R) == R) return;
+    Rects.erase(std::remove_if(Rects.begin(), Rects.end(),
+                               [&](const TRect& Old) { return IntersectRect(Old, R) == Old; }),
+                Rects.end());
+    Rects.push_back(R);
+    if (Rects.size() > MaxDrawnRects) {
+        TRect All;
+        for (const TRect& Old : Rects) All = UnionRect(All, Old);
+        Rects.assign(1, All);
+    }
+}
+
+// How many THeldPresents live.
+int PresentsHeldCount = 0;
+
+// A surface over memory a window lent.
+SurfacePtr SurfaceOver(const TPixelMemory& Memory) {
+    SurfacePtr S(SDL_CreateRGBSurfaceWithFormatFrom(Memory.Pixels, Memory.Width, Memory.Height, 32,
+                                                    Memory.Pitch * 4, SDL_PIXELFORMAT_RGB888));
+    if (!S)
+        throw EOutOfResources(std::string("Cannot paint into a window's memory: ") +
+                              SDL_GetError());
+    return S;
+}
+} // namespace
+
+TBackingStore::TBackingStore() : FCanvas(std::make_unique<TCanvas>()) {}
+
+TBackingStore::~TBackingStore() = default;
+
+void TBackingStore::SetWindow(INativeWindow* Window) {
+    FWindow = Window;
+    if (!FStore || FPainting) return;
+    auto Lent = Borrow(FStore->w, FStore->h);
+    if (!Lent) return;
+    const int W = FView ? FView->w : 0, H = FView ? FView->h : 0;
+    SurfacePtr Store = SurfaceOver(*Lent);
+    Replace(std::move(Store), std::move(Lent), W, H);
+    if (W > 0) FView = SurfaceView(FStore.get(), W, H);
+}
+
+std::unique_ptr<TPixelMemory> TBackingStore::Borrow(int W, int H) const {
+    if (FWindow == nullptr) return nullptr;
+    auto Lent = FWindow->LendPixels(W, H);
+    // Memory that cannot hold the pixels is not taken.
+    if (Lent && (Lent->Pixels == nullptr || Lent->Width < W || Lent->Height < H ||
+                 Lent->Pitch < Lent->Width))
+        Lent.reset();
+    return Lent;
+}
+
+void TBackingStore::Replace(SurfacePtr Store, std::unique_ptr<TPixelMemory> Lent, int KeepW,
+                            int KeepH) {
+    for (int Y = 0; Y < KeepH; ++Y)
+        std::memcpy(Row(Store.get(), Y), Row(FStore.get(), Y), static_cast<size_t>(KeepW) * 4);
+    FView.reset();
+    FStore = std::move(Store);
+    FLent = std::move(Lent);
+}
+
+void TBackingStore::Resize(int Width, int Height) {
+    FWidth = std::max(0, Width);
+    FHeight = std::max(0, Height);
+    FStale = true;
+}
+
+void TBackingStore::Fit() {
+    FStale = false;
+    const int W = FWidth, H = FHeight;
+    if (W <= 0 || H <= 0) {
+        FView.reset();
+        return;
+    }
+    if (FView && FView->w == W && FView->h == H) return;
+    // A live resize changes the size at every step: the pixels are allocated only when the
+    // client outgrows them, then with room to grow (up to the screen), and kept when it shrinks.
+    const int OldW = FView ? FView->w : 0, OldH = FView ? FView->h : 0;
+    const bool Grows = !FStore || FStore->w < W || FStore->h < H;
+    bool Black = false; // all that the old size did not cover is black already
+    if (Grows) {
+        const TRect Screen = WindowSystem().ScreenRect();
+        const auto Room = [](int Need, int Had, int Most) {
+            return std::max(Need, std::min(Had + Had / 4, Most));
+        };
+        const int StoreW = FStore ? Room(W, FStore->w, Screen.Width()) : W;
+        const int StoreH = FStore ? Room(H, FStore->h, Screen.Height()) : H;
+        auto Lent = Borrow(StoreW, StoreH);
+        SurfacePtr Store = Lent ? SurfaceOver(*Lent) : CreateSurface(StoreW, StoreH);
+        Black = !Lent; // a new surface of our own is black; lent memory holds anything
+        Replace(std::move(Store), std::move(Lent), std::min(W, OldW), std::min(H, OldH));
+    }
+    // What the old size did not cover is black, as in a new store.
+    for (int Y = 0; !Black && Y < H; ++Y) {
+        const int From = Y < OldH ? std::min(OldW, W) : 0;
+        std::fill(Row(FStore.get(), Y) + From, Row(FStore.get(), Y) + W, 0u);
+    }
+    FView = SurfaceView(FStore.get(), W, H);
+}
+
+SDL_Surface* TBackingStore::Surface() {
+    if (FStale && !FPainting) Fit();
+    return FView.get();
+}
+
+TCanvas* TBackingStore::Canvas() {
+    if (Surface() == nullptr) return UnboundCanvas();
+    TRect Clip = Client();
+    if (FPainting) Clip = IntersectRect(Clip, FPaintClip);
+    FCanvas->Bind(FView.get(), {0, 0}, Clip);
+    FCanvas->OnDrawn = [this](const TRect& R) { MarkDrawn(R); };
+    return FCanvas.get();
+}
+
+TCanvas* TBackingStore::UnboundCanvas() {
+    FCanvas->Unbind();
+    FCanvas->OnDrawn = nullptr;
+    return FCanvas.get();
+}
+
+TBackingStore::TPaintCycle::TPaintCycle(TBackingStore& Store, const TRect& Clip) : FStore(Store) {
+    FStore.Surface(); // the pixels take the size the cycle begins with
+    FStore.FPainting = true;
+    FStore.FPaintClip = Clip;
+}
+
+TBackingStore::TPaintCycle::~TPaintCycle() { FStore.FPainting = false; }
+
+bool TBackingStore::Painted(const TRect& Clip) {
+    if (FStale) { // resized by the cycle itself
+        Fit();
+        return false;
+    }
+    AddRect(FShowRects, Clip, Client());
+    return true;
+}
+
+void TBackingStore::MarkDrawn(const TRect& R) {
+    if (FPainting) return; // the cycle shows its whole clip
+    AddRect(FDrawnRects, R, Client());
+}
+
+void TBackingStore::MarkExposed(const TRect& R) { AddRect(FShowRects, R, Client()); }
+
+void TBackingStore::Discard() {
+    FShowRects.clear();
+    FDrawnRects.clear();
+}
+
+void TBackingStore::Present() {
+    if ((FShowRects.empty() && FDrawnRects.empty()) || FWindow == nullptr || !FView) return;
+    const TPixelView View{static_cast<const uint32_t*>(FView->pixels), FView->w, FView->h,
+                          FView->pitch / 4};
+    // Drawing outside a paint cycle repeats much of what is shown already (a caption button
+    // drawn again in the look it has): only the pixels that differ go to the window.
+    std::vector<TRect> Rects = std::move(FShowRects);
+    FShowRects.clear();
+    const size_t Whole = Rects.size();
+    const TPixelView Shown = FWindow->Shown();
+    for (const TRect& R : FDrawnRects) {
+        if (std::any_of(Rects.begin(), Rects.begin() + static_cast<ptrdiff_t>(Whole),
+                        [&](const TRect& Old) { return IntersectRect(Old, R) == R; }))
+            continue;
+        const TRect Changed = Shown.Pixels != nullptr ? DifferingArea(View, Shown, R) : R;
+        if (!Changed.IsEmpty()) Rects.push_back(Changed);
+    }
+    FDrawnRects.clear();
+    if (!Rects.empty()) FWindow->Present(View, Rects);
+}
+
+TBackingStore::THeldPresents::THeldPresents() { ++PresentsHeldCount; }
+TBackingStore::THeldPresents::~THeldPresents() { --PresentsHeldCount; }
+
+bool TBackingStore::PresentsHeld() { return PresentsHeldCount > 0; }

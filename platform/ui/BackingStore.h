@@ -1,0 +1,108 @@
+#pragma once
+// TBackingStore: the pixels of one window, apart from what paints them. It keeps a pixel store of
+// at least the window's client size (32-bit XRGB), a canvas on it, and the rectangles to show, and
+// hands them to its native window after each batch of events: rectangles painted or exposed
+// whole, rectangles drawn outside a paint cycle only where their pixels changed.
+//
+// The store only grows (with a quarter more room, up to the screen) and is kept when the client
+// shrinks, so a live-resize step costs no allocation or copy; it is allocated when the pixels are
+// first asked for. A window may lend the memory (INativeWindow::LendPixels): the store then
+// paints into the window's memory, and otherwise into its own.
+#include <memory>
+#include <vector>
+
+#include "../graphics/Canvas.h"
+#include "../graphics/Rect.h"
+#include "../graphics/Surface.h"
+
+class INativeWindow;
+struct TPixelMemory;
+
+class TBackingStore {
+public:
+    TBackingStore();
+    ~TBackingStore();
+    TBackingStore(const TBackingStore&) = delete;
+    TBackingStore& operator=(const TBackingStore&) = delete;
+
+    // The window the pixels are shown in (not owned; null for none). Pixels already allocated
+    // move into the window's memory when it lends some.
+    void SetWindow(INativeWindow* Window);
+
+    // The client size. The pixels take it when they are next asked for, and not during a paint
+    // cycle: a cycle paints on the pixels it began with.
+    void Resize(int Width, int Height);
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    // The client-size pixels; null for an empty size.
+    SDL_Surface* Surface();
+    // A canvas on the whole of the pixels, clipped to the cycle's area during a paint cycle;
+    // what it draws outside a cycle is marked drawn. Without pixels it draws nothing.
+    TCanvas* Canvas();
+    // The same canvas bound to no pixels: for a window that must not draw (nor allocate) yet.
+    TCanvas* UnboundCanvas();
+
+    // A paint cycle over Clip for as long as one lives, on pixels of the size it begins with;
+    // cycles do not nest.
+    class TPaintCycle {
+    public:
+        TPaintCycle(TBackingStore& Store, const TRect& Clip);
+        ~TPaintCycle();
+        TPaintCycle(const TPaintCycle&) = delete;
+        TPaintCycle& operator=(const TPaintCycle&) = delete;
+
+    private:
+        TBackingStore& FStore;
+    };
+    bool Painting() const { return FPainting; }
+    // A finished cycle painted Clip: it is shown whole. False, with nothing to show, when the
+    // size changed during the cycle: the pixels take the new size and want a paint of their own.
+    bool Painted(const TRect& Clip);
+
+    // Drawn outside a paint cycle: shown where it differs from what the window shows. Ignored
+    // during a cycle, which shows its whole area.
+    void MarkDrawn(const TRect& R);
+    // The window lost what it showed there: shown whole.
+    void MarkExposed(const TRect& R);
+    // Hands what was painted, exposed or changed since the last present to the window; kept
+    // until there are a window and pixels to show.
+    void Present();
+    // Forgets what waits for a present (a hidden window shows everything again when shown).
+    void Discard();
+
+    // While one lives, a paint cycle run by a handler leaves the present to whoever holds it:
+    // the application presents each window once, after a whole batch of events.
+    class THeldPresents {
+    public:
+        THeldPresents();
+        ~THeldPresents();
+        THeldPresents(const THeldPresents&) = delete;
+        THeldPresents& operator=(const THeldPresents&) = delete;
+    };
+    static bool PresentsHeld();
+
+private:
+    // Gives the pixels the client size.
+    void Fit();
+    // Makes Store (over Lent's memory, when given) the store, with the top-left KeepW x KeepH
+    // of the pixels as they were.
+    void Replace(SurfacePtr Store, std::unique_ptr<TPixelMemory> Lent, int KeepW, int KeepH);
+    // Memory of the window's for at least W x H pixels, or null.
+    std::unique_ptr<TPixelMemory> Borrow(int W, int H) const;
+    TRect Client() const { return Rect(0, 0, FWidth, FHeight); }
+
+    INativeWindow* FWindow = nullptr;
+    int FWidth = 0, FHeight = 0;
+    bool FStale = false; // the pixels are not of the client size yet
+    // Declared in the order they depend on each other: a view goes before its store, a store
+    // before the memory under it.
+    std::unique_ptr<TPixelMemory> FLent; // the window's memory under FStore, or null
+    SurfacePtr FStore;                   // at least the client size; it only grows
+    SurfacePtr FView;                    // the client size of FStore's pixels, at its pitch
+    std::unique_ptr<TCanvas> FCanvas;
+    bool FPainting = false;
+    TRect FPaintClip;
+    // Since the last present, neither list overlapping much: painted or exposed (shown whole),
+    // and drawn outside a paint cycle (shown where it differs from what the window shows).
+    std::vector<TRect> FShowRects, FDrawnRects;
+};
