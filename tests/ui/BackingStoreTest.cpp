@@ -52,6 +52,9 @@ public:
     void Minimize() override { FInner->Minimize(); }
     void Restore() override { FInner->Restore(); }
     void ShowNormal() override { FInner->ShowNormal(); }
+    TNativeWindowState State() const override { return FInner->State(); }
+    TRect RestoreBounds() const override { return FInner->RestoreBounds(); }
+    void SetRestoreBounds(const TRect& B) override { FInner->SetRestoreBounds(B); }
     void Present(const TPixelView& B, const std::vector<TRect>& R) override {
         FInner->Present(B, R);
     }
