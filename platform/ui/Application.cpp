@@ -96,7 +96,13 @@ const TClassInfo& TApplication::StaticClassInfo() {
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
-TApplication::~TApplication() { FMainForm = nullptr; }
+TApplication::~TApplication() { SetMainForm(nullptr); }
+
+void TApplication::SetMainForm(TCustomForm* Form) {
+    if (FMainForm != nullptr) FMainForm->FEndsProgram = nullptr;
+    FMainForm = Form;
+    if (Form != nullptr) Form->FEndsProgram = [this] { Terminate(); };
+}
 
 void TApplication::Initialize() {
     if (WindowSystemInstalled()) return;
@@ -124,7 +130,7 @@ void TApplication::Run() {
         FMainForm->Show();
         while (!FTerminated) HandleMessage();
     }
-    FMainForm = nullptr;
+    SetMainForm(nullptr);
     while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
 }
 

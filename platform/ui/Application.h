@@ -26,7 +26,7 @@ public:
     template <class T> void CreateForm(T** Reference) {
         T* Form = new T(this);
         *Reference = Form;
-        if (FMainForm == nullptr) FMainForm = Form;
+        if (FMainForm == nullptr) SetMainForm(Form);
         Form->AfterConstruction();
     }
     // Shows the main form and handles events until Terminate; then the application frees its
@@ -58,6 +58,8 @@ private:
     // The event that ends a batch starts the next one: it waits here.
     bool TakeNext(TWindowEvent& Event);
     void PaintDue();
+    // Makes the form (or none) the main form: closing it ends the program.
+    void SetMainForm(TCustomForm* Form);
     TCustomForm* FMainForm = nullptr;
     std::optional<TWindowEvent> FNext; // taken from the queue, not yet dispatched
     unsigned FButtons = 0;             // mouse buttons held, as TWindowEvent::Buttons

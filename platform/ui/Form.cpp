@@ -6,7 +6,6 @@
 #include "core/Exception.h"
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
-#include "ui/Application.h"
 #include "streaming/FormStream.h"
 #include "window/WindowSystem.h"
 
@@ -272,10 +271,8 @@ void TCustomForm::Close() {
     TCloseAction Action = caHide;
     if (OnClose) OnClose(this, Action);
     if (Action == caNone) return;
-    TApplication* App = dynamic_cast<TApplication*>(Owner());
-    if (App == nullptr) App = Application;
-    if (App != nullptr && App->MainForm() == this) {
-        App->Terminate();
+    if (FEndsProgram) {
+        FEndsProgram();
         return;
     }
     if (Action == caMinimize)

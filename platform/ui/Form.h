@@ -4,6 +4,7 @@
 // each batch of events the window shows the rectangles that changed. A form with TransparentColor
 // set leaves its pixels of exactly the key colour unshown (a shaped window).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,6 +141,9 @@ private:
     void PointerStill();
     void UpdateCursor();
 
+    friend class TApplication;
+    // Set while the form is an application's main form: closing it ends the program.
+    std::function<void()> FEndsProgram;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDesigned;
     bool FTransparentColor = false;
