@@ -30,16 +30,9 @@ const TClassInfo& TGraphic::StaticClassInfo() {
 }
 
 std::vector<uint8_t> ReadGraphicFile(const std::string& FileName) {
-    TRegularFile File(FileName);
-    if (!File.IsOpen()) throw EFOpenError("Cannot open file \"" + FileName + "\". " + File.Error());
-    if (File.Size() > static_cast<uint64_t>(MaxGraphicFileSize))
-        throw EInvalidGraphic("The image file \"" + FileName + "\" is too large");
-    std::vector<uint8_t> Data(static_cast<size_t>(File.Size()));
-    // A file that shrank while it was read gives what it still holds.
-    const ptrdiff_t N = File.Read(Data.data(), Data.size());
-    if (N < 0) throw EFOpenError("Cannot read file \"" + FileName + "\". " + File.Error());
-    Data.resize(static_cast<size_t>(N));
-    return Data;
+    // No head to look at first: the whole file is needed.
+    return ReadGraphicFile(FileName, 0,
+                           [](const std::vector<uint8_t>&, uint64_t FileSize) { return FileSize; });
 }
 
 std::vector<uint8_t> ReadGraphicFile(const std::string& FileName, size_t HeadSize,
@@ -56,7 +49,7 @@ std::vector<uint8_t> ReadGraphicFile(const std::string& FileName, size_t HeadSiz
     };
     std::vector<uint8_t> Data;
     ReadMore(Data, std::min<uint64_t>(HeadSize, File.Size()));
-    if (Data.empty()) return Data;
+    if (Data.empty() && HeadSize > 0) return Data; // nothing to judge the rest by
     const uint64_t Until = std::min(Needed(Data, File.Size()), File.Size());
     if (Until > static_cast<uint64_t>(MaxGraphicFileSize))
         throw EInvalidGraphic("The image file \"" + FileName + "\" is too large");

@@ -91,6 +91,13 @@ protected:
         }
         ASSERT_TRUE(S.Painted(All));
     }
+    // Puts the store on the window at the window's size, paints it all in Color and shows it.
+    static void ShowPainted(TBackingStore& S, INativeWindow* Native, TColor Color) {
+        S.SetWindow(Native);
+        S.Resize(Native->Bounds().Width(), Native->Bounds().Height());
+        PaintAll(S, Color);
+        S.Present();
+    }
     static TColor At(TBackingStore& S, int X, int Y) {
         return PixelToColor(TestPixels::GetPixel(S.Surface(), X, Y));
     }
@@ -190,10 +197,7 @@ TEST_F(BackingStore, DrawingOutsideACycleIsShownWhereItChangedPixels) {
     auto Native = NewWindow(100, 80);
     THeadlessWindow& Window = HeadlessWindow(Native.get());
     TBackingStore S;
-    S.SetWindow(Native.get());
-    S.Resize(100, 80);
-    PaintAll(S, clNavy);
-    S.Present();
+    ShowPainted(S, Native.get(), clNavy);
     ASSERT_EQ(Window.Presents().size(), 1u);
     EXPECT_EQ(Window.Presents()[0], std::vector<TRect>{Rect(0, 0, 100, 80)});
     Window.ClearPresents();
@@ -234,10 +238,7 @@ TEST_F(BackingStore, ACycleShowsItsWholeAreaAndPaintsOnThePixelsItBeganWith) {
     auto Native = NewWindow(100, 80);
     THeadlessWindow& Window = HeadlessWindow(Native.get());
     TBackingStore S;
-    S.SetWindow(Native.get());
-    S.Resize(100, 80);
-    PaintAll(S, clNavy);
-    S.Present();
+    ShowPainted(S, Native.get(), clNavy);
     Window.ClearPresents();
 
     const TRect Clip = Rect(10, 10, 40, 30);
