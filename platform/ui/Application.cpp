@@ -72,6 +72,9 @@ bool JoinsBatch(TWindowEventKind Kind) {
     case TWindowEventKind::MouseLeave:
     case TWindowEventKind::CloseRequest:
     case TWindowEventKind::Quit:
+    case TWindowEventKind::KeyDown:
+    case TWindowEventKind::KeyUp:
+    case TWindowEventKind::MouseWheel:
         return false;
     }
     return false;
@@ -222,6 +225,9 @@ void TApplication::Dispatch(const TWindowEvent& E) {
             // The window keeps its state, and the form reads it there: the new bounds that
             // come with a change are what the form follows.
         case TWindowEventKind::Quit:
+        case TWindowEventKind::KeyDown:
+        case TWindowEventKind::KeyUp:
+        case TWindowEventKind::MouseWheel:
             break;
         }
     });

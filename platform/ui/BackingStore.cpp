@@ -88,6 +88,7 @@ void TBackingStore::Resize(int Width, int Height) {
 
 void TBackingStore::Fit() {
     FStale = false;
+    if (FLent) FLent->BeforeWrite();
     const int W = FWidth, H = FHeight;
     if (W <= 0 || H <= 0) {
         FView.reset();
@@ -120,6 +121,8 @@ void TBackingStore::Fit() {
 }
 
 SDL_Surface* TBackingStore::Surface() {
+    // Whoever asks for the pixels may write them: not while the display server reads them.
+    if (FLent) FLent->BeforeWrite();
     if (FStale && !FPainting) Fit();
     return FView.get();
 }

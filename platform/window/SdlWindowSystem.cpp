@@ -3,8 +3,9 @@
 // the window-manager move, and the pointer events of a move without one. A lost connection to the
 // X server ends the process; SIGINT and SIGTERM end the event loop.
 #include "window/ShapeMask.h"
-#include "window/WindowState.h"
 #include "window/WindowSystem.h"
+#include "window/X11Shared.h"
+#include "window/X11Window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -92,116 +93,11 @@ TRect WorkAreaOf(TSdlContext& Context) {
     return *Context.WorkArea;
 }
 
-// The connection to the X server is gone and cannot come back. The exit path would free windows
-// through it, which can spin in the X library for ever: the process ends here instead.
-int ConnectionLost(Display* D) {
-    std::fprintf(stderr, "%s: lost the connection to the X server %s\n",
-                 program_invocation_short_name, DisplayString(D));
-    ::_exit(1);
-}
-
-// A protocol error is no reason to end the program, which is what Xlib does by default: it is
-// reported and the program goes on.
-int ProtocolError(Display* D, XErrorEvent* E) {
-    char Text[256] = {};
-    XGetErrorText(D, E->error_code, Text, sizeof Text);
-    std::fprintf(stderr, "%s: X error ignored: %s (request %d, resource 0x%lx)\n",
-                 program_invocation_short_name, Text, E->request_code, E->resourceid);
-    return 0;
-}
-
-// SIGINT and SIGTERM ask the program to end. Their handler notes the signal and writes a byte
-// into a pipe; the event loop waits on the X connection and on that pipe together, and answers
-// the signal with a Quit event. (SDL's own handlers only set a flag that its next look at the
-// queue turns into a quit: a signal that comes between that look and the wait can go unseen until
-// the next X event.) A signal the program ignores, or handles itself, is left as it is. PostQuit
-// wakes the wait through the same pipe, from any thread.
-int WakeRead = -1, WakeWrite = -1;
-volatile std::sig_atomic_t QuitSignal = 0;
-
-void OnQuitSignal(int Signal) {
-    const int Saved = errno;
-    QuitSignal = Signal;
-    const char Byte = 0;
-    [[maybe_unused]] const ssize_t Written = ::write(WakeWrite, &Byte, 1);
-    errno = Saved;
-}
-
-void Wake() {
-    const char Byte = 0;
-    [[maybe_unused]] const ssize_t Written = ::write(WakeWrite, &Byte, 1);
-}
-
-// The pipe outlives every window system of the process: a handler may run at any time.
-bool OpenWakePipe() {
-    if (WakeRead >= 0) return true;
-    int Fds[2];
-    if (::pipe2(Fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    WakeRead = Fds[0];
-    WakeWrite = Fds[1];
-    return true;
-}
-
-void DrainWakePipe() {
-    char Bytes[64];
-    while (::read(WakeRead, Bytes, sizeof Bytes) > 0) continue;
-}
-
 // Without an X connection to wait on (no window yet, or a video driver other than X11 chosen
 // by SDL_VIDEODRIVER), the loop looks at SDL's queue this often.
 constexpr int UnwatchedWaitMs = 10;
 
-// The window a window manager names on the root window as its own (EWMH), or None. A window
-// manager that ends leaves the name behind (openbox does, ended or killed), so the window is
-// looked for among the root's children, where it lives as long as its manager.
-::Window WindowManagerCheck(Display* D) {
-    const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", True);
-    if (Check == None) return None;
-    Atom Type = None;
-    int Format = 0;
-    unsigned long Count = 0, After = 0;
-    unsigned char* Data = nullptr;
-    const ::Window Root = DefaultRootWindow(D);
-    const int Result = XGetWindowProperty(D, Root, Check, 0, 1, False, XA_WINDOW, &Type, &Format,
-                                          &Count, &After, &Data);
-    ::Window Named = None;
-    if (Result == Success && Data != nullptr && Count > 0 && Format == 32)
-        Named = static_cast<::Window>(*reinterpret_cast<unsigned long*>(Data));
-    if (Data != nullptr) XFree(Data);
-    if (Named == None) return None;
-    ::Window Parent = None, *Children = nullptr;
-    unsigned Many = 0;
-    ::Window Top = None;
-    if (!XQueryTree(D, Root, &Top, &Parent, &Children, &Many)) return None;
-    const bool Lives = std::find(Children, Children + Many, Named) != Children + Many;
-    if (Children != nullptr) XFree(Children);
-    return Lives ? Named : None;
-}
-
-bool WindowManagerRuns(Display* D) { return WindowManagerCheck(D) != None; }
-
-// The pixels a present put into a window, for the X server's exposes that they answer.
-struct TPut {
-    ::Window Window;
-    unsigned long FirstRequest; // the serial of the present's first request
-    const std::vector<TRect>* Rects;
-};
-
-// An expose that the X server sent before it took pixels covering the exposed area: the pixels
-// have put back what was lost there.
-Bool AnsweredExpose(Display*, XEvent* E, XPointer Arg) {
-    const auto& Put = *reinterpret_cast<const TPut*>(Arg);
-    if (E->type != Expose || E->xexpose.window != Put.Window ||
-        static_cast<long>(E->xexpose.serial - Put.FirstRequest) >= 0)
-        return False;
-    const TRect R = Bounds(E->xexpose.x, E->xexpose.y, E->xexpose.width, E->xexpose.height);
-    const bool Covered = std::any_of(Put.Rects->begin(), Put.Rects->end(), [&](const TRect& Done) {
-        return IntersectRect(Done, R) == R;
-    });
-    return Covered ? True : False;
-}
-
-class TSdlWindow : public INativeWindow {
+class TSdlWindow : public TX11Window {
 public:
     TSdlWindow(std::shared_ptr<TSdlContext> Context, TWindowPtr Window)
         : FContext(std::move(Context)), FWindow(std::move(Window)),
@@ -209,12 +105,7 @@ public:
         FContext->Windows[FId] = this;
         Display* D = nullptr;
         if (XHandles(D, FXWindow)) FContext->XDisplay = D;
-        FNormalBounds = Bounds();
-        FStates.SetRestoreBounds(FNormalBounds);
-        // The window manager's own window ends with it: that is how the window learns that
-        // no one manages it any more.
-        if (FXWindow != 0 && (FManager = WindowManagerCheck(D)) != None)
-            XSelectInput(D, FManager, StructureNotifyMask);
+        StartStates();
     }
     ~TSdlWindow() override {
         EndMove();
@@ -240,16 +131,8 @@ public:
     }
 
     void SetBounds(const TRect& R) override {
-        // A position request waits for the window to get there: none is made for the place
-        // the window already has, as in every step of a live resize. While the window manager
-        // has a state change to make, the place is asked for all the same: leaving the
-        // maximized state, it would otherwise put the window back where it was before.
         const TRect Now = Bounds();
-        // Bounds set while the window manager takes the window out of the maximized state
-        // are where that ends: it would otherwise put the window where it was before.
-        if (FBackOwed) FStates.SetRestoreBounds(R);
-        if (FStateChangePending || R.Left != Now.Left || R.Top != Now.Top)
-            SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
+        if (NoteBoundsRequest(R, Now)) SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
         const int W = std::max(1, R.Width()), H = std::max(1, R.Height());
         if (W != Now.Width() || H != Now.Height()) FWholeShown = nullptr;
         SDL_SetWindowSize(FWindow.get(), W, H);
@@ -277,60 +160,6 @@ public:
 
     void Show() override { SDL_ShowWindow(FWindow.get()); }
     void Hide() override { SDL_HideWindow(FWindow.get()); }
-
-    // The machine takes each request at once. With a window manager running, the manager
-    // makes the change and reports it; without one, the window does what one would and reports
-    // it itself.
-    void Maximize() override {
-        FBackOwed = false;
-        const bool Changed = FStates.Apply(TWindowStateInput::Maximize, Bounds()).Changed();
-        if (HasWindowManager()) {
-            FStateChangePending = true;
-            SDL_MaximizeWindow(FWindow.get());
-            return;
-        }
-        if (!Changed) return;
-        SetBounds(WorkAreaOf(*FContext));
-        Synthesize(TWindowEventKind::Maximized);
-        SayState();
-    }
-
-    void Minimize() override {
-        if (HasWindowManager()) {
-            FStates.Follow(TWindowStateInput::Minimize);
-            FStateChangePending = true;
-            SDL_MinimizeWindow(FWindow.get());
-            return;
-        }
-        FStates.Apply(TWindowStateInput::Minimize, Bounds());
-        SDL_MinimizeWindow(FWindow.get());
-        Synthesize(TWindowEventKind::Minimized);
-    }
-
-    void Restore() override { Leave(TWindowStateInput::Restore, HasWindowManager()); }
-
-    TNativeWindowState State() const override { return FStates.State(); }
-    TRect RestoreBounds() const override { return FStates.RestoreBounds(); }
-    void SetRestoreBounds(const TRect& Bounds) override { FStates.SetRestoreBounds(Bounds); }
-
-    void ShowNormal() override {
-        const bool Managed = HasWindowManager();
-        // A window manager brings a minimized window back in the state it left: one that was
-        // maximized is told to leave that first, while it is still minimized.
-        if (Managed && FStates.State() == TNativeWindowState::Minimized &&
-            FStates.Remembered() == TNativeWindowState::Maximized) {
-            Display* D = nullptr;
-            ::Window W = 0;
-            if (XHandles(D, W))
-                AskWindowManager(
-                    D, W, "_NET_WM_STATE",
-                    {0, // remove
-                     static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
-                     static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
-                     1}); // an ordinary application asks
-        }
-        Leave(TWindowStateInput::Normal, Managed);
-    }
 
     void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override {
         SDL_Surface* Target = SDL_GetWindowSurface(FWindow.get());
@@ -364,15 +193,10 @@ public:
         Display* D = nullptr;
         ::Window W = 0;
         const bool Known = XHandles(D, W);
-        TPut Put{W, Known ? NextRequest(D) : 0, &Done};
+        const unsigned long FirstRequest = Known ? NextRequest(D) : 0;
         SDL_UpdateWindowSurfaceRects(FWindow.get(), Areas.data(), static_cast<int>(Areas.size()));
-        // The exposes already queued that these pixels answer would only have them shown again:
-        // a mask that grew exposes what it added, just before the pixels go out.
-        if (Known) {
-            XEvent Answered;
-            while (XCheckIfEvent(D, &Answered, AnsweredExpose, reinterpret_cast<XPointer>(&Put)))
-                continue;
-        }
+        // The exposes already queued that these pixels answer would only have them shown again.
+        if (Known) x11::DropAnsweredExposes(D, W, FirstRequest, Done);
     }
 
     // The window surface holds what was presented, once a present has covered all of it: SDL
@@ -418,9 +242,9 @@ public:
         // another button moves nothing.
         if (!FLeftPressed || !XHandles(D, W)) return;
         int RootX = 0, RootY = 0;
-        if (!PointerHeld(D, RootX, RootY)) return;
+        if (!x11::PointerHeld(D, RootX, RootY)) return;
         FMoveStart = {RootX, RootY};
-        if (WindowManagerRuns(D)) {
+        if (x11::WindowManagerRuns(D)) {
             FMove = TMove::Pending;
             return;
         }
@@ -480,7 +304,7 @@ public:
         Display* D = nullptr;
         ::Window W = 0;
         int RootX = 0, RootY = 0;
-        if (!XHandles(D, W) || !PointerHeld(D, RootX, RootY)) {
+        if (!XHandles(D, W) || !x11::PointerHeld(D, RootX, RootY)) {
             FMove = TMove::Idle;
             return;
         }
@@ -496,8 +320,9 @@ public:
     // expose carries none), and while the window moves by itself, the pointer's motion and the
     // left button's release, which put it where the pointer is.
     void SawXEvent(const XEvent& X) {
-        if (X.type == DestroyNotify && FManager != None && X.xdestroywindow.window == FManager) {
-            FManager = None;
+        if (X.type == DestroyNotify && Manager() != None && X.xdestroywindow.window == Manager()) {
+            ForgetManager();
+            FContext->WorkArea.reset();
             WindowManagerLeft();
             return;
         }
@@ -547,66 +372,13 @@ public:
     // of its own.
     std::vector<TRect> TakeExposed() { return std::exchange(FExposed, {}); }
 
-    // A state change SDL reports: the window manager's answer to a request, or a change it made
-    // on its own. After a restore SDL knows the window only as normal. A maximize the program
-    // did not ask for keeps the bounds the window had before it (its size and place are already
-    // the new ones); a restore the program asked for ends at the restore bounds.
-    void StateEvent(TWindowEventKind Kind) {
-        FStateChangePending = false;
-        if (Kind == TWindowEventKind::Maximized)
-            FStates.Apply(TWindowStateInput::Maximize, FNormalBounds);
-        if (Kind == TWindowEventKind::Minimized) FStates.Follow(TWindowStateInput::Minimize);
-        if (Kind != TWindowEventKind::Restored) return;
-        FStates.Follow(TWindowStateInput::Normal);
-        if (!std::exchange(FBackOwed, false)) return;
-        if (const TRect R = FStates.RestoreBounds(); R != Bounds()) SetBounds(R);
-    }
-
-    // The window manager has ended. It leaves the window where it chose (openbox ended with
-    // SIGTERM puts a maximized window back at its bounds from before, killed it leaves it at the
-    // maximized size) and the window's state property as it was. The window takes the state it
-    // really has, and says so in the property that the window manager kept.
-    void WindowManagerLeft() {
-        Display* D = nullptr;
-        ::Window W = 0;
-        XWindowAttributes A{};
-        FStateChangePending = false;
-        FBackOwed = false;
-        // A window that is not shown stays in the state it has: no one is left to show it.
-        if (!XHandles(D, W) || !XGetWindowAttributes(D, W, &A) || A.map_state != IsViewable) return;
-        FContext->WorkArea.reset();
-        const TRect Now = Bounds();
-        // A window that fills the work area, at its origin, stays maximized; any other is normal.
-        const bool Full = Now == WorkAreaOf(*FContext);
-        if (FStates.State() == TNativeWindowState::Minimized) {
-            FStates.Follow(TWindowStateInput::Normal);
-            Synthesize(TWindowEventKind::Restored);
-        }
-        if (Full && FStates.State() != TNativeWindowState::Maximized) {
-            FStates.Apply(TWindowStateInput::Maximize, FNormalBounds);
-            Synthesize(TWindowEventKind::Maximized);
-        } else if (!Full && FStates.State() == TNativeWindowState::Maximized) {
-            FStates.Follow(TWindowStateInput::Normal);
-            Synthesize(TWindowEventKind::Restored);
-        }
-        if (!Full) FNormalBounds = Now;
-        SayState(D, W);
-    }
-
-    // Where the window is, as the event translation sees it: while it is normal, these are the
-    // bounds a maximize by the window manager goes back from.
-    void Placed(const TRect& B) {
-        if (FStates.State() == TNativeWindowState::Normal && !FStateChangePending)
-            FNormalBounds = B;
-    }
-
     // The mask is not touched: the first present at the new size rebuilds and applies it, once.
     void SizeChanged() { FWholeShown = nullptr; }
 
 private:
     enum class TMove { Idle, Pending, Manual };
 
-    bool XHandles(Display*& D, ::Window& W) const {
+    bool XHandles(Display*& D, ::Window& W) const override {
         SDL_SysWMinfo Info;
         SDL_VERSION(&Info.version);
         if (!SDL_GetWindowWMInfo(FWindow.get(), &Info) || Info.subsystem != SDL_SYSWM_X11)
@@ -618,101 +390,17 @@ private:
 
     void EndMove() { FMove = TMove::Idle; }
 
-    bool HasWindowManager() const {
-        Display* D = nullptr;
-        ::Window W = 0;
-        return XHandles(D, W) && WindowManagerRuns(D);
-    }
-
-    static bool PointerHeld(Display* D, int& RootX, int& RootY) {
-        ::Window Root = 0, Child = 0;
-        int WinX = 0, WinY = 0;
-        unsigned Mask = 0;
-        if (!XQueryPointer(D, DefaultRootWindow(D), &Root, &Child, &RootX, &RootY, &WinX, &WinY,
-                           &Mask))
-            return false;
-        return (Mask & Button1Mask) != 0;
-    }
-
-    // Out of maximized or minimized, one step back (Restore) or to normal: a window manager
-    // does it and the machine follows; without one the window does it itself.
-    void Leave(TWindowStateInput Input, bool Managed) {
-        if (Managed) {
-            const bool Minimized = FStates.State() == TNativeWindowState::Minimized;
-            FBackOwed = FStates.Follow(Input).BackToRestoreBounds;
-            FStateChangePending = true;
-            SDL_RestoreWindow(FWindow.get());
-            // SDL maps again only a window it finds unmapped, and a restore that closely follows
-            // a minimize can come before the window manager has unmapped it: the window manager
-            // is asked as well, after what it is doing.
-            Display* D = nullptr;
-            ::Window W = 0;
-            if (Minimized && XHandles(D, W))
-                AskWindowManager(D, W, "_NET_ACTIVE_WINDOW",
-                                 {1, CurrentTime, 0, 0, 0}); // an application asks
-            return;
-        }
-        if (FStates.Apply(Input, Bounds()).BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
-        Synthesize(TWindowEventKind::Restored);
-        SayState();
-    }
-
-    // With no window manager the window's EWMH state property is the program's to keep: it
-    // says maximized exactly while the window is.
-    void SayState() {
-        Display* D = nullptr;
-        ::Window W = 0;
-        if (XHandles(D, W)) SayState(D, W);
-    }
-    void SayState(Display* D, ::Window W) {
-        const Atom Property = XInternAtom(D, "_NET_WM_STATE", False);
-        const Atom Vert = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-        const Atom Horz = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-        std::vector<Atom> States;
-        Atom Type = None;
-        int Format = 0;
-        unsigned long Count = 0, After = 0;
-        unsigned char* Data = nullptr;
-        if (XGetWindowProperty(D, W, Property, 0, 64, False, XA_ATOM, &Type, &Format, &Count,
-                               &After, &Data) == Success &&
-            Data != nullptr && Format == 32) {
-            const auto* Atoms = reinterpret_cast<const Atom*>(Data);
-            for (unsigned long I = 0; I < Count; ++I)
-                if (Atoms[I] != Vert && Atoms[I] != Horz) States.push_back(Atoms[I]);
-        }
-        if (Data != nullptr) XFree(Data);
-        if (FStates.State() == TNativeWindowState::Maximized)
-            States.insert(States.end(), {Vert, Horz});
-        XChangeProperty(D, W, Property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(States.data()),
-                        static_cast<int>(States.size()));
-        XFlush(D);
-    }
-
-    // A request to the window manager about W (an EWMH client message), which it takes from a
-    // minimized window too.
-    static void AskWindowManager(Display* D, ::Window W, const char* Message,
-                                 const std::array<long, 5>& Data) {
-        XEvent Request{};
-        Request.xclient.type = ClientMessage;
-        Request.xclient.window = W;
-        Request.xclient.message_type = XInternAtom(D, Message, False);
-        Request.xclient.format = 32;
-        for (size_t I = 0; I < Data.size(); ++I) Request.xclient.data.l[I] = Data[I];
-        XSendEvent(D, DefaultRootWindow(D), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &Request);
-        XFlush(D);
-    }
+    void RequestMaximize() override { SDL_MaximizeWindow(FWindow.get()); }
+    void RequestMinimize() override { SDL_MinimizeWindow(FWindow.get()); }
+    void RequestRestore() override { SDL_RestoreWindow(FWindow.get()); }
+    TRect WorkArea() const override { return WorkAreaOf(*FContext); }
+    void Report(TWindowEventKind Kind) override { Synthesize(Kind); }
 
     // The press's implicit grab would make the window manager ignore the request: end it, ask
     // for the move, and tell SDL the button went up, which it will not see otherwise.
     void StartWindowManagerMove(Display* D, ::Window W, int RootX, int RootY) {
         const ::Window Root = DefaultRootWindow(D);
-        XUngrabPointer(D, CurrentTime);
-        XFlush(D);
-        AskWindowManager(
-            D, W, "_NET_WM_MOVERESIZE",
-            {RootX, RootY, 8 /* move */, 1 /* button 1 */, 1 /* an ordinary application asks */});
+        x11::AskWindowManagerMove(D, W, RootX, RootY);
         const TRect B = Bounds();
         XEvent Release{};
         Release.xbutton.type = ButtonRelease;
@@ -758,14 +446,7 @@ private:
     void ApplyMask() {
         Display* D = nullptr;
         ::Window W = 0;
-        if (!XHandles(D, W) || FMask.Width() <= 0 || FMask.Height() <= 0) return;
-        const Pixmap Bits = XCreateBitmapFromData(
-            D, W, reinterpret_cast<const char*>(FMask.Bits().data()),
-            static_cast<unsigned>(FMask.Width()), static_cast<unsigned>(FMask.Height()));
-        if (Bits == None) return;
-        XShapeCombineMask(D, W, ShapeBounding, 0, 0, Bits, ShapeSet);
-        XFreePixmap(D, Bits);
-        XFlush(D);
+        if (XHandles(D, W) && FMask.Width() > 0 && FMask.Height() > 0) x11::ApplyShape(D, W, FMask);
     }
 
     void Synthesize(TWindowEventKind Kind) {
@@ -778,13 +459,6 @@ private:
     std::shared_ptr<TSdlContext> FContext;
     TWindowPtr FWindow;
     uint32_t FId;
-    TWindowStateMachine FStates;
-    // A state change asked of the window manager that it has not reported yet.
-    bool FStateChangePending = false;
-    // Out of maximized, the window manager's restore is to end at the restore bounds.
-    bool FBackOwed = false;
-    TRect FNormalBounds;      // see Placed
-    ::Window FManager = None; // the window manager's own window, watched for its end
     bool FShaped = false;
     uint32_t FKey = 0;
     TShapeMask FMask;
@@ -832,24 +506,6 @@ class TSdlWindowSystem : public IWindowSystem {
 public:
     TSdlWindowSystem() : FContext(std::make_shared<TSdlContext>()) {
         SDL_SetEventFilter(TakeXEvent, FContext.get());
-        for (const int Signal : {SIGINT, SIGTERM}) {
-            struct sigaction Old {};
-            if (::sigaction(Signal, nullptr, &Old) != 0 || (Old.sa_flags & SA_SIGINFO) != 0 ||
-                Old.sa_handler != SIG_DFL)
-                continue;
-            struct sigaction New {};
-            New.sa_handler = OnQuitSignal;
-            sigemptyset(&New.sa_mask);
-            New.sa_flags = SA_RESTART;
-            if (::sigaction(Signal, &New, nullptr) == 0) FSignals.push_back(Signal);
-        }
-    }
-    ~TSdlWindowSystem() override {
-        for (const int Signal : FSignals) {
-            struct sigaction Now {};
-            if (::sigaction(Signal, nullptr, &Now) == 0 && Now.sa_handler == OnQuitSignal)
-                std::signal(Signal, SIG_DFL);
-        }
     }
     TSdlWindowSystem(const TSdlWindowSystem&) = delete;
     TSdlWindowSystem& operator=(const TSdlWindowSystem&) = delete;
@@ -892,8 +548,7 @@ public:
     // request reports at once, and the expose the X server sent with the new size.
     bool PollEvent(TWindowEvent& Event) override {
         FContext->WorkArea.reset();
-        if (QuitSignal != 0) {
-            QuitSignal = 0;
+        if (x11::TQuitSignals::Take()) {
             Event = TWindowEvent{};
             Event.Kind = TWindowEventKind::Quit;
             return true;
@@ -907,7 +562,7 @@ public:
         SDL_Event Q{};
         Q.type = SDL_QUIT;
         SDL_PushEvent(&Q);
-        Wake();
+        x11::Wake();
     }
 
     void ShowMessage(const std::string& Title, const std::string& Text,
@@ -921,10 +576,10 @@ public:
     int CaptionButtonHeight() const override { return 18; }
 
     bool HasWindowManager() const override {
-        if (FContext->XDisplay != nullptr) return WindowManagerRuns(FContext->XDisplay);
+        if (FContext->XDisplay != nullptr) return x11::WindowManagerRuns(FContext->XDisplay);
         Display* D = XOpenDisplay(nullptr);
         if (D == nullptr) return false;
-        const bool Runs = WindowManagerRuns(D);
+        const bool Runs = x11::WindowManagerRuns(D);
         XCloseDisplay(D);
         return Runs;
     }
@@ -934,15 +589,14 @@ private:
     // signal, PostQuit) or the time is up. SDL's pump has emptied Xlib's queue; what came in since
     // ends the wait at once.
     void WaitReadable(int TimeoutMs) {
-        pollfd Watched[2] = {{WakeRead, POLLIN, 0}, {-1, POLLIN, 0}};
+        int Fd = -1;
         if (Display* D = FContext->XDisplay) {
             if (XEventsQueued(D, QueuedAfterFlush) > 0) return;
-            Watched[1].fd = ConnectionNumber(D);
+            Fd = ConnectionNumber(D);
         } else if (TimeoutMs < 0 || TimeoutMs > UnwatchedWaitMs) {
             TimeoutMs = UnwatchedWaitMs;
         }
-        ::poll(Watched, Watched[1].fd >= 0 ? 2 : 1, TimeoutMs);
-        DrainWakePipe();
+        x11::WaitReadable(Fd, TimeoutMs);
     }
 
     // The next event SDL or this backend holds, without asking the X server.
@@ -1080,12 +734,12 @@ private:
         default:
             return false;
         }
-        W->StateEvent(E.Kind);
+        W->StateReported(E.Kind);
         return true;
     }
 
     std::shared_ptr<TSdlContext> FContext;
-    std::vector<int> FSignals; // the signals whose handler this window system installed
+    x11::TQuitSignals FSignals;
 };
 
 // Why the X display cannot be used, as a line for the user: DISPLAY names a server that cannot
@@ -1116,7 +770,8 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem(std::string* Error) {
             return Fail("cannot open display: DISPLAY is not set");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
-    if (!OpenWakePipe()) return Fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+    if (!x11::OpenWakePipe())
+        return Fail(std::string("cannot make a pipe: ") + std::strerror(errno));
     // With no session bus to be found, libdbus (which SDL uses) tries to launch one for the
     // display, and leaks a buffer when that fails. Tell it there is none.
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
@@ -1131,13 +786,12 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem(std::string* Error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A close request goes to the form, which decides.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // The window system handles SIGINT and SIGTERM itself (see OnQuitSignal).
+    // The window system handles SIGINT and SIGTERM itself (see x11::TQuitSignals).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Set before SDL opens its connections: SDL keeps the error handler it finds and puts it back
     // when it closes them, and an error that arrives while it closes them (for a request about a
     // window already destroyed) must not meet Xlib's default handler, which ends the program.
-    XSetIOErrorHandler(ConnectionLost);
-    XSetErrorHandler(ProtocolError);
+    x11::InstallErrorHandlers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const std::string Reason = SDL_GetError();
         if (DriverChosen)

@@ -35,9 +35,16 @@ std::unique_ptr<IWindowSystem> CreateWindowSystem(std::string& Error) {
     const char* Asked = std::getenv("KORVEL_BACKEND");
     const std::string Backend = Asked != nullptr ? Asked : "";
     if (Backend == "headless") return std::make_unique<THeadlessWindowSystem>();
-    if (Backend.empty() || Backend == "sdl") return CreateSdlWindowSystem(&Error);
-    Error = "KORVEL_BACKEND is \"" + Backend + "\"; it names sdl or headless";
-    return nullptr;
+    if (Backend == "sdl") return CreateSdlWindowSystem(&Error);
+    if (Backend == "x11") return CreateX11WindowSystem(&Error);
+    if (!Backend.empty()) {
+        Error = "KORVEL_BACKEND is \"" + Backend + "\"; it names x11, sdl or headless";
+        return nullptr;
+    }
+    const char* Driver = std::getenv("SDL_VIDEODRIVER");
+    if (Driver != nullptr && *Driver != '\0' && std::strcmp(Driver, "x11") != 0)
+        return CreateSdlWindowSystem(&Error);
+    return CreateX11WindowSystem(&Error);
 }
 
 TRect DifferingArea(const TPixelView& A, const TPixelView& B, const TRect& R) {

@@ -22,7 +22,10 @@ enum class TWindowEventKind {
     Maximized,
     Minimized,
     Restored,
-    Quit, // the application is asked to end
+    Quit,       // the application is asked to end
+    KeyDown,    // Key, Text, Modifiers
+    KeyUp,      // Key, Modifiers
+    MouseWheel, // X, Y, WheelDelta, Modifiers
 };
 
 // Mouse buttons as events carry them, and as bits of TWindowEvent::Buttons.
@@ -41,6 +44,11 @@ struct TWindowEvent {
     int Clicks = 1;         // 2 for the second press of a double click
     unsigned Buttons = 0;   // buttons held during a move (ButtonBit)
     unsigned Modifiers = 0; // TWindowModifier bits
+    // The key's symbol: the seam's key codes are X's key symbols (XK_Escape 0xFF1B, XK_Return
+    // 0xFF0D, a letter as its Latin-1 code, ...).
+    unsigned Key = 0;
+    std::string Text;   // what a KeyDown types, in UTF-8; empty for none
+    int WheelDelta = 0; // notches: positive away from the user, negative toward
 };
 
 enum class TSystemCursor { Arrow, SizeNWSE, SizeAll, Hand };
@@ -58,6 +66,9 @@ struct TPixelMemory {
     virtual ~TPixelMemory() = default;
     uint32_t* Pixels = nullptr;
     int Width = 0, Height = 0, Pitch = 0;
+    // Returns once the memory may be written: the display server may still be reading what a
+    // present showed from it.
+    virtual void BeforeWrite() {}
 };
 
 // The smallest rectangle inside R that holds every pixel whose colour differs between A and B;
@@ -155,7 +166,11 @@ bool WindowSystemInstalled();
 // cannot be used; Error, when given, then says why as a line for the user, such as
 // `cannot open display ":9"`.
 std::unique_ptr<IWindowSystem> CreateSdlWindowSystem(std::string* Error = nullptr);
-// The window system a program runs on: the headless backend when the environment asks for it
-// with KORVEL_BACKEND=headless (tests, machines without a display), otherwise the SDL backend
-// (KORVEL_BACKEND unset or "sdl"). Null, with Error set, when that cannot start.
+// The native backend: windows on the X display that DISPLAY names, through Xlib. Null when the
+// display cannot be used, with Error as for CreateSdlWindowSystem.
+std::unique_ptr<IWindowSystem> CreateX11WindowSystem(std::string* Error = nullptr);
+// The window system a program runs on, as KORVEL_BACKEND names it: "x11" (the native backend),
+// "sdl" or "headless" (tests, machines without a display). Unset, the native backend where an X
+// display can be used, and the SDL backend where SDL_VIDEODRIVER names a driver of SDL's other
+// than X11. Null, with Error set, when the one chosen cannot start.
 std::unique_ptr<IWindowSystem> CreateWindowSystem(std::string& Error);

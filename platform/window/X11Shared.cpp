@@ -1,0 +1,221 @@
+#include "window/X11Shared.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+namespace x11 {
+namespace {
+
+int ConnectionLost(Display* D) {
+    std::fprintf(stderr, "%s: lost the connection to the X server %s\n",
+                 program_invocation_short_name, DisplayString(D));
+    ::_exit(1);
+}
+
+int ProtocolError(Display* D, XErrorEvent* E) {
+    char Text[256] = {};
+    XGetErrorText(D, E->error_code, Text, sizeof Text);
+    std::fprintf(stderr, "%s: X error ignored: %s (request %d, resource 0x%lx)\n",
+                 program_invocation_short_name, Text, E->request_code, E->resourceid);
+    return 0;
+}
+
+int WakeRead = -1, WakeWrite = -1;
+volatile std::sig_atomic_t QuitSignal = 0;
+
+void OnQuitSignal(int Signal) {
+    const int Saved = errno;
+    QuitSignal = Signal;
+    const char Byte = 0;
+    [[maybe_unused]] const ssize_t Written = ::write(WakeWrite, &Byte, 1);
+    errno = Saved;
+}
+
+void DrainWakePipe() {
+    char Bytes[64];
+    while (::read(WakeRead, Bytes, sizeof Bytes) > 0) continue;
+}
+
+} // namespace
+
+void InstallErrorHandlers() {
+    XSetIOErrorHandler(ConnectionLost);
+    XSetErrorHandler(ProtocolError);
+}
+
+TQuitSignals::TQuitSignals() {
+    for (const int Signal : {SIGINT, SIGTERM}) {
+        struct sigaction Old {};
+        if (::sigaction(Signal, nullptr, &Old) != 0 || (Old.sa_flags & SA_SIGINFO) != 0 ||
+            Old.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction New {};
+        New.sa_handler = OnQuitSignal;
+        sigemptyset(&New.sa_mask);
+        New.sa_flags = SA_RESTART;
+        if (::sigaction(Signal, &New, nullptr) == 0) FSignals.push_back(Signal);
+    }
+}
+
+TQuitSignals::~TQuitSignals() {
+    for (const int Signal : FSignals) {
+        struct sigaction Now {};
+        if (::sigaction(Signal, nullptr, &Now) == 0 && Now.sa_handler == OnQuitSignal)
+            std::signal(Signal, SIG_DFL);
+    }
+}
+
+bool TQuitSignals::Take() {
+    if (QuitSignal == 0) return false;
+    QuitSignal = 0;
+    return true;
+}
+
+bool OpenWakePipe() {
+    if (WakeRead >= 0) return true;
+    int Fds[2];
+    if (::pipe2(Fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    WakeRead = Fds[0];
+    WakeWrite = Fds[1];
+    return true;
+}
+
+void Wake() {
+    const char Byte = 0;
+    [[maybe_unused]] const ssize_t Written = ::write(WakeWrite, &Byte, 1);
+}
+
+void WaitReadable(int Fd, int TimeoutMs) {
+    pollfd Watched[2] = {{WakeRead, POLLIN, 0}, {Fd, POLLIN, 0}};
+    ::poll(Watched, Fd >= 0 ? 2 : 1, TimeoutMs);
+    DrainWakePipe();
+}
+
+::Window WindowManagerCheck(Display* D) {
+    const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", True);
+    if (Check == None) return None;
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    const ::Window Root = DefaultRootWindow(D);
+    const int Result = XGetWindowProperty(D, Root, Check, 0, 1, False, XA_WINDOW, &Type, &Format,
+                                          &Count, &After, &Data);
+    ::Window Named = None;
+    if (Result == Success && Data != nullptr && Count > 0 && Format == 32)
+        Named = static_cast<::Window>(*reinterpret_cast<unsigned long*>(Data));
+    if (Data != nullptr) XFree(Data);
+    if (Named == None) return None;
+    ::Window Parent = None, *Children = nullptr;
+    unsigned Many = 0;
+    ::Window Top = None;
+    if (!XQueryTree(D, Root, &Top, &Parent, &Children, &Many)) return None;
+    const bool Lives = std::find(Children, Children + Many, Named) != Children + Many;
+    if (Children != nullptr) XFree(Children);
+    return Lives ? Named : None;
+}
+
+void AskWindowManager(Display* D, ::Window W, const char* Message,
+                      const std::array<long, 5>& Data) {
+    XEvent Request{};
+    Request.xclient.type = ClientMessage;
+    Request.xclient.window = W;
+    Request.xclient.message_type = XInternAtom(D, Message, False);
+    Request.xclient.format = 32;
+    for (size_t I = 0; I < Data.size(); ++I) Request.xclient.data.l[I] = Data[I];
+    XSendEvent(D, DefaultRootWindow(D), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &Request);
+    XFlush(D);
+}
+
+void AskWindowManagerMove(Display* D, ::Window W, int RootX, int RootY) {
+    XUngrabPointer(D, CurrentTime);
+    AskWindowManager(
+        D, W, "_NET_WM_MOVERESIZE",
+        {RootX, RootY, 8 /* move */, 1 /* button 1 */, 1 /* an ordinary application asks */});
+}
+
+void SayMaximized(Display* D, ::Window W, bool Maximized) {
+    const Atom Property = XInternAtom(D, "_NET_WM_STATE", False);
+    const Atom Vert = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom Horz = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    std::vector<Atom> States;
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D, W, Property, 0, 64, False, XA_ATOM, &Type, &Format, &Count, &After,
+                           &Data) == Success &&
+        Data != nullptr && Format == 32) {
+        const auto* Atoms = reinterpret_cast<const Atom*>(Data);
+        for (unsigned long I = 0; I < Count; ++I)
+            if (Atoms[I] != Vert && Atoms[I] != Horz) States.push_back(Atoms[I]);
+    }
+    if (Data != nullptr) XFree(Data);
+    if (Maximized) States.insert(States.end(), {Vert, Horz});
+    XChangeProperty(D, W, Property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(States.data()),
+                    static_cast<int>(States.size()));
+    XFlush(D);
+}
+
+bool PointerHeld(Display* D, int& RootX, int& RootY) {
+    ::Window Root = 0, Child = 0;
+    int WinX = 0, WinY = 0;
+    unsigned Mask = 0;
+    if (!XQueryPointer(D, DefaultRootWindow(D), &Root, &Child, &RootX, &RootY, &WinX, &WinY, &Mask))
+        return false;
+    return (Mask & Button1Mask) != 0;
+}
+
+namespace {
+struct TPut {
+    ::Window Window;
+    unsigned long FirstRequest;
+    const std::vector<TRect>* Rects;
+};
+
+Bool AnsweredExpose(Display*, XEvent* E, XPointer Arg) {
+    const auto& Put = *reinterpret_cast<const TPut*>(Arg);
+    if (E->type != Expose || E->xexpose.window != Put.Window ||
+        static_cast<long>(E->xexpose.serial - Put.FirstRequest) >= 0)
+        return False;
+    const TRect R = Bounds(E->xexpose.x, E->xexpose.y, E->xexpose.width, E->xexpose.height);
+    const bool Covered = std::any_of(Put.Rects->begin(), Put.Rects->end(), [&](const TRect& Done) {
+        return IntersectRect(Done, R) == R;
+    });
+    return Covered ? True : False;
+}
+} // namespace
+
+void DropAnsweredExposes(Display* D, ::Window W, unsigned long FirstRequest,
+                         const std::vector<TRect>& Rects) {
+    TPut Put{W, FirstRequest, &Rects};
+    XEvent Answered;
+    while (XCheckIfEvent(D, &Answered, AnsweredExpose, reinterpret_cast<XPointer>(&Put))) continue;
+}
+
+void ApplyShape(Display* D, ::Window W, const TShapeMask& Mask) {
+    if (Mask.Width() <= 0 || Mask.Height() <= 0) {
+        XShapeCombineMask(D, W, ShapeBounding, 0, 0, None, ShapeSet);
+        XFlush(D);
+        return;
+    }
+    const Pixmap Bits = XCreateBitmapFromData(
+        D, W, reinterpret_cast<const char*>(Mask.Bits().data()),
+        static_cast<unsigned>(Mask.Width()), static_cast<unsigned>(Mask.Height()));
+    if (Bits == None) return;
+    XShapeCombineMask(D, W, ShapeBounding, 0, 0, Bits, ShapeSet);
+    XFreePixmap(D, Bits);
+    XFlush(D);
+}
+
+} // namespace x11

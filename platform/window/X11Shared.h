@@ -1,0 +1,70 @@
+#pragma once
+// What the two backends on X share: the handling of a lost connection and of protocol errors, the
+// quit signals and the wake-up pipe of the event wait, the window manager's presence, and the
+// EWMH requests and properties of a window. Internal to window/: it brings in Xlib.
+#include <X11/Xlib.h>
+
+#include <array>
+#include <vector>
+
+#include "window/ShapeMask.h"
+
+namespace x11 {
+
+// Puts the handlers in place: a lost connection ends the process with a message (the exit path
+// would free windows through it, which can spin in Xlib for ever), and a protocol error is
+// reported on stderr and the program goes on. Set before any connection is opened.
+void InstallErrorHandlers();
+
+// SIGINT and SIGTERM ask the program to end. Their handler notes the signal and writes a byte into
+// a pipe; the event loop waits on the X connection and on that pipe together, and answers the
+// signal with a Quit event. A signal the program ignores or handles itself is left as it is.
+// PostQuit wakes the wait through the same pipe, from any thread.
+class TQuitSignals {
+public:
+    TQuitSignals();  // installs the handlers where the defaults are in place
+    ~TQuitSignals(); // and takes them away again
+    TQuitSignals(const TQuitSignals&) = delete;
+    TQuitSignals& operator=(const TQuitSignals&) = delete;
+    // True once for each quit signal received.
+    static bool Take();
+
+private:
+    std::vector<int> FSignals;
+};
+// The pipe outlives every window system of the process: a handler may run at any time. False
+// when it cannot be made.
+bool OpenWakePipe();
+void Wake();
+// Sleeps until Fd (the X connection; -1 for none) has something to read, the wake-up pipe is
+// written, or TimeoutMs (negative: no limit) is up.
+void WaitReadable(int Fd, int TimeoutMs);
+
+// The window a window manager names on the root window as its own (EWMH), or None. A window
+// manager that ends leaves the name behind, so the window is looked for among the root's
+// children, where it lives as long as its manager.
+::Window WindowManagerCheck(Display* D);
+inline bool WindowManagerRuns(Display* D) { return WindowManagerCheck(D) != None; }
+
+// An EWMH client message about W to the window manager, which takes it from a minimized window
+// too.
+void AskWindowManager(Display* D, ::Window W, const char* Message, const std::array<long, 5>& Data);
+// An ordinary application's request of the window manager to move W with the pointer from
+// (RootX, RootY): the press's implicit grab, which would make the manager ignore it, ends first.
+void AskWindowManagerMove(Display* D, ::Window W, int RootX, int RootY);
+// Keeps the maximized states of W's _NET_WM_STATE as given, the others as they are: with no
+// window manager running the property is the program's to keep.
+void SayMaximized(Display* D, ::Window W, bool Maximized);
+// Where the pointer is on the screen; true while the left button is held.
+bool PointerHeld(Display* D, int& RootX, int& RootY);
+
+// The exposes of W already in Xlib's queue that the X server sent before it took the pixels of
+// Rects (requests from FirstRequest on): those pixels answer them, and they are dropped. A shape
+// that grows exposes what it adds just before the pixels go out.
+void DropAnsweredExposes(Display* D, ::Window W, unsigned long FirstRequest,
+                         const std::vector<TRect>& Rects);
+
+// Sets W's bounding shape to Mask; an empty mask removes the shape.
+void ApplyShape(Display* D, ::Window W, const TShapeMask& Mask);
+
+} // namespace x11

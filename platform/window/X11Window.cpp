@@ -1,0 +1,151 @@
+#include "window/X11Window.h"
+
+#include "window/X11Shared.h"
+
+#include <utility>
+
+void TX11Window::StartStates() {
+    FNormalBounds = Bounds();
+    FStates.SetRestoreBounds(FNormalBounds);
+    Display* D = nullptr;
+    ::Window W = 0;
+    // The window manager's own window ends with it: that is how the window learns that no one
+    // manages it any more.
+    if (XHandles(D, W) && (FManager = x11::WindowManagerCheck(D)) != None)
+        XSelectInput(D, FManager, StructureNotifyMask);
+}
+
+bool TX11Window::HasWindowManager() const {
+    Display* D = nullptr;
+    ::Window W = 0;
+    return XHandles(D, W) && x11::WindowManagerRuns(D);
+}
+
+bool TX11Window::NoteBoundsRequest(const TRect& R, const TRect& Now) {
+    // Bounds set while the window manager takes the window out of the maximized state are where
+    // that ends.
+    if (FBackOwed) FStates.SetRestoreBounds(R);
+    return FStateChangePending || R.Left != Now.Left || R.Top != Now.Top;
+}
+
+// The machine takes each request at once. With a window manager running, the manager makes the
+// change and reports it; without one, the window does what one would and reports it itself.
+void TX11Window::Maximize() {
+    FBackOwed = false;
+    const bool Changed = FStates.Apply(TWindowStateInput::Maximize, Bounds()).Changed();
+    if (HasWindowManager()) {
+        FStateChangePending = true;
+        RequestMaximize();
+        return;
+    }
+    if (!Changed) return;
+    SetBounds(WorkArea());
+    Report(TWindowEventKind::Maximized);
+    SayState();
+}
+
+void TX11Window::Minimize() {
+    if (HasWindowManager()) {
+        FStates.Follow(TWindowStateInput::Minimize);
+        FStateChangePending = true;
+        RequestMinimize();
+        return;
+    }
+    FStates.Apply(TWindowStateInput::Minimize, Bounds());
+    RequestMinimize();
+    Report(TWindowEventKind::Minimized);
+}
+
+void TX11Window::Restore() { Leave(TWindowStateInput::Restore, HasWindowManager()); }
+
+void TX11Window::ShowNormal() {
+    const bool Managed = HasWindowManager();
+    // A window manager brings a minimized window back in the state it left: one that was
+    // maximized is told to leave that first, while it is still minimized.
+    Display* D = nullptr;
+    ::Window W = 0;
+    if (Managed && FStates.State() == TNativeWindowState::Minimized &&
+        FStates.Remembered() == TNativeWindowState::Maximized && XHandles(D, W))
+        x11::AskWindowManager(
+            D, W, "_NET_WM_STATE",
+            {0, // remove
+             static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+             static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
+             1}); // an ordinary application asks
+    Leave(TWindowStateInput::Normal, Managed);
+}
+
+void TX11Window::Leave(TWindowStateInput Input, bool Managed) {
+    if (Managed) {
+        const bool Minimized = FStates.State() == TNativeWindowState::Minimized;
+        FBackOwed = FStates.Follow(Input).BackToRestoreBounds;
+        FStateChangePending = true;
+        RequestRestore();
+        // A restore that closely follows a minimize can come before the window manager has
+        // unmapped the window, and a request to map it again then goes unseen: the window manager
+        // is asked as well, after what it is doing.
+        Display* D = nullptr;
+        ::Window W = 0;
+        if (Minimized && XHandles(D, W))
+            x11::AskWindowManager(D, W, "_NET_ACTIVE_WINDOW",
+                                  {1, CurrentTime, 0, 0, 0}); // an application asks
+        return;
+    }
+    if (FStates.Apply(Input, Bounds()).BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
+    Report(TWindowEventKind::Restored);
+    SayState();
+}
+
+// After a restore the window manager knows the window only as normal. A maximize the program did
+// not ask for keeps the bounds the window had before it (its size and place are already the new
+// ones); a restore the program asked for ends at the restore bounds.
+void TX11Window::StateReported(TWindowEventKind Kind) {
+    FStateChangePending = false;
+    if (Kind == TWindowEventKind::Maximized)
+        FStates.Apply(TWindowStateInput::Maximize, FNormalBounds);
+    if (Kind == TWindowEventKind::Minimized) FStates.Follow(TWindowStateInput::Minimize);
+    if (Kind != TWindowEventKind::Restored) return;
+    FStates.Follow(TWindowStateInput::Normal);
+    if (!std::exchange(FBackOwed, false)) return;
+    if (const TRect R = FStates.RestoreBounds(); R != Bounds()) SetBounds(R);
+}
+
+// A window manager that ends leaves the window where it chose (openbox ended with SIGTERM puts a
+// maximized window back at its bounds from before, killed it leaves it at the maximized size) and
+// the window's state property as it was. The window takes the state it really has, and says so
+// in the property that the window manager kept.
+void TX11Window::WindowManagerLeft() {
+    Display* D = nullptr;
+    ::Window W = 0;
+    XWindowAttributes A{};
+    FStateChangePending = false;
+    FBackOwed = false;
+    // A window that is not shown stays in the state it has: no one is left to show it.
+    if (!XHandles(D, W) || !XGetWindowAttributes(D, W, &A) || A.map_state != IsViewable) return;
+    const TRect Now = Bounds();
+    // A window that fills the work area, at its origin, stays maximized; any other is normal.
+    const bool Full = Now == WorkArea();
+    if (FStates.State() == TNativeWindowState::Minimized) {
+        FStates.Follow(TWindowStateInput::Normal);
+        Report(TWindowEventKind::Restored);
+    }
+    if (Full && FStates.State() != TNativeWindowState::Maximized) {
+        FStates.Apply(TWindowStateInput::Maximize, FNormalBounds);
+        Report(TWindowEventKind::Maximized);
+    } else if (!Full && FStates.State() == TNativeWindowState::Maximized) {
+        FStates.Follow(TWindowStateInput::Normal);
+        Report(TWindowEventKind::Restored);
+    }
+    if (!Full) FNormalBounds = Now;
+    x11::SayMaximized(D, W, FStates.State() == TNativeWindowState::Maximized);
+}
+
+void TX11Window::Placed(const TRect& B) {
+    if (FStates.State() == TNativeWindowState::Normal && !FStateChangePending) FNormalBounds = B;
+}
+
+void TX11Window::SayState() {
+    Display* D = nullptr;
+    ::Window W = 0;
+    if (XHandles(D, W)) x11::SayMaximized(D, W, FStates.State() == TNativeWindowState::Maximized);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The window states of a window on X, for both backends on X. The window keeps the one copy of its
+// state (TWindowStateMachine). With no window manager running it does what one would (a maximize
+// fills the work area) and reports each change itself; with one, it asks the manager and follows
+// the manager's reports, and after a restore the program asked for it goes to the restore bounds.
+// A manager that ends leaves the window in the state it really has. What differs between the
+// backends (how a request reaches the window manager, how an event is reported) is left to them.
+// Internal to window/: it brings in Xlib.
+#include <X11/Xlib.h>
+
+#include "window/WindowState.h"
+#include "window/WindowSystem.h"
+
+class TX11Window : public INativeWindow {
+public:
+    void Maximize() override;
+    void Minimize() override;
+    void Restore() override;
+    void ShowNormal() override;
+    TNativeWindowState State() const override { return FStates.State(); }
+    TRect RestoreBounds() const override { return FStates.RestoreBounds(); }
+    void SetRestoreBounds(const TRect& Bounds) override { FStates.SetRestoreBounds(Bounds); }
+
+    // A state change the window manager reports (Maximized, Minimized or Restored): its answer to
+    // a request, or a change it made on its own.
+    void StateReported(TWindowEventKind Kind);
+    // The window manager has ended.
+    void WindowManagerLeft();
+    // Where the window is, as the event translation sees it: while it is normal, these are the
+    // bounds a maximize by the window manager goes back from.
+    void Placed(const TRect& B);
+    // The window manager's own window, watched for its end; None for none.
+    ::Window Manager() const { return FManager; }
+    void ForgetManager() { FManager = None; }
+
+protected:
+    // Called by the backend's constructor once the X window exists.
+    void StartStates();
+    // SetBounds asks for R: true when the position is to be asked for too. A place the window
+    // already has is not asked for (a live resize keeps it at every step), except while the
+    // window manager has a state change to make: leaving the maximized state, it would
+    // otherwise put the window back where it was before.
+    bool NoteBoundsRequest(const TRect& R, const TRect& Now);
+    bool HasWindowManager() const;
+
+    // The X window and its connection; false when there is none.
+    virtual bool XHandles(Display*& D, ::Window& W) const = 0;
+    // The window manager is asked (or, without one, nobody) to change the window's state.
+    virtual void RequestMaximize() = 0;
+    virtual void RequestMinimize() = 0;
+    virtual void RequestRestore() = 0;
+    virtual TRect WorkArea() const = 0;
+    // Queues a state event for the window, as the window system reports it.
+    virtual void Report(TWindowEventKind Kind) = 0;
+
+private:
+    // Out of maximized or minimized, one step back (Restore) or to normal.
+    void Leave(TWindowStateInput Input, bool Managed);
+    void SayState();
+
+    TWindowStateMachine FStates;
+    // A state change asked of the window manager that it has not reported yet.
+    bool FStateChangePending = false;
+    // Out of maximized, the window manager's restore is to end at the restore bounds.
+    bool FBackOwed = false;
+    TRect FNormalBounds;      // see Placed
+    ::Window FManager = None; // the window manager's own window
+};

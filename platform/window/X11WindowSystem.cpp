@@ -1,0 +1,1130 @@
+// The native backend: windows on X through Xlib, with nothing between. A window lends its backing
+// store a MIT-SHM segment to paint into, and a present is a shared-memory put of the changed
+// rectangles from there: no copy into a window surface, no fresh memory for every size. The X
+// server reads a segment after the put request, not during it: it says when it is done with a
+// completion event, and the segment is not written before that (TPixelMemory::BeforeWrite).
+// Where MIT-SHM cannot be used (a display on another machine), presents are plain image puts.
+#include "window/ShapeMask.h"
+#include "window/WindowSystem.h"
+#include "window/X11Shared.h"
+#include "window/X11Window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A pointer move of at least this many pixels with the button held turns a pending move into a
+// window-manager move.
+constexpr int MoveThreshold = 3;
+// Two presses of a button this close in time and place are a double click.
+constexpr Time DoubleClickMs = 500;
+constexpr int DoubleClickDistance = 4;
+// Exposes gathered per window until the X server's last of a series; past these, one rectangle
+// holds them all.
+constexpr size_t MaxExposedRects = 16;
+
+// The atoms the backend uses, interned together in one round trip.
+enum TAtom {
+    aWmProtocols,
+    aWmDeleteWindow,
+    aWmState,
+    aNetWmPing,
+    aNetWmName,
+    aNetWmPid,
+    aNetWmState,
+    aNetWmStateMaximizedVert,
+    aNetWmStateMaximizedHorz,
+    aNetWmStateHidden,
+    aNetWmWindowType,
+    aNetWmWindowTypeNormal,
+    aNetWorkArea,
+    aNetCurrentDesktop,
+    aMotifWmHints,
+    aUtf8String,
+    AtomCount
+};
+const char* const AtomNames[AtomCount] = {
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
+    "WM_STATE",
+    "_NET_WM_PING",
+    "_NET_WM_NAME",
+    "_NET_WM_PID",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WORKAREA",
+    "_NET_CURRENT_DESKTOP",
+    "_MOTIF_WM_HINTS",
+    "UTF8_STRING",
+};
+
+// A shared-memory segment the X server has attached, with an image over it.
+struct TSegment {
+    Display* D = nullptr;
+    XShmSegmentInfo Info{};
+    XImage* Image = nullptr;
+    // A put from it that the X server has not said it finished.
+    bool Busy = false;
+
+    TSegment() = default;
+    TSegment(const TSegment&) = delete;
+    TSegment& operator=(const TSegment&) = delete;
+    ~TSegment() {
+        if (Image != nullptr) {
+            XShmDetach(D, &Info);
+            Image->data = nullptr; // the segment's memory is not Xlib's to free
+            XDestroyImage(Image);
+        }
+        if (Info.shmaddr != nullptr && Info.shmaddr != reinterpret_cast<char*>(-1))
+            shmdt(Info.shmaddr);
+    }
+    const uint32_t* Begin() const { return reinterpret_cast<const uint32_t*>(Info.shmaddr); }
+    const uint32_t* End() const {
+        return Begin() + static_cast<size_t>(Image->bytes_per_line / 4) * Image->height;
+    }
+};
+
+class TNativeWindow;
+
+// Lives as long as the window system or any of its windows, whichever is last: it holds the
+// connection.
+struct TX11Context {
+    ~TX11Context() {
+        if (D == nullptr) return;
+        for (const auto& [Kind, C] : Cursors) XFreeCursor(D, C);
+        XCloseDisplay(D);
+    }
+    Display* D = nullptr;
+    int Screen = 0;
+    ::Window Root = None;
+    Visual* TheVisual = nullptr;
+    int Depth = 0;
+    Atom Atoms[AtomCount] = {};
+    bool Shm = false;
+    int CompletionType = -1; // the event type of a put's completion
+    int RandREvents = -1;    // the first RandR event type; -1 without RandR
+    std::map<::Window, TNativeWindow*> Windows;
+    std::map<ShmSeg, TSegment*> Segments; // by the X server's id
+    std::deque<TWindowEvent> Queue;       // translated and made up, in order
+    std::map<TSystemCursor, Cursor> Cursors;
+    std::atomic<bool> QuitPosted{false};
+    // Read at most once between two looks at the event queue, as the SDL backend does.
+    std::optional<TRect> WorkArea;
+    std::optional<TRect> ScreenArea; // until RandR reports a change
+
+    Atom A(TAtom Which) const { return Atoms[Which]; }
+    void Push(const TWindowEvent& E) { Queue.push_back(E); }
+
+    // Waits until the X server has finished every put from Segment.
+    void WaitIdle(TSegment& Segment) {
+        while (Segment.Busy) {
+            XEvent E;
+            XIfEvent(D, &E, IsCompletion, reinterpret_cast<XPointer>(this));
+            Completed(E);
+        }
+    }
+    void Completed(const XEvent& E) {
+        const auto& Done = reinterpret_cast<const XShmCompletionEvent&>(E);
+        if (auto It = Segments.find(Done.shmseg); It != Segments.end()) It->second->Busy = false;
+    }
+    static Bool IsCompletion(Display*, XEvent* E, XPointer Arg) {
+        return E->type == reinterpret_cast<TX11Context*>(Arg)->CompletionType ? True : False;
+    }
+
+    TRect PrimaryMonitor();
+    TRect ReadWorkArea();
+};
+
+TRect TX11Context::PrimaryMonitor() {
+    if (ScreenArea) return *ScreenArea;
+    TRect Found;
+    int Count = 0;
+    if (RandREvents >= 0) {
+        if (XRRMonitorInfo* M = XRRGetMonitors(D, Root, True, &Count)) {
+            for (int I = 0; I < Count; ++I)
+                if (M[I].primary || Found.IsEmpty())
+                    Found = Bounds(M[I].x, M[I].y, M[I].width, M[I].height);
+            XRRFreeMonitors(M);
+        }
+    } else {
+        Found = Rect(0, 0, DisplayWidth(D, Screen), DisplayHeight(D, Screen));
+    }
+    ScreenArea = Found;
+    return Found;
+}
+
+// The EWMH work area of the current desktop on the primary monitor; the monitor without one.
+TRect TX11Context::ReadWorkArea() {
+    const TRect Monitor = PrimaryMonitor();
+    const auto Cardinals = [&](Atom Property, long Count) {
+        std::vector<long> Values;
+        Atom Type = None;
+        int Format = 0;
+        unsigned long N = 0, After = 0;
+        unsigned char* Data = nullptr;
+        if (XGetWindowProperty(D, Root, Property, 0, Count, False, XA_CARDINAL, &Type, &Format, &N,
+                               &After, &Data) == Success &&
+            Data != nullptr && Format == 32)
+            Values.assign(reinterpret_cast<long*>(Data), reinterpret_cast<long*>(Data) + N);
+        if (Data != nullptr) XFree(Data);
+        return Values;
+    };
+    const std::vector<long> Desktop = Cardinals(A(aNetCurrentDesktop), 1);
+    const long Index = Desktop.empty() ? 0 : std::clamp(Desktop[0], 0L, 1023L);
+    const std::vector<long> Areas = Cardinals(A(aNetWorkArea), 4 * (Index + 1));
+    if (Areas.size() < static_cast<size_t>(4 * (Index + 1))) return Monitor;
+    const long* Area = Areas.data() + 4 * Index;
+    const TRect Work = IntersectRect(Bounds(static_cast<int>(Area[0]), static_cast<int>(Area[1]),
+                                            static_cast<int>(Area[2]), static_cast<int>(Area[3])),
+                                     Monitor);
+    return Work.IsEmpty() ? Monitor : Work;
+}
+
+// Memory of a window's segment lent to its backing store.
+struct TLentSegment : TPixelMemory {
+    TLentSegment(std::shared_ptr<TX11Context> C, std::shared_ptr<TSegment> S)
+        : Context(std::move(C)), Segment(std::move(S)) {
+        Pixels = reinterpret_cast<uint32_t*>(Segment->Info.shmaddr);
+        Width = Segment->Image->width;
+        Height = Segment->Image->height;
+        Pitch = Segment->Image->bytes_per_line / 4;
+    }
+    void BeforeWrite() override { Context->WaitIdle(*Segment); }
+    std::shared_ptr<TX11Context> Context;
+    std::shared_ptr<TSegment> Segment;
+};
+
+class TNativeWindow : public TX11Window {
+public:
+    TNativeWindow(std::shared_ptr<TX11Context> Context, ::Window Window, const TRect& Bounds)
+        : FContext(std::move(Context)),
+          FWindow(Window), FPosition{Bounds.Left, Bounds.Top}, FSize{std::max(1, Bounds.Width()),
+                                                                     std::max(1, Bounds.Height())},
+          FReported(FSize) {
+        FContext->Windows[FWindow] = this;
+        XGCValues V{};
+        V.graphics_exposures = False;
+        FGc = XCreateGC(FContext->D, FWindow, GCGraphicsExposures, &V);
+        TellPosition();
+        StartStates();
+    }
+    ~TNativeWindow() override {
+        FContext->Windows.erase(FWindow);
+        Display* D = FContext->D;
+        XFreeGC(D, FGc);
+        XDestroyWindow(D, FWindow);
+        XFlush(D);
+    }
+
+    uint32_t Id() const override { return static_cast<uint32_t>(FWindow); }
+
+    void SetTitle(const std::string& Title) override {
+        Display* D = FContext->D;
+        XChangeProperty(D, FWindow, FContext->A(aNetWmName), FContext->A(aUtf8String), 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(Title.data()),
+                        static_cast<int>(Title.size()));
+        // The older name, for whatever reads only that: in the text encoding X gives it.
+        char* Text = const_cast<char*>(Title.c_str());
+        XTextProperty Name{};
+        if (Xutf8TextListToTextProperty(D, &Text, 1, XStdICCTextStyle, &Name) >= Success) {
+            XSetWMName(D, FWindow, &Name);
+            XSetWMIconName(D, FWindow, &Name);
+            XFree(Name.value);
+        }
+        XFlush(D);
+    }
+
+    TRect Bounds() const override { return ::Bounds(FPosition.X, FPosition.Y, FSize.X, FSize.Y); }
+
+    void SetBounds(const TRect& R) override {
+        const TRect Now = Bounds();
+        const bool Place = NoteBoundsRequest(R, Now);
+        const TPoint Size{std::max(1, R.Width()), std::max(1, R.Height())};
+        const bool Sized = Size.X != FSize.X || Size.Y != FSize.Y;
+        Display* D = FContext->D;
+        if (Place) FPosition = {R.Left, R.Top};
+        if (Sized) {
+            FSize = Size;
+            FRequested.push_back(Size);
+        }
+        if (Place && Sized)
+            XMoveResizeWindow(D, FWindow, R.Left, R.Top, static_cast<unsigned>(Size.X),
+                              static_cast<unsigned>(Size.Y));
+        else if (Sized)
+            XResizeWindow(D, FWindow, static_cast<unsigned>(Size.X), static_cast<unsigned>(Size.Y));
+        else if (Place)
+            XMoveWindow(D, FWindow, R.Left, R.Top);
+        else
+            return;
+        if (Place) TellPosition();
+        // The size comes back as a configure event, and the exposes of what grew with it: a round
+        // trip has them here for the next look at the queue, which handles them with the request.
+        if (Sized)
+            XSync(D, False);
+        else
+            XFlush(D);
+    }
+
+    void SetBorderless(bool Borderless) override {
+        // The Motif hints: flags (decorations given), functions, decorations, input mode, status.
+        const long Hints[5] = {2, 0, Borderless ? 0 : 1, 0, 0};
+        XChangeProperty(FContext->D, FWindow, FContext->A(aMotifWmHints),
+                        FContext->A(aMotifWmHints), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(Hints), 5);
+        XFlush(FContext->D);
+    }
+
+    void SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) override {
+        const int MinW = std::max(1, MinWidth), MinH = std::max(1, MinHeight);
+        const TLimits Limits{MinW, MinH, MaxWidth > 0 ? std::max(MaxWidth, MinW) : 0,
+                             MaxHeight > 0 ? std::max(MaxHeight, MinH) : 0};
+        if (Limits == FLimits) return;
+        FLimits = Limits;
+        TellPosition();
+        XFlush(FContext->D);
+    }
+
+    void Show() override {
+        XMapRaised(FContext->D, FWindow);
+        XFlush(FContext->D);
+    }
+    void Hide() override {
+        XWithdrawWindow(FContext->D, FWindow, FContext->Screen);
+        XFlush(FContext->D);
+    }
+
+    void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override {
+        if (Buffer.Pixels == nullptr) return;
+        const TRect Limit =
+            IntersectRect(Rect(0, 0, FSize.X, FSize.Y), Rect(0, 0, Buffer.Width, Buffer.Height));
+        std::vector<TRect> Done;
+        for (const TRect& Area : Rects)
+            if (const TRect R = IntersectRect(Area, Limit); !R.IsEmpty()) Done.push_back(R);
+        if (Done.empty()) return;
+        Display* D = FContext->D;
+        // The mask goes first, so that newly shown key pixels never flash up.
+        if (FShaped && FMask.Update(Buffer, Done, FKey)) x11::ApplyShape(D, FWindow, FMask);
+        const unsigned long FirstRequest = NextRequest(D);
+        std::shared_ptr<TSegment> Segment = FSegment.lock();
+        if (Segment && Buffer.Pixels >= Segment->Begin() && Buffer.Pixels < Segment->End() &&
+            Buffer.Pitch * 4 == Segment->Image->bytes_per_line) {
+            const auto Offset = static_cast<size_t>(Buffer.Pixels - Segment->Begin());
+            const int X0 = static_cast<int>(Offset % static_cast<size_t>(Buffer.Pitch));
+            const int Y0 = static_cast<int>(Offset / static_cast<size_t>(Buffer.Pitch));
+            for (size_t I = 0; I < Done.size(); ++I) {
+                const TRect& R = Done[I];
+                // The last put asks for the completion event: the server takes requests in order.
+                XShmPutImage(D, FWindow, FGc, Segment->Image, X0 + R.Left, Y0 + R.Top, R.Left,
+                             R.Top, static_cast<unsigned>(R.Width()),
+                             static_cast<unsigned>(R.Height()), I + 1 == Done.size());
+            }
+            Segment->Busy = true;
+        } else {
+            PutPlain(Buffer, Done);
+        }
+        XFlush(D);
+        // The exposes already queued that these pixels answer would only have them shown again.
+        x11::DropAnsweredExposes(D, FWindow, FirstRequest, Done);
+    }
+
+    // The window keeps no copy of what it shows: its store paints where the pixels go out from.
+    TPixelView Shown() const override { return {}; }
+
+    std::unique_ptr<TPixelMemory> LendPixels(int Width, int Height) override {
+        if (!FContext->Shm || Width <= 0 || Height <= 0) return nullptr;
+        auto Segment = MakeSegment(Width, Height);
+        if (!Segment) return nullptr;
+        FSegment = Segment;
+        return std::make_unique<TLentSegment>(FContext, std::move(Segment));
+    }
+
+    void SetShape(bool Enabled, uint32_t KeyPixel) override {
+        if (!Enabled) {
+            if (FShaped) {
+                FMask.Clear();
+                x11::ApplyShape(FContext->D, FWindow, FMask);
+            }
+            FShaped = false;
+            return;
+        }
+        FShaped = true;
+        FKey = KeyPixel;
+        // The window keeps no copy of its pixels: the next present of the whole window builds
+        // the mask, and sets it before its pixels go out.
+        FMask.Clear();
+    }
+
+    void BeginMove() override {
+        EndMove();
+        Display* D = FContext->D;
+        int RootX = 0, RootY = 0;
+        // Only a left press that is still held starts a move; a handler of a release or of
+        // another button moves nothing.
+        if (!FLeftPressed || !x11::PointerHeld(D, RootX, RootY)) return;
+        FMoveStart = {RootX, RootY};
+        if (x11::WindowManagerRuns(D)) {
+            FMove = TMove::Pending;
+            return;
+        }
+        FMove = TMove::Manual;
+        FWindowStart = FPosition;
+    }
+
+    void SetCursor(TSystemCursor Cursor) override {
+        if (FCursor == Cursor) return;
+        auto& Slot = FContext->Cursors[Cursor];
+        if (Slot == None) Slot = LoadCursor(Cursor);
+        XDefineCursor(FContext->D, FWindow, Slot);
+        XFlush(FContext->D);
+        FCursor = Cursor;
+    }
+
+    bool PointerPosition(TPoint& P) const override {
+        ::Window Root = 0, Child = 0;
+        int RootX = 0, RootY = 0;
+        unsigned Mask = 0;
+        return XQueryPointer(FContext->D, FWindow, &Root, &Child, &RootX, &RootY, &P.X, &P.Y,
+                             &Mask) == True;
+    }
+
+    // An X event for this window, translated into what the window system reports.
+    void Take(const XEvent& X);
+
+private:
+    enum class TMove { Idle, Pending, Manual };
+    struct TLimits {
+        int MinW = 1, MinH = 1, MaxW = 0, MaxH = 0; // 0: no most
+        bool operator==(const TLimits&) const = default;
+    };
+
+    bool XHandles(Display*& D, ::Window& W) const override {
+        D = FContext->D;
+        W = FWindow;
+        return true;
+    }
+    void RequestMaximize() override { AskState(1); }
+    void RequestMinimize() override {
+        XIconifyWindow(FContext->D, FWindow, FContext->Screen);
+        XFlush(FContext->D);
+    }
+    void RequestRestore() override {
+        if (FManagerSays == TNativeWindowState::Minimized) {
+            XMapRaised(FContext->D, FWindow);
+            XFlush(FContext->D);
+        } else if (FManagerSays == TNativeWindowState::Maximized &&
+                   State() == TNativeWindowState::Normal) {
+            AskState(0);
+        }
+    }
+    TRect WorkArea() const override {
+        if (!FContext->WorkArea) FContext->WorkArea = FContext->ReadWorkArea();
+        return *FContext->WorkArea;
+    }
+    void Report(TWindowEventKind Kind) override { Push(Kind); }
+
+    void Push(TWindowEventKind Kind, int X = 0, int Y = 0) {
+        TWindowEvent E;
+        E.Kind = Kind;
+        E.WindowId = Id();
+        E.X = X;
+        E.Y = Y;
+        FContext->Push(E);
+    }
+
+    // Asks the window manager to add (1) or remove (0) both maximized states.
+    void AskState(long Add) {
+        x11::AskWindowManager(FContext->D, FWindow, "_NET_WM_STATE",
+                              {Add, static_cast<long>(FContext->A(aNetWmStateMaximizedVert)),
+                               static_cast<long>(FContext->A(aNetWmStateMaximizedHorz)),
+                               1 /* an ordinary application asks */, 0});
+    }
+
+    // The place and size limits the window manager is told (WM_NORMAL_HINTS): a place the
+    // program asked for is the user's, which a manager keeps.
+    void TellPosition() {
+        XSizeHints* Hints = XAllocSizeHints();
+        if (Hints == nullptr) return;
+        Hints->flags = PPosition | USPosition | PMinSize;
+        Hints->x = FPosition.X;
+        Hints->y = FPosition.Y;
+        Hints->min_width = FLimits.MinW;
+        Hints->min_height = FLimits.MinH;
+        if (FLimits.MaxW > 0 || FLimits.MaxH > 0) {
+            Hints->flags |= PMaxSize;
+            Hints->max_width = FLimits.MaxW > 0 ? FLimits.MaxW : INT_MAX / 2;
+            Hints->max_height = FLimits.MaxH > 0 ? FLimits.MaxH : INT_MAX / 2;
+        }
+        XSetWMNormalHints(FContext->D, FWindow, Hints);
+        XFree(Hints);
+    }
+
+    std::shared_ptr<TSegment> MakeSegment(int Width, int Height);
+
+    void PutPlain(const TPixelView& Buffer, const std::vector<TRect>& Rects) {
+        XImage* Image =
+            XCreateImage(FContext->D, FContext->TheVisual, static_cast<unsigned>(FContext->Depth),
+                         ZPixmap, 0, reinterpret_cast<char*>(const_cast<uint32_t*>(Buffer.Pixels)),
+                         static_cast<unsigned>(Buffer.Width), static_cast<unsigned>(Buffer.Height),
+                         32, Buffer.Pitch * 4);
+        if (Image == nullptr) return;
+        for (const TRect& R : Rects)
+            XPutImage(FContext->D, FWindow, FGc, Image, R.Left, R.Top, R.Left, R.Top,
+                      static_cast<unsigned>(R.Width()), static_cast<unsigned>(R.Height()));
+        Image->data = nullptr; // the buffer is not Xlib's to free
+        XDestroyImage(Image);
+    }
+
+    Cursor LoadCursor(TSystemCursor Which) const {
+        // The theme's cursor by its name first, then the X core cursor of that shape.
+        const char* Name = "left_ptr";
+        unsigned Shape = XC_left_ptr;
+        switch (Which) {
+        case TSystemCursor::Arrow:
+            break;
+        case TSystemCursor::SizeNWSE:
+            Name = "bottom_right_corner";
+            Shape = XC_bottom_right_corner;
+            break;
+        case TSystemCursor::SizeAll:
+            Name = "fleur";
+            Shape = XC_fleur;
+            break;
+        case TSystemCursor::Hand:
+            Name = "hand2";
+            Shape = XC_hand2;
+            break;
+        }
+        const Cursor Themed = XcursorLibraryLoadCursor(FContext->D, Name);
+        return Themed != None ? Themed : XCreateFontCursor(FContext->D, Shape);
+    }
+
+    void EndMove() { FMove = TMove::Idle; }
+    void Exposed(const XExposeEvent& X);
+    void Configured(const XConfigureEvent& X);
+    void PropertyChanged(Atom Property);
+    void Pointer(const XEvent& X);
+    void Key(const XKeyEvent& X);
+    // The state the window manager gives the window in its properties.
+    TNativeWindowState ManagerState() const;
+    unsigned Modifiers(unsigned State) const {
+        unsigned M = 0;
+        if (State & ShiftMask) M |= wmShift;
+        if (State & Mod1Mask) M |= wmAlt;
+        if (State & ControlMask) M |= wmCtrl;
+        return M;
+    }
+
+    std::shared_ptr<TX11Context> FContext;
+    ::Window FWindow;
+    GC FGc = nullptr;
+    TPoint FPosition; // the client area's origin on the screen
+    TPoint FSize;
+    TPoint FReported; // the size last reported
+    // Sizes asked for that no configure event has answered yet, oldest first.
+    std::deque<TPoint> FRequested;
+    bool FReparented = false; // a window manager's frame holds the window
+    TLimits FLimits;
+    std::weak_ptr<TSegment> FSegment; // the segment last lent
+    bool FShaped = false;
+    uint32_t FKey = 0;
+    TShapeMask FMask;
+    std::optional<TSystemCursor> FCursor;
+    std::vector<TRect> FExposed;
+    TNativeWindowState FManagerSays = TNativeWindowState::Normal;
+    bool FLeftPressed = false;
+    TMove FMove = TMove::Idle;
+    TPoint FMoveStart, FWindowStart;
+    // The last press, for double clicks.
+    Time FLastPressTime = 0;
+    unsigned FLastPressButton = 0;
+    TPoint FLastPress;
+    int FClicks = 0;
+};
+
+std::shared_ptr<TSegment> TNativeWindow::MakeSegment(int Width, int Height) {
+    Display* D = FContext->D;
+    auto Segment = std::make_unique<TSegment>();
+    Segment->D = D;
+    XImage* Image = XShmCreateImage(D, FContext->TheVisual, static_cast<unsigned>(FContext->Depth),
+                                    ZPixmap, nullptr, &Segment->Info, static_cast<unsigned>(Width),
+                                    static_cast<unsigned>(Height));
+    if (Image == nullptr) return nullptr;
+    const size_t Bytes = static_cast<size_t>(Image->bytes_per_line) * Image->height;
+    Segment->Info.shmid = shmget(IPC_PRIVATE, Bytes, IPC_CREAT | 0600);
+    Segment->Info.shmaddr = Segment->Info.shmid >= 0
+                                ? static_cast<char*>(shmat(Segment->Info.shmid, nullptr, 0))
+                                : reinterpret_cast<char*>(-1);
+    if (Segment->Info.shmaddr == reinterpret_cast<char*>(-1)) {
+        if (Segment->Info.shmid >= 0) shmctl(Segment->Info.shmid, IPC_RMID, nullptr);
+        XDestroyImage(Image);
+        return nullptr;
+    }
+    Image->data = Segment->Info.shmaddr;
+    Segment->Info.readOnly = True;
+    XShmAttach(D, &Segment->Info);
+    Segment->Image = Image;
+    // Once the server has attached it, the segment goes when the last of the two lets go, even
+    // when this process ends without a word.
+    XSync(D, False);
+    shmctl(Segment->Info.shmid, IPC_RMID, nullptr);
+    FContext->Segments[Segment->Info.shmseg] = Segment.get();
+    return std::shared_ptr<TSegment>(Segment.release(), [Context = FContext](TSegment* S) {
+        Context->Segments.erase(S->Info.shmseg);
+        delete S;
+    });
+}
+
+void TNativeWindow::Take(const XEvent& X) {
+    switch (X.type) {
+    case Expose:
+        Exposed(X.xexpose);
+        return;
+    case ConfigureNotify:
+        Configured(X.xconfigure);
+        return;
+    case ReparentNotify:
+        FReparented = X.xreparent.parent != FContext->Root;
+        return;
+    case PropertyNotify:
+        PropertyChanged(X.xproperty.atom);
+        return;
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case LeaveNotify:
+        Pointer(X);
+        return;
+    case KeyPress:
+    case KeyRelease:
+        Key(X.xkey);
+        return;
+    case ClientMessage: {
+        const XClientMessageEvent& M = X.xclient;
+        if (M.message_type != FContext->A(aWmProtocols) || M.format != 32) return;
+        const auto Protocol = static_cast<Atom>(M.data.l[0]);
+        if (Protocol == FContext->A(aWmDeleteWindow)) Push(TWindowEventKind::CloseRequest);
+        if (Protocol == FContext->A(aNetWmPing)) {
+            // The window manager asks whether the program still answers: the same message
+            // goes back to the root window.
+            XEvent Pong = X;
+            Pong.xclient.window = FContext->Root;
+            XSendEvent(FContext->D, FContext->Root, False,
+                       SubstructureNotifyMask | SubstructureRedirectMask, &Pong);
+            XFlush(FContext->D);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TNativeWindow::Exposed(const XExposeEvent& X) {
+    const TRect R = ::Bounds(X.x, X.y, X.width, X.height);
+    // A window grown under a window manager is exposed in two strips, right and below: their
+    // union would be the whole window. Past a few, one rectangle holds them all.
+    if (FExposed.size() < MaxExposedRects) {
+        FExposed.push_back(R);
+    } else {
+        TRect All = R;
+        for (const TRect& Old : FExposed) All = UnionRect(All, Old);
+        FExposed.assign(1, All);
+    }
+    if (X.count > 0) return; // more of the series follow
+    for (const TRect& Area : std::exchange(FExposed, {})) {
+        TWindowEvent E;
+        E.Kind = TWindowEventKind::Exposed;
+        E.WindowId = Id();
+        E.X = Area.Left;
+        E.Y = Area.Top;
+        E.Width = Area.Width();
+        E.Height = Area.Height();
+        FContext->Push(E);
+    }
+}
+
+void TNativeWindow::Configured(const XConfigureEvent& X) {
+    // A window manager tells where the frame put the window with a made-up event in screen
+    // coordinates; the X server's own are relative to the parent, the root or the frame.
+    TPoint Place = FPosition;
+    if (X.send_event || !FReparented) {
+        Place = {X.x, X.y};
+    } else {
+        ::Window Child = None;
+        XTranslateCoordinates(FContext->D, FWindow, FContext->Root, 0, 0, &Place.X, &Place.Y,
+                              &Child);
+    }
+    if (!X.send_event) {
+        const TPoint Size{X.width, X.height};
+        // Sizes asked for answer in order; one asked for since then is still to come, and the
+        // size reported is the last one's.
+        const auto Asked = std::find_if(FRequested.begin(), FRequested.end(), [&](const TPoint& P) {
+            return P.X == Size.X && P.Y == Size.Y;
+        });
+        if (Asked != FRequested.end()) {
+            FRequested.erase(FRequested.begin(), Asked + 1);
+        } else {
+            FRequested.clear(); // the window manager's own size
+        }
+        if (FRequested.empty()) FSize = Size;
+        if (FRequested.empty() && (Size.X != FReported.X || Size.Y != FReported.Y)) {
+            FReported = Size;
+            TWindowEvent E;
+            E.Kind = TWindowEventKind::Resized;
+            E.WindowId = Id();
+            E.Width = Size.X;
+            E.Height = Size.Y;
+            FContext->Push(E);
+        }
+    }
+    if (FMove == TMove::Manual) return; // the move reports its own steps
+    if (Place.X != FPosition.X || Place.Y != FPosition.Y) {
+        FPosition = Place;
+        Push(TWindowEventKind::Moved, Place.X, Place.Y);
+    }
+    Placed(Bounds());
+}
+
+TNativeWindowState TNativeWindow::ManagerState() const {
+    Display* D = FContext->D;
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    bool Iconic = false, Vert = false, Horz = false, Hidden = false;
+    if (XGetWindowProperty(D, FWindow, FContext->A(aWmState), 0, 2, False, FContext->A(aWmState),
+                           &Type, &Format, &Count, &After, &Data) == Success &&
+        Data != nullptr && Format == 32 && Count > 0)
+        Iconic = reinterpret_cast<long*>(Data)[0] == IconicState;
+    if (Data != nullptr) XFree(Data);
+    Data = nullptr;
+    if (XGetWindowProperty(D, FWindow, FContext->A(aNetWmState), 0, 64, False, XA_ATOM, &Type,
+                           &Format, &Count, &After, &Data) == Success &&
+        Data != nullptr && Format == 32) {
+        const auto* Atoms = reinterpret_cast<const Atom*>(Data);
+        for (unsigned long I = 0; I < Count; ++I) {
+            Vert = Vert || Atoms[I] == FContext->A(aNetWmStateMaximizedVert);
+            Horz = Horz || Atoms[I] == FContext->A(aNetWmStateMaximizedHorz);
+            Hidden = Hidden || Atoms[I] == FContext->A(aNetWmStateHidden);
+        }
+    }
+    if (Data != nullptr) XFree(Data);
+    if (Iconic || Hidden) return TNativeWindowState::Minimized;
+    return Vert && Horz ? TNativeWindowState::Maximized : TNativeWindowState::Normal;
+}
+
+void TNativeWindow::PropertyChanged(Atom Property) {
+    // Without a window manager the state property is the program's own to keep.
+    if (Manager() == None ||
+        (Property != FContext->A(aNetWmState) && Property != FContext->A(aWmState)))
+        return;
+    const TNativeWindowState Now = ManagerState();
+    if (Now == FManagerSays) return;
+    FManagerSays = Now;
+    const TWindowEventKind Kind = Now == TNativeWindowState::Maximized ? TWindowEventKind::Maximized
+                                  : Now == TNativeWindowState::Minimized
+                                      ? TWindowEventKind::Minimized
+                                      : TWindowEventKind::Restored;
+    Push(Kind);
+    StateReported(Kind);
+}
+
+void TNativeWindow::Pointer(const XEvent& X) {
+    TWindowEvent E;
+    E.WindowId = Id();
+    switch (X.type) {
+    case ButtonPress:
+    case ButtonRelease: {
+        const XButtonEvent& B = X.xbutton;
+        const bool Down = X.type == ButtonPress;
+        E.X = B.x;
+        E.Y = B.y;
+        E.Modifiers = Modifiers(B.state);
+        if (B.button == Button4 || B.button == Button5) {
+            if (!Down) return;
+            E.Kind = TWindowEventKind::MouseWheel;
+            E.WheelDelta = B.button == Button4 ? 1 : -1;
+            FContext->Push(E);
+            return;
+        }
+        const int Button = B.button == Button1   ? wbLeft
+                           : B.button == Button3 ? wbRight
+                           : B.button == Button2 ? wbMiddle
+                                                 : -1;
+        if (Button < 0) return;
+        FLeftPressed = Down && Button == wbLeft;
+        if (Down) {
+            const bool Again = B.button == FLastPressButton &&
+                               B.time - FLastPressTime <= DoubleClickMs &&
+                               std::abs(B.x_root - FLastPress.X) <= DoubleClickDistance &&
+                               std::abs(B.y_root - FLastPress.Y) <= DoubleClickDistance;
+            FClicks = Again ? FClicks + 1 : 1;
+            FLastPressTime = B.time;
+            FLastPressButton = B.button;
+            FLastPress = {B.x_root, B.y_root};
+            E.Clicks = FClicks;
+            if (Button == wbLeft) EndMove();
+        } else if (Button == wbLeft && FMove == TMove::Manual) {
+            const TPoint To{FWindowStart.X + B.x_root - FMoveStart.X,
+                            FWindowStart.Y + B.y_root - FMoveStart.Y};
+            EndMove();
+            if (To.X != FPosition.X || To.Y != FPosition.Y) {
+                FPosition = To;
+                XMoveWindow(FContext->D, FWindow, To.X, To.Y);
+                Push(TWindowEventKind::Moved, To.X, To.Y);
+            }
+        } else if (Button == wbLeft) {
+            EndMove();
+        }
+        E.Kind = Down ? TWindowEventKind::MouseDown : TWindowEventKind::MouseUp;
+        E.Button = Button;
+        FContext->Push(E);
+        return;
+    }
+    case MotionNotify: {
+        const XMotionEvent& M = X.xmotion;
+        if (FMove == TMove::Manual) {
+            // Without a window manager the window follows the pointer itself.
+            const TPoint To{FWindowStart.X + M.x_root - FMoveStart.X,
+                            FWindowStart.Y + M.y_root - FMoveStart.Y};
+            if (To.X != FPosition.X || To.Y != FPosition.Y) {
+                FPosition = To;
+                XMoveWindow(FContext->D, FWindow, To.X, To.Y);
+                XFlush(FContext->D);
+                Push(TWindowEventKind::Moved, To.X, To.Y);
+            }
+        } else if (FMove == TMove::Pending &&
+                   (std::abs(M.x_root - FMoveStart.X) >= MoveThreshold ||
+                    std::abs(M.y_root - FMoveStart.Y) >= MoveThreshold)) {
+            // From where the press was: the window keeps its offset to the pointer exactly. The
+            // window manager has the pointer from here on, and the button's release goes to it:
+            // the program sees the press end here.
+            EndMove();
+            FLeftPressed = false;
+            x11::AskWindowManagerMove(FContext->D, FWindow, FMoveStart.X, FMoveStart.Y);
+            TWindowEvent Up;
+            Up.Kind = TWindowEventKind::MouseUp;
+            Up.WindowId = Id();
+            Up.Button = wbLeft;
+            Up.X = FMoveStart.X - FPosition.X;
+            Up.Y = FMoveStart.Y - FPosition.Y;
+            Up.Modifiers = Modifiers(M.state);
+            FContext->Push(Up);
+            return;
+        }
+        E.Kind = TWindowEventKind::MouseMove;
+        E.X = M.x;
+        E.Y = M.y;
+        E.Modifiers = Modifiers(M.state);
+        if (M.state & Button1Mask) E.Buttons |= ButtonBit(wbLeft);
+        if (M.state & Button3Mask) E.Buttons |= ButtonBit(wbRight);
+        if (M.state & Button2Mask) E.Buttons |= ButtonBit(wbMiddle);
+        FContext->Push(E);
+        return;
+    }
+    case LeaveNotify:
+        // Not when the pointer goes into a child, nor for a grab's start or end.
+        if (X.xcrossing.mode != NotifyNormal || X.xcrossing.detail == NotifyInferior) return;
+        E.Kind = TWindowEventKind::MouseLeave;
+        FContext->Push(E);
+        return;
+    default:
+        return;
+    }
+}
+
+void TNativeWindow::Key(const XKeyEvent& X) {
+    XKeyEvent Copy = X;
+    KeySym Sym = NoSymbol;
+    char Latin[8];
+    XLookupString(&Copy, Latin, sizeof Latin, &Sym, nullptr);
+    if (Sym == NoSymbol) return;
+    TWindowEvent E;
+    E.Kind = X.type == KeyPress ? TWindowEventKind::KeyDown : TWindowEventKind::KeyUp;
+    E.WindowId = Id();
+    E.Key = static_cast<unsigned>(Sym);
+    E.Modifiers = Modifiers(X.state);
+    E.X = X.x;
+    E.Y = X.y;
+    if (E.Kind == TWindowEventKind::KeyDown) {
+        // The text without an input method: the character the key symbol stands for; with Ctrl,
+        // a letter is its control character, as a terminal types it.
+        char Utf8[8] = {};
+        if (xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(Sym), Utf8, sizeof Utf8) > 1) {
+            E.Text = Utf8;
+            const char C = E.Text.size() == 1 ? E.Text[0] : 0;
+            if ((X.state & ControlMask) && ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z')))
+                E.Text = std::string(1, static_cast<char>(C & 0x1F));
+        }
+    }
+    FContext->Push(E);
+}
+
+class TX11WindowSystem : public IWindowSystem {
+public:
+    explicit TX11WindowSystem(std::shared_ptr<TX11Context> Context)
+        : FContext(std::move(Context)) {}
+    TX11WindowSystem(const TX11WindowSystem&) = delete;
+    TX11WindowSystem& operator=(const TX11WindowSystem&) = delete;
+
+    std::unique_ptr<INativeWindow> CreateWindow(const std::string& Title, const TRect& Bounds,
+                                                bool Borderless) override;
+
+    TRect ScreenRect() const override { return FContext->PrimaryMonitor(); }
+
+    TRect WorkArea() const override {
+        if (!FContext->WorkArea) FContext->WorkArea = FContext->ReadWorkArea();
+        return *FContext->WorkArea;
+    }
+
+    bool WaitEvent(TWindowEvent& Event, int TimeoutMs) override {
+        const auto Now = [] {
+            timespec T{};
+            clock_gettime(CLOCK_MONOTONIC, &T);
+            return static_cast<long long>(T.tv_sec) * 1000 + T.tv_nsec / 1000000;
+        };
+        const long long Deadline = Now() + std::max(0, TimeoutMs);
+        for (;;) {
+            if (PollEvent(Event)) return true;
+            int Left = -1;
+            if (TimeoutMs >= 0) {
+                const long long At = Now();
+                if (At >= Deadline) return false;
+                Left = static_cast<int>(Deadline - At);
+            }
+            // What a wait for a completion read in since the last look ends the wait at once.
+            if (XEventsQueued(FContext->D, QueuedAfterFlush) > 0) continue;
+            x11::WaitReadable(ConnectionNumber(FContext->D), Left);
+        }
+    }
+
+    // Everything queued, without waiting: a quit signal or request first, then what is already
+    // translated, then what the X connection has brought in.
+    bool PollEvent(TWindowEvent& Event) override {
+        FContext->WorkArea.reset();
+        if (x11::TQuitSignals::Take() || FContext->QuitPosted.exchange(false)) {
+            Event = TWindowEvent{};
+            Event.Kind = TWindowEventKind::Quit;
+            return true;
+        }
+        for (;;) {
+            if (!FContext->Queue.empty()) {
+                Event = std::move(FContext->Queue.front());
+                FContext->Queue.pop_front();
+                return true;
+            }
+            if (XPending(FContext->D) == 0) return false;
+            XEvent X;
+            XNextEvent(FContext->D, &X);
+            Translate(X);
+        }
+    }
+
+    void PostQuit() override {
+        FContext->QuitPosted = true;
+        x11::Wake();
+    }
+
+    void ShowMessage(const std::string& Title, const std::string& Text,
+                     INativeWindow* Parent) override {
+        (void)Parent;
+        std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+    }
+
+    int CaptionButtonHeight() const override { return 18; }
+
+    bool HasWindowManager() const override { return x11::WindowManagerRuns(FContext->D); }
+
+private:
+    void Translate(XEvent& X) {
+        Display* D = FContext->D;
+        if (X.type == FContext->CompletionType) {
+            FContext->Completed(X);
+            return;
+        }
+        if (FContext->RandREvents >= 0 && X.type == FContext->RandREvents + RRScreenChangeNotify) {
+            XRRUpdateConfiguration(&X);
+            FContext->ScreenArea.reset();
+            return;
+        }
+        if (X.type == MappingNotify) {
+            XRefreshKeyboardMapping(&X.xmapping);
+            return;
+        }
+        if (X.type == DestroyNotify) {
+            // The window manager's own window ends with it.
+            for (const auto& [Id, W] : std::map(FContext->Windows))
+                if (W->Manager() != None && X.xdestroywindow.window == W->Manager()) {
+                    W->ForgetManager();
+                    W->WindowManagerLeft();
+                }
+            return;
+        }
+        (void)D;
+        if (auto It = FContext->Windows.find(X.xany.window); It != FContext->Windows.end())
+            It->second->Take(X);
+    }
+
+    std::shared_ptr<TX11Context> FContext;
+    x11::TQuitSignals FSignals;
+};
+
+std::unique_ptr<INativeWindow>
+TX11WindowSystem::CreateWindow(const std::string& Title, const TRect& Bounds, bool Borderless) {
+    Display* D = FContext->D;
+    XSetWindowAttributes A{};
+    // No background: what the window showed stays until the program's pixels arrive, and a
+    // window that grows keeps its pixels where they are.
+    A.background_pixmap = None;
+    A.border_pixel = 0;
+    A.bit_gravity = NorthWestGravity;
+    A.event_mask = ExposureMask | StructureNotifyMask | PropertyChangeMask | ButtonPressMask |
+                   ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | KeyPressMask |
+                   KeyReleaseMask;
+    const int W = std::max(1, Bounds.Width()), H = std::max(1, Bounds.Height());
+    const ::Window Window = XCreateWindow(
+        D, FContext->Root, Bounds.Left, Bounds.Top, static_cast<unsigned>(W),
+        static_cast<unsigned>(H), 0, FContext->Depth, InputOutput, FContext->TheVisual,
+        CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask, &A);
+    if (Window == None) return nullptr;
+    // Who the window is: the program's name as its class, its process and machine, the
+    // protocols it answers, an ordinary window that takes the keyboard.
+    const std::string Name = program_invocation_short_name;
+    std::string Class = Name;
+    if (!Class.empty() && Class[0] >= 'a' && Class[0] <= 'z')
+        Class[0] = static_cast<char>(Class[0] - 'a' + 'A');
+    XClassHint ClassHint{const_cast<char*>(Name.c_str()), const_cast<char*>(Class.c_str())};
+    XWMHints WmHints{};
+    WmHints.flags = InputHint | StateHint;
+    WmHints.input = True;
+    WmHints.initial_state = NormalState;
+    XSetWMProperties(D, Window, nullptr, nullptr, nullptr, 0, nullptr, &WmHints, &ClassHint);
+    Atom Protocols[2] = {FContext->A(aWmDeleteWindow), FContext->A(aNetWmPing)};
+    XSetWMProtocols(D, Window, Protocols, 2);
+    const long Pid = ::getpid();
+    XChangeProperty(D, Window, FContext->A(aNetWmPid), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&Pid), 1);
+    const Atom Type = FContext->A(aNetWmWindowTypeNormal);
+    XChangeProperty(D, Window, FContext->A(aNetWmWindowType), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&Type), 1);
+    auto Native =
+        std::make_unique<TNativeWindow>(FContext, Window, ::Bounds(Bounds.Left, Bounds.Top, W, H));
+    Native->SetTitle(Title);
+    if (Borderless) Native->SetBorderless(true);
+    return Native;
+}
+
+} // namespace
+
+std::unique_ptr<IWindowSystem> CreateX11WindowSystem(std::string* Error) {
+    const auto Fail = [Error](std::string Why) -> std::unique_ptr<IWindowSystem> {
+        if (Error != nullptr) *Error = std::move(Why);
+        return nullptr;
+    };
+    const char* Name = std::getenv("DISPLAY");
+    if (Name == nullptr || *Name == '\0') return Fail("cannot open display: DISPLAY is not set");
+    if (!x11::OpenWakePipe())
+        return Fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+    x11::InstallErrorHandlers();
+    auto Context = std::make_shared<TX11Context>();
+    Context->D = XOpenDisplay(nullptr);
+    if (Context->D == nullptr) {
+        return Fail("cannot open display \"" + std::string(XDisplayName(nullptr)) + "\"");
+    }
+    Display* D = Context->D;
+    Context->Screen = DefaultScreen(D);
+    Context->Root = RootWindow(D, Context->Screen);
+    // Pixels are 32-bit XRGB, as the backing store paints them: a visual of another layout is
+    // the SDL backend's to convert for.
+    XVisualInfo Want{};
+    Want.screen = Context->Screen;
+    Want.depth = 24;
+    Want.c_class = TrueColor;
+    int Count = 0;
+    XVisualInfo* Found =
+        XGetVisualInfo(D, VisualScreenMask | VisualDepthMask | VisualClassMask, &Want, &Count);
+    for (int I = 0; I < Count && Context->TheVisual == nullptr; ++I)
+        if (Found[I].red_mask == 0xFF0000 && Found[I].green_mask == 0xFF00 &&
+            Found[I].blue_mask == 0xFF && Found[I].visual == DefaultVisual(D, Context->Screen)) {
+            Context->TheVisual = Found[I].visual;
+            Context->Depth = Found[I].depth;
+        }
+    if (Found != nullptr) XFree(Found);
+    const std::string Shown = XDisplayName(nullptr);
+    if (Context->TheVisual == nullptr)
+        return Fail("cannot use display \"" + Shown + "\": its visual is not 24-bit true colour");
+    XInternAtoms(D, const_cast<char**>(AtomNames), AtomCount, False, Context->Atoms);
+    int Major = 0, Minor = 0;
+    Bool Pixmaps = False;
+    if (XShmQueryVersion(D, &Major, &Minor, &Pixmaps)) {
+        // A server on another machine has the extension and cannot attach our memory: one
+        // small segment tells, before any window counts on it.
+        Context->Shm = true;
+        Context->CompletionType = XShmGetEventBase(D) + ShmCompletion;
+        XShmSegmentInfo Info{};
+        Info.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+        Info.shmaddr = Info.shmid >= 0 ? static_cast<char*>(shmat(Info.shmid, nullptr, 0))
+                                       : reinterpret_cast<char*>(-1);
+        if (Info.shmaddr == reinterpret_cast<char*>(-1)) {
+            Context->Shm = false;
+        } else {
+            static bool Refused;
+            Refused = false;
+            XSync(D, False);
+            const auto Previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+                Refused = true;
+                return 0;
+            });
+            XShmAttach(D, &Info);
+            XSync(D, False);
+            XSetErrorHandler(Previous);
+            if (!Refused) XShmDetach(D, &Info);
+            XSync(D, False);
+            Context->Shm = !Refused;
+            shmdt(Info.shmaddr);
+        }
+        if (Info.shmid >= 0) shmctl(Info.shmid, IPC_RMID, nullptr);
+    }
+    int Events = 0, Errors = 0;
+    if (XRRQueryExtension(D, &Events, &Errors)) {
+        Context->RandREvents = Events;
+        XRRSelectInput(D, Context->Root, RRScreenChangeNotifyMask);
+    }
+    // A display whose screen has no output switched on shows nothing.
+    if (Context->PrimaryMonitor().IsEmpty())
+        return Fail("cannot use display \"" + Shown + "\": its screen has no output switched on");
+    // Keys held down repeat as presses alone, without a release before each.
+    XkbSetDetectableAutoRepeat(D, True, nullptr);
+    return std::make_unique<TX11WindowSystem>(std::move(Context));
+}
