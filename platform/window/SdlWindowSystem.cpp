@@ -327,6 +327,13 @@ public:
             return;
         }
         if (FXWindow == 0 || X.xany.window != FXWindow) return;
+        // Keys as X reports them, the same on both backends: SDL's own key events carry SDL's
+        // key codes, and its text needs an input method.
+        if (X.type == KeyPress || X.type == KeyRelease) {
+            TWindowEvent E;
+            if (x11::TranslateKey(X.xkey, FId, E)) FContext->Synthetic.push_back(E);
+            return;
+        }
         if (X.type == Expose) {
             const TRect R = ::Bounds(X.xexpose.x, X.xexpose.y, X.xexpose.width, X.xexpose.height);
             // A window grown under a window manager is exposed in two strips, right and below:
@@ -672,6 +679,15 @@ private:
             E.Modifiers = Modifiers();
             return true;
         }
+        case SDL_MOUSEWHEEL:
+            if (S.wheel.y == 0) return false;
+            E.Kind = TWindowEventKind::MouseWheel;
+            E.WindowId = S.wheel.windowID;
+            E.WheelDelta = S.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -S.wheel.y : S.wheel.y;
+            E.X = S.wheel.mouseX;
+            E.Y = S.wheel.mouseY;
+            E.Modifiers = Modifiers();
+            return true;
         case SDL_WINDOWEVENT:
             return TranslateWindowEvent(S.window, E);
         default:

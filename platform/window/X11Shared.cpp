@@ -1,10 +1,12 @@
 #include "window/X11Shared.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -176,6 +178,45 @@ bool PointerHeld(Display* D, int& RootX, int& RootY) {
     return (Mask & Button1Mask) != 0;
 }
 
+unsigned ModifiersOf(unsigned State) {
+    unsigned M = 0;
+    if (State & ShiftMask) M |= wmShift;
+    if (State & Mod1Mask) M |= wmAlt;
+    if (State & ControlMask) M |= wmCtrl;
+    return M;
+}
+
+bool TranslateKey(XKeyEvent Key, uint32_t WindowId, TWindowEvent& E) {
+    KeySym Sym = NoSymbol;
+    char Latin[8];
+    XLookupString(&Key, Latin, sizeof Latin, &Sym, nullptr);
+    if (Sym == NoSymbol) return false;
+    E = TWindowEvent{};
+    E.Kind = Key.type == KeyPress ? TWindowEventKind::KeyDown : TWindowEventKind::KeyUp;
+    E.WindowId = WindowId;
+    E.Key = static_cast<unsigned>(Sym);
+    E.Modifiers = ModifiersOf(Key.state);
+    E.X = Key.x;
+    E.Y = Key.y;
+    if (E.Kind != TWindowEventKind::KeyDown) return true;
+    // The character the key symbol stands for; with Ctrl, a letter types its control character,
+    // as in a terminal.
+    char Utf8[8] = {};
+    if (xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(Sym), Utf8, sizeof Utf8) <= 1) return true;
+    E.Text = Utf8;
+    const char C = E.Text.size() == 1 ? E.Text[0] : 0;
+    if ((Key.state & ControlMask) && ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z')))
+        E.Text = std::string(1, static_cast<char>(C & 0x1F));
+    return true;
+}
+
+bool Answers(const XExposeEvent& E, unsigned long FirstRequest, const std::vector<TRect>& Rects) {
+    if (static_cast<long>(E.serial - FirstRequest) >= 0) return false;
+    const TRect R = Bounds(E.x, E.y, E.width, E.height);
+    return std::any_of(Rects.begin(), Rects.end(),
+                       [&](const TRect& Done) { return IntersectRect(Done, R) == R; });
+}
+
 namespace {
 struct TPut {
     ::Window Window;
@@ -185,14 +226,10 @@ struct TPut {
 
 Bool AnsweredExpose(Display*, XEvent* E, XPointer Arg) {
     const auto& Put = *reinterpret_cast<const TPut*>(Arg);
-    if (E->type != Expose || E->xexpose.window != Put.Window ||
-        static_cast<long>(E->xexpose.serial - Put.FirstRequest) >= 0)
-        return False;
-    const TRect R = Bounds(E->xexpose.x, E->xexpose.y, E->xexpose.width, E->xexpose.height);
-    const bool Covered = std::any_of(Put.Rects->begin(), Put.Rects->end(), [&](const TRect& Done) {
-        return IntersectRect(Done, R) == R;
-    });
-    return Covered ? True : False;
+    return E->type == Expose && E->xexpose.window == Put.Window &&
+                   Answers(E->xexpose, Put.FirstRequest, *Put.Rects)
+               ? True
+               : False;
 }
 } // namespace
 

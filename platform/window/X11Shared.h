@@ -58,11 +58,19 @@ void SayMaximized(Display* D, ::Window W, bool Maximized);
 // Where the pointer is on the screen; true while the left button is held.
 bool PointerHeld(Display* D, int& RootX, int& RootY);
 
-// The exposes of W already in Xlib's queue that the X server sent before it took the pixels of
-// Rects (requests from FirstRequest on): those pixels answer them, and they are dropped. A shape
-// that grows exposes what it adds just before the pixels go out.
+// An expose that the X server sent before it took the pixels of Rects (requests from FirstRequest
+// on), inside one of them: those pixels answer it. A shape that grows exposes what it adds just
+// before the pixels go out.
+bool Answers(const XExposeEvent& E, unsigned long FirstRequest, const std::vector<TRect>& Rects);
+// The exposes of W already in Xlib's queue that those pixels answer are dropped.
 void DropAnsweredExposes(Display* D, ::Window W, unsigned long FirstRequest,
                          const std::vector<TRect>& Rects);
+
+// The modifier keys of an X event's state, as TWindowModifier bits.
+unsigned ModifiersOf(unsigned State);
+// A key press or release as the seam reports it: the key's symbol, and for a press the text it
+// types without an input method. False for a key with no symbol.
+bool TranslateKey(XKeyEvent Key, uint32_t WindowId, TWindowEvent& E);
 
 // Sets W's bounding shape to Mask; an empty mask removes the shape.
 void ApplyShape(Display* D, ::Window W, const TShapeMask& Mask);

@@ -21,7 +21,6 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,6 +45,9 @@ constexpr int MoveThreshold = 3;
 // Two presses of a button this close in time and place are a double click.
 constexpr Time DoubleClickMs = 500;
 constexpr int DoubleClickDistance = 4;
+// The largest size of a window in the X protocol: what a window with a most of one side only
+// tells as the most of the other.
+constexpr int LargestSize = 32767;
 // Exposes gathered per window until the X server's last of a series; past these, one rectangle
 // holds them all.
 constexpr size_t MaxExposedRects = 16;
@@ -231,7 +233,7 @@ public:
         : FContext(std::move(Context)),
           FWindow(Window), FPosition{Bounds.Left, Bounds.Top}, FSize{std::max(1, Bounds.Width()),
                                                                      std::max(1, Bounds.Height())},
-          FReported(FSize) {
+          FReported(FSize), FReportedPlace(FPosition) {
         FContext->Windows[FWindow] = this;
         XGCValues V{};
         V.graphics_exposures = False;
@@ -354,8 +356,11 @@ public:
             PutPlain(Buffer, Done);
         }
         XFlush(D);
-        // The exposes already queued that these pixels answer would only have them shown again.
+        // The exposes that these pixels answer would only have them shown again: those already
+        // queued go now, those still on their way when they come.
         x11::DropAnsweredExposes(D, FWindow, FirstRequest, Done);
+        if (FPuts.size() == MaxPutsKept) FPuts.pop_front();
+        FPuts.push_back({FirstRequest, std::move(Done)});
     }
 
     // The window keeps no copy of what it shows: its store paints where the pixels go out from.
@@ -482,8 +487,8 @@ private:
         Hints->min_height = FLimits.MinH;
         if (FLimits.MaxW > 0 || FLimits.MaxH > 0) {
             Hints->flags |= PMaxSize;
-            Hints->max_width = FLimits.MaxW > 0 ? FLimits.MaxW : INT_MAX / 2;
-            Hints->max_height = FLimits.MaxH > 0 ? FLimits.MaxH : INT_MAX / 2;
+            Hints->max_width = FLimits.MaxW > 0 ? FLimits.MaxW : LargestSize;
+            Hints->max_height = FLimits.MaxH > 0 ? FLimits.MaxH : LargestSize;
         }
         XSetWMNormalHints(FContext->D, FWindow, Hints);
         XFree(Hints);
@@ -530,27 +535,29 @@ private:
     }
 
     void EndMove() { FMove = TMove::Idle; }
+    void ReportPlace(const TPoint& Place);
+    // Without a window manager the program gives its windows the keyboard: when one is shown,
+    // and when it is clicked.
+    void TakeFocus() {
+        if (Manager() != None) return;
+        XSetInputFocus(FContext->D, FWindow, RevertToParent, CurrentTime);
+        XFlush(FContext->D);
+    }
     void Exposed(const XExposeEvent& X);
+    void ReportExposed();
     void Configured(const XConfigureEvent& X);
     void PropertyChanged(Atom Property);
     void Pointer(const XEvent& X);
     void Key(const XKeyEvent& X);
     // The state the window manager gives the window in its properties.
     TNativeWindowState ManagerState() const;
-    unsigned Modifiers(unsigned State) const {
-        unsigned M = 0;
-        if (State & ShiftMask) M |= wmShift;
-        if (State & Mod1Mask) M |= wmAlt;
-        if (State & ControlMask) M |= wmCtrl;
-        return M;
-    }
-
     std::shared_ptr<TX11Context> FContext;
     ::Window FWindow;
     GC FGc = nullptr;
     TPoint FPosition; // the client area's origin on the screen
     TPoint FSize;
-    TPoint FReported; // the size last reported
+    TPoint FReported;      // the size last reported
+    TPoint FReportedPlace; // and the place
     // Sizes asked for that no configure event has answered yet, oldest first.
     std::deque<TPoint> FRequested;
     bool FReparented = false; // a window manager's frame holds the window
@@ -561,6 +568,13 @@ private:
     TShapeMask FMask;
     std::optional<TSystemCursor> FCursor;
     std::vector<TRect> FExposed;
+    // The last presents, for the exposes they answer.
+    struct TPut {
+        unsigned long FirstRequest;
+        std::vector<TRect> Rects;
+    };
+    static constexpr size_t MaxPutsKept = 4;
+    std::deque<TPut> FPuts;
     TNativeWindowState FManagerSays = TNativeWindowState::Normal;
     bool FLeftPressed = false;
     TMove FMove = TMove::Idle;
@@ -616,6 +630,9 @@ void TNativeWindow::Take(const XEvent& X) {
     case ReparentNotify:
         FReparented = X.xreparent.parent != FContext->Root;
         return;
+    case MapNotify:
+        TakeFocus();
+        return;
     case PropertyNotify:
         PropertyChanged(X.xproperty.atom);
         return;
@@ -652,6 +669,14 @@ void TNativeWindow::Take(const XEvent& X) {
 
 void TNativeWindow::Exposed(const XExposeEvent& X) {
     const TRect R = ::Bounds(X.x, X.y, X.width, X.height);
+    const bool Answered = std::any_of(FPuts.begin(), FPuts.end(), [&](const TPut& Put) {
+        return x11::Answers(X, Put.FirstRequest, Put.Rects);
+    });
+    if (Answered && X.count > 0) return;
+    if (Answered) {
+        ReportExposed();
+        return;
+    }
     // A window grown under a window manager is exposed in two strips, right and below: their
     // union would be the whole window. Past a few, one rectangle holds them all.
     if (FExposed.size() < MaxExposedRects) {
@@ -661,7 +686,10 @@ void TNativeWindow::Exposed(const XExposeEvent& X) {
         for (const TRect& Old : FExposed) All = UnionRect(All, Old);
         FExposed.assign(1, All);
     }
-    if (X.count > 0) return; // more of the series follow
+    if (X.count == 0) ReportExposed(); // else more of the series follow
+}
+
+void TNativeWindow::ReportExposed() {
     for (const TRect& Area : std::exchange(FExposed, {})) {
         TWindowEvent E;
         E.Kind = TWindowEventKind::Exposed;
@@ -708,12 +736,17 @@ void TNativeWindow::Configured(const XConfigureEvent& X) {
             FContext->Push(E);
         }
     }
-    if (FMove == TMove::Manual) return; // the move reports its own steps
-    if (Place.X != FPosition.X || Place.Y != FPosition.Y) {
-        FPosition = Place;
-        Push(TWindowEventKind::Moved, Place.X, Place.Y);
-    }
+    // A move reports its own steps; while sizes asked for are on their way, so is a place.
+    if (FMove == TMove::Manual || !FRequested.empty()) return;
+    FPosition = Place;
+    ReportPlace(Place);
     Placed(Bounds());
+}
+
+void TNativeWindow::ReportPlace(const TPoint& Place) {
+    if (Place.X == FReportedPlace.X && Place.Y == FReportedPlace.Y) return;
+    FReportedPlace = Place;
+    Push(TWindowEventKind::Moved, Place.X, Place.Y);
 }
 
 TNativeWindowState TNativeWindow::ManagerState() const {
@@ -770,7 +803,7 @@ void TNativeWindow::Pointer(const XEvent& X) {
         const bool Down = X.type == ButtonPress;
         E.X = B.x;
         E.Y = B.y;
-        E.Modifiers = Modifiers(B.state);
+        E.Modifiers = x11::ModifiersOf(B.state);
         if (B.button == Button4 || B.button == Button5) {
             if (!Down) return;
             E.Kind = TWindowEventKind::MouseWheel;
@@ -794,6 +827,7 @@ void TNativeWindow::Pointer(const XEvent& X) {
             FLastPressButton = B.button;
             FLastPress = {B.x_root, B.y_root};
             E.Clicks = FClicks;
+            TakeFocus();
             if (Button == wbLeft) EndMove();
         } else if (Button == wbLeft && FMove == TMove::Manual) {
             const TPoint To{FWindowStart.X + B.x_root - FMoveStart.X,
@@ -802,7 +836,7 @@ void TNativeWindow::Pointer(const XEvent& X) {
             if (To.X != FPosition.X || To.Y != FPosition.Y) {
                 FPosition = To;
                 XMoveWindow(FContext->D, FWindow, To.X, To.Y);
-                Push(TWindowEventKind::Moved, To.X, To.Y);
+                ReportPlace(To);
             }
         } else if (Button == wbLeft) {
             EndMove();
@@ -822,7 +856,7 @@ void TNativeWindow::Pointer(const XEvent& X) {
                 FPosition = To;
                 XMoveWindow(FContext->D, FWindow, To.X, To.Y);
                 XFlush(FContext->D);
-                Push(TWindowEventKind::Moved, To.X, To.Y);
+                ReportPlace(To);
             }
         } else if (FMove == TMove::Pending &&
                    (std::abs(M.x_root - FMoveStart.X) >= MoveThreshold ||
@@ -839,14 +873,14 @@ void TNativeWindow::Pointer(const XEvent& X) {
             Up.Button = wbLeft;
             Up.X = FMoveStart.X - FPosition.X;
             Up.Y = FMoveStart.Y - FPosition.Y;
-            Up.Modifiers = Modifiers(M.state);
+            Up.Modifiers = x11::ModifiersOf(M.state);
             FContext->Push(Up);
             return;
         }
         E.Kind = TWindowEventKind::MouseMove;
         E.X = M.x;
         E.Y = M.y;
-        E.Modifiers = Modifiers(M.state);
+        E.Modifiers = x11::ModifiersOf(M.state);
         if (M.state & Button1Mask) E.Buttons |= ButtonBit(wbLeft);
         if (M.state & Button3Mask) E.Buttons |= ButtonBit(wbRight);
         if (M.state & Button2Mask) E.Buttons |= ButtonBit(wbMiddle);
@@ -865,30 +899,8 @@ void TNativeWindow::Pointer(const XEvent& X) {
 }
 
 void TNativeWindow::Key(const XKeyEvent& X) {
-    XKeyEvent Copy = X;
-    KeySym Sym = NoSymbol;
-    char Latin[8];
-    XLookupString(&Copy, Latin, sizeof Latin, &Sym, nullptr);
-    if (Sym == NoSymbol) return;
     TWindowEvent E;
-    E.Kind = X.type == KeyPress ? TWindowEventKind::KeyDown : TWindowEventKind::KeyUp;
-    E.WindowId = Id();
-    E.Key = static_cast<unsigned>(Sym);
-    E.Modifiers = Modifiers(X.state);
-    E.X = X.x;
-    E.Y = X.y;
-    if (E.Kind == TWindowEventKind::KeyDown) {
-        // The text without an input method: the character the key symbol stands for; with Ctrl,
-        // a letter is its control character, as a terminal types it.
-        char Utf8[8] = {};
-        if (xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(Sym), Utf8, sizeof Utf8) > 1) {
-            E.Text = Utf8;
-            const char C = E.Text.size() == 1 ? E.Text[0] : 0;
-            if ((X.state & ControlMask) && ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z')))
-                E.Text = std::string(1, static_cast<char>(C & 0x1F));
-        }
-    }
-    FContext->Push(E);
+    if (x11::TranslateKey(X, Id(), E)) FContext->Push(E);
 }
 
 class TX11WindowSystem : public IWindowSystem {
@@ -1087,7 +1099,9 @@ std::unique_ptr<IWindowSystem> CreateX11WindowSystem(std::string* Error) {
     XInternAtoms(D, const_cast<char**>(AtomNames), AtomCount, False, Context->Atoms);
     int Major = 0, Minor = 0;
     Bool Pixmaps = False;
-    if (XShmQueryVersion(D, &Major, &Minor, &Pixmaps)) {
+    int Opcode = 0, FirstEvent = 0, FirstError = 0;
+    if (XQueryExtension(D, "MIT-SHM", &Opcode, &FirstEvent, &FirstError) &&
+        XShmQueryVersion(D, &Major, &Minor, &Pixmaps)) {
         // A server on another machine has the extension and cannot attach our memory: one
         // small segment tells, before any window counts on it.
         Context->Shm = true;

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -190,9 +191,91 @@ TRect TXServerProbe::ScreenBounds(unsigned long Window) {
 }
 
 std::vector<std::string> TXServerProbe::NetWmState(unsigned long Window) {
+    return Atoms(Window, "_NET_WM_STATE");
+}
+
+std::optional<std::string> TXServerProbe::Bytes(unsigned long Window, const std::string& Name) {
+    Atom Got = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D(FDisplay), Window, XInternAtom(D(FDisplay), Name.c_str(), False), 0,
+                           4096, False, AnyPropertyType, &Got, &Format, &Count, &After,
+                           &Data) != Success)
+        return std::nullopt;
+    std::optional<std::string> Text;
+    if (Got != None && Format == 8) Text.emplace(reinterpret_cast<const char*>(Data), Count);
+    if (Data != nullptr) XFree(Data);
+    return Text;
+}
+
+std::optional<std::vector<long>> TXServerProbe::Cardinals(unsigned long Window,
+                                                          const std::string& Name) {
+    return Property32(D(FDisplay), Window, Name.c_str(), XA_CARDINAL);
+}
+
+void TXServerProbe::AskToClose(unsigned long Window) {
+    Display* X = D(FDisplay);
+    XEvent M{};
+    M.xclient.type = ClientMessage;
+    M.xclient.window = Window;
+    M.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
+    M.xclient.format = 32;
+    M.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "WM_DELETE_WINDOW", False));
+    M.xclient.data.l[1] = CurrentTime;
+    XSendEvent(X, Window, False, NoEventMask, &M);
+    XSync(X, False);
+}
+
+void TXServerProbe::Ping(unsigned long Window, long Stamp) {
+    Display* X = D(FDisplay);
+    // The answer goes to the root window, for whoever listens there: the probe, as a window
+    // manager would.
+    XSelectInput(X, DefaultRootWindow(X), SubstructureNotifyMask);
+    XEvent M{};
+    M.xclient.type = ClientMessage;
+    M.xclient.window = Window;
+    M.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
+    M.xclient.format = 32;
+    M.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "_NET_WM_PING", False));
+    M.xclient.data.l[1] = Stamp;
+    M.xclient.data.l[2] = static_cast<long>(Window);
+    XSendEvent(X, Window, False, NoEventMask, &M);
+    XSync(X, False);
+}
+
+bool TXServerProbe::PingAnswered(long Stamp) {
+    Display* X = D(FDisplay);
+    XSync(X, False);
+    const Atom Protocols = XInternAtom(X, "WM_PROTOCOLS", False);
+    const Atom PingAtom = XInternAtom(X, "_NET_WM_PING", False);
+    XEvent E;
+    while (XCheckTypedEvent(X, ClientMessage, &E))
+        if (E.xclient.message_type == Protocols && E.xclient.window == DefaultRootWindow(X) &&
+            static_cast<Atom>(E.xclient.data.l[0]) == PingAtom)
+            FPongs.push_back(E.xclient.data.l[1]);
+    return std::find(FPongs.begin(), FPongs.end(), Stamp) != FPongs.end();
+}
+
+bool TXServerProbe::HasExtension(const std::string& Name) {
+    int Opcode = 0, Event = 0, Error = 0;
+    return XQueryExtension(D(FDisplay), Name.c_str(), &Opcode, &Event, &Error) == True;
+}
+
+void TXServerProbe::GrabServer() {
+    XGrabServer(D(FDisplay));
+    XSync(D(FDisplay), False);
+}
+
+void TXServerProbe::UngrabServer() {
+    XUngrabServer(D(FDisplay));
+    XSync(D(FDisplay), False);
+}
+
+std::vector<std::string> TXServerProbe::Atoms(unsigned long Window, const std::string& Name) {
     std::vector<std::string> Names;
     for (const long A :
-         Property32(D(FDisplay), Window, "_NET_WM_STATE", XA_ATOM).value_or(std::vector<long>{})) {
+         Property32(D(FDisplay), Window, Name.c_str(), XA_ATOM).value_or(std::vector<long>{})) {
         if (char* Name = XGetAtomName(D(FDisplay), static_cast<Atom>(A))) {
             Names.emplace_back(Name);
             XFree(Name);

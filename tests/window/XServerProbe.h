@@ -53,6 +53,22 @@ public:
     std::optional<std::vector<long>> RootCardinals(const std::string& Name);
     void SetRootCardinals(const std::string& Name, const std::optional<std::vector<long>>& Values);
 
+    // A property of Window as the bytes the server has (a text, or WM_CLASS's two texts with
+    // their zero bytes); nullopt when there is none.
+    std::optional<std::string> Bytes(unsigned long Window, const std::string& Name);
+    // A property of Window holding 32-bit numbers (CARDINAL), or the names of the atoms it holds.
+    std::optional<std::vector<long>> Cardinals(unsigned long Window, const std::string& Name);
+    std::vector<std::string> Atoms(unsigned long Window, const std::string& Name);
+    // The window manager's messages to a window: the close request of WM_DELETE_WINDOW, and
+    // _NET_WM_PING with a stamp, whose answer comes back on the root window.
+    void AskToClose(unsigned long Window);
+    void Ping(unsigned long Window, long Stamp);
+    bool PingAnswered(long Stamp);
+    bool HasExtension(const std::string& Name);
+    // While the server is grabbed it serves no other client.
+    void GrabServer();
+    void UngrabServer();
+
     // Names a window of the probe's own, never shown, as the window manager's (EWMH
     // _NET_SUPPORTING_WM_CHECK on the root and on itself), as a window manager does when it
     // starts; a manager that does nothing else. Returns the window.
@@ -63,4 +79,5 @@ public:
 private:
     unsigned long Find(unsigned long From, const std::string& Title);
     void* FDisplay;
+    std::vector<long> FPongs; // the stamps of the pings answered so far
 };

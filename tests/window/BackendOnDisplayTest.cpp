@@ -1,7 +1,9 @@
-// The SDL backend on a real display (Xvfb will do); skipped without DISPLAY. The pointer is driven
-// through XTest, as a person would move it.
+// Both window backends on a real display (Xvfb will do), each test run on each: the native one
+// (x11) and SDL's (sdl); skipped without DISPLAY. The pointer and the keys are driven through
+// XTest, as a person would move and type them.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,23 +45,34 @@ private:
 };
 } // namespace
 
-class SdlBackend : public ::testing::Test {
+namespace {
+// The backend a test runs on, as KORVEL_BACKEND names it.
+std::unique_ptr<IWindowSystem> StartBackend(const std::string& Name, std::string& Error) {
+    if (Name == "x11") return CreateX11WindowSystem(&Error);
+    // SDL's connection, opened again right after the previous test closed its own, now and then
+    // fails here (about one suite run in ten, not seen under strace): it is tried again before
+    // the test is given up.
+    auto S = CreateSdlWindowSystem(&Error);
+    for (int Try = 0; !S && Try < 3; ++Try) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        S = CreateSdlWindowSystem(&Error);
+    }
+    return S;
+}
+} // namespace
+
+class OnDisplay : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         const char* Display = std::getenv("DISPLAY");
         if (Display == nullptr || *Display == '\0') GTEST_SKIP() << "no DISPLAY";
         Driver = std::make_unique<TVideoDriverOverride>();
-        // SDL's connection, opened again right after the previous test closed its own, now
-        // and then fails here (about one suite run in ten, not seen under strace): try again
-        // before giving the test up.
-        auto S = CreateSdlWindowSystem();
-        for (int Try = 0; !S && Try < 3; ++Try) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            S = CreateSdlWindowSystem();
-        }
-        if (!S) GTEST_SKIP() << "SDL cannot reach the display: " << SDL_GetError();
+        std::string Error;
+        auto S = StartBackend(GetParam(), Error);
+        if (!S) GTEST_SKIP() << "the backend cannot reach the display: " << Error;
         SetWindowSystem(std::move(S));
     }
+    bool Native() const { return GetParam() == "x11"; }
     void TearDown() override {
         SetWindowSystem(nullptr);
         Driver.reset();
@@ -100,7 +113,7 @@ protected:
     std::vector<TWindowEvent> Seen;
 };
 
-TEST_F(SdlBackend, ScreenWorkAreaAndQuit) {
+TEST_P(OnDisplay, ScreenWorkAreaAndQuit) {
     IWindowSystem& S = WindowSystem();
     const TRect Screen = S.ScreenRect();
     const TRect Work = S.WorkArea();
@@ -112,7 +125,7 @@ TEST_F(SdlBackend, ScreenWorkAreaAndQuit) {
     EXPECT_TRUE(PumpUntil([&] { return Saw(TWindowEventKind::Quit); }));
 }
 
-TEST_F(SdlBackend, TheWorkAreaIsReadAgainOnceTheEventQueueIsLookedAt) {
+TEST_P(OnDisplay, TheWorkAreaIsReadAgainOnceTheEventQueueIsLookedAt) {
     // A paint may ask for the work area many times; the display server is asked once between
     // two looks at the event queue, which is where a change reaches the program.
     TXServerProbe X;
@@ -140,7 +153,7 @@ TEST_F(SdlBackend, TheWorkAreaIsReadAgainOnceTheEventQueueIsLookedAt) {
     X.SetRootCardinals("_NET_WORKAREA", Saved);
 }
 
-TEST_F(SdlBackend, TheWindowManagerIsToldEachChangeOfTheSizeLimits) {
+TEST_P(OnDisplay, TheWindowManagerIsToldEachChangeOfTheSizeLimits) {
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
     const std::string Title = "korvel-limits-test-" + std::to_string(::getpid());
@@ -155,14 +168,17 @@ TEST_F(SdlBackend, TheWindowManagerIsToldEachChangeOfTheSizeLimits) {
         int MinW, MinH, MaxW, MaxH;
         TSizeHints Told;
     };
-    // SDL tells no limit as 16384; a minimum of 1x1 is told as such once it was told another.
+    // SDL tells no limit as 16384, and a minimum of 1x1 as such once it was told another; the
+    // native window tells 1x1 at least from the start, no most at all, and the X protocol's
+    // largest size beside a most of one side.
+    const int N = Native() ? 32767 : 16384, NoMost = Native() ? 0 : 16384;
     const TStep Steps[] = {
-        {0, 0, 0, 0, {0, 0, 0, 0}},
-        {100, 80, 0, 300, {100, 80, 16384, 300}},
-        {100, 80, 0, 300, {100, 80, 16384, 300}},
-        {0, 0, 0, 0, {1, 1, 16384, 16384}},
-        {0, 0, 400, 0, {1, 1, 400, 16384}},
-        {50, 0, 400, 0, {50, 1, 400, 16384}},
+        {0, 0, 0, 0, Native() ? TSizeHints{1, 1, 0, 0} : TSizeHints{0, 0, 0, 0}},
+        {100, 80, 0, 300, {100, 80, N, 300}},
+        {100, 80, 0, 300, {100, 80, N, 300}},
+        {0, 0, 0, 0, {1, 1, NoMost, NoMost}},
+        {0, 0, 400, 0, {1, 1, 400, N}},
+        {50, 0, 400, 0, {50, 1, 400, N}},
     };
     for (const TStep& S : Steps) {
         SCOPED_TRACE(std::to_string(S.MinW) + "," + std::to_string(S.MinH) + " to " +
@@ -177,7 +193,7 @@ TEST_F(SdlBackend, TheWindowManagerIsToldEachChangeOfTheSizeLimits) {
     }
 }
 
-TEST_F(SdlBackend, AShapedBorderlessFormKeepsItsShapeThroughMaximizeAndRestore) {
+TEST_P(OnDisplay, AShapedBorderlessFormKeepsItsShapeThroughMaximizeAndRestore) {
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
     const std::string Title = "korvel-shape-test-" + std::to_string(::getpid());
@@ -224,7 +240,7 @@ TEST_F(SdlBackend, AShapedBorderlessFormKeepsItsShapeThroughMaximizeAndRestore) 
     F.Hide();
 }
 
-TEST_F(SdlBackend, NormalFromMinimizedEndsNormalOnTheScreenAfterAMaximize) {
+TEST_P(OnDisplay, NormalFromMinimizedEndsNormalOnTheScreenAfterAMaximize) {
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
     const std::string Title = "korvel-normal-test-" + std::to_string(::getpid());
@@ -263,7 +279,7 @@ TEST_F(SdlBackend, NormalFromMinimizedEndsNormalOnTheScreenAfterAMaximize) {
 // A window manager that ends leaves the window where it chose and its state property as it was.
 // The window takes the state it really has, says so in the property, and from then on does
 // itself what the manager did: a maximize fills the work area.
-TEST_F(SdlBackend, AfterTheWindowManagerEndsTheStateIsWhatTheWindowReallyIs) {
+TEST_P(OnDisplay, AfterTheWindowManagerEndsTheStateIsWhatTheWindowReallyIs) {
     if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
@@ -313,7 +329,7 @@ TEST_F(SdlBackend, AfterTheWindowManagerEndsTheStateIsWhatTheWindowReallyIs) {
 // A poll finds what came of a size request made since the last one: SDL's report of the new
 // size and the X server's expose of the resized window. Handled with the request, the new size
 // is shown once.
-TEST_F(SdlBackend, APollAfterASizeRequestFindsTheNewSizeAndTheExpose) {
+TEST_P(OnDisplay, APollAfterASizeRequestFindsTheNewSizeAndTheExpose) {
     if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
     std::unique_ptr<INativeWindow> W =
         WindowSystem().CreateWindow("korvel-poll-test", Bounds(60, 50, 120, 90), true);
@@ -341,7 +357,7 @@ TEST_F(SdlBackend, APollAfterASizeRequestFindsTheNewSizeAndTheExpose) {
 
 // The X server exposes what a growing shape adds just before the present's pixels arrive there;
 // that expose asks for nothing and is not reported. An expose the pixels do not answer is.
-TEST_F(SdlBackend, OnlyExposesThatAPresentDidNotAnswerAreReported) {
+TEST_P(OnDisplay, OnlyExposesThatAPresentDidNotAnswerAreReported) {
     if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
     constexpr int Width = 100, Height = 80;
     constexpr uint32_t Key = 0xFF00FF, Blue = 0x0000FF;
@@ -391,7 +407,7 @@ TEST_F(SdlBackend, OnlyExposesThatAPresentDidNotAnswerAreReported) {
 // Windows of another client shown over parts of this one and taken away: the exposes name those
 // parts, each on its own (together they span almost all of the window), so that only they are
 // shown again.
-TEST_F(SdlBackend, AnExposeNamesTheAreasUncovered) {
+TEST_P(OnDisplay, AnExposeNamesTheAreasUncovered) {
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
     const std::string Title = "korvel-expose-area";
@@ -434,7 +450,7 @@ TEST_F(SdlBackend, AnExposeNamesTheAreasUncovered) {
 
 // Another window shown over a form and taken away again: the application shows the form there
 // again, as the X server shows it.
-TEST_F(SdlBackend, AFormUncoveredByAnotherWindowIsShownThereAgain) {
+TEST_P(OnDisplay, AFormUncoveredByAnotherWindowIsShownThereAgain) {
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
     TApplication App(nullptr);
@@ -472,7 +488,7 @@ TEST_F(SdlBackend, AFormUncoveredByAnotherWindowIsShownThereAgain) {
         << X.PixelsOtherThan(Covered, Navy) << " pixels where the other window was are not navy";
 }
 
-TEST_F(SdlBackend, WithoutAWindowManagerAMovedWindowFollowsThePointerAndKeepsItsPlace) {
+TEST_P(OnDisplay, WithoutAWindowManagerAMovedWindowFollowsThePointerAndKeepsItsPlace) {
     if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
     TForm F(nullptr);
     F.SetBorderStyle(bsNone);
@@ -510,10 +526,121 @@ TEST_F(SdlBackend, WithoutAWindowManagerAMovedWindowFollowsThePointerAndKeepsIts
     EXPECT_EQ(F.Handle()->Bounds(), Bounds(150, 125, 250, 200));
 }
 
+// Who the window is, for the window manager, the task bar and the window switcher: its title in
+// UTF-8, kept current, the program's name as its class, its process, and the protocols it
+// answers.
+TEST_P(OnDisplay, AWindowSaysWhoItIsAndKeepsItsTitleCurrent) {
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    const std::string Title = "korvel-identity-" + std::to_string(::getpid());
+    std::unique_ptr<INativeWindow> W =
+        WindowSystem().CreateWindow(Title, Bounds(40, 30, 120, 90), true);
+    ASSERT_NE(W, nullptr);
+    W->Show();
+    unsigned long Id = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (Id = X.Find(Title)) != 0; }));
+    EXPECT_EQ(X.Bytes(Id, "_NET_WM_NAME"), Title);
+    const std::string Name = program_invocation_short_name;
+    const std::string Class = X.Bytes(Id, "WM_CLASS").value_or("");
+    // Two texts, each ended by a zero byte: the instance and the class.
+    ASSERT_EQ(std::count(Class.begin(), Class.end(), '\0'), 2) << Class;
+    EXPECT_EQ(Class.substr(0, Class.find('\0')), Name);
+    const std::string Second = Class.substr(Class.find('\0') + 1);
+    EXPECT_TRUE(strcasecmp(Second.c_str(), Name.c_str()) == 0) << Second;
+    EXPECT_EQ(X.Cardinals(Id, "_NET_WM_PID"), std::vector<long>{::getpid()});
+    const std::vector<std::string> Protocols = X.Atoms(Id, "WM_PROTOCOLS");
+    for (const char* Needed : {"WM_DELETE_WINDOW", "_NET_WM_PING"})
+        EXPECT_NE(std::find(Protocols.begin(), Protocols.end(), Needed), Protocols.end()) << Needed;
+
+    const std::string Other = "Zmień skórkę " + std::to_string(::getpid());
+    W->SetTitle(Other);
+    EXPECT_TRUE(PumpUntil([&] { return X.Bytes(Id, "_NET_WM_NAME") == Other; }))
+        << X.Bytes(Id, "_NET_WM_NAME").value_or("(none)");
+}
+
+// The window manager's close is a request the program decides on, and its ping is answered.
+TEST_P(OnDisplay, TheWindowManagersCloseRequestAndPingAreAnswered) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    const std::string Title = "korvel-protocols-" + std::to_string(::getpid());
+    std::unique_ptr<INativeWindow> W =
+        WindowSystem().CreateWindow(Title, Bounds(40, 30, 120, 90), true);
+    ASSERT_NE(W, nullptr);
+    W->Show();
+    unsigned long Id = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (Id = X.Find(Title)) != 0; }));
+    X.AskToClose(Id);
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::any_of(Seen.begin(), Seen.end(), [&](const TWindowEvent& E) {
+            return E.Kind == TWindowEventKind::CloseRequest && E.WindowId == W->Id();
+        });
+    }));
+    X.Ping(Id, 4242);
+    EXPECT_TRUE(PumpUntil([&] { return X.PingAnswered(4242); }));
+}
+
+// Keys reach the window under the pointer as their symbols and the text they type; the wheel as
+// notches at the pointer.
+TEST_P(OnDisplay, KeysAndTheWheelReachTheWindow) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    std::unique_ptr<INativeWindow> W =
+        WindowSystem().CreateWindow("korvel-keys", Bounds(100, 100, 200, 150), true);
+    ASSERT_NE(W, nullptr);
+    W->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Saw(TWindowEventKind::Exposed); }));
+    TFakePointer Hand;
+    ASSERT_TRUE(Hand.Connected());
+    Hand.MoveTo(130, 140);
+    struct TCase {
+        unsigned long Sym;
+        bool Shift;
+        unsigned Key;
+        std::string Text;
+        unsigned Modifiers;
+    };
+    const TCase Cases[] = {
+        {'a', false, 'a', "a", 0},
+        {'a', true, 'A', "A", wmShift},
+        {'7', false, '7', "7", 0},
+        {0xFF0D /* Return */, false, 0xFF0D, "\r", 0},
+        {0xFF1B /* Escape */, false, 0xFF1B, "\x1b", 0},
+        {0xFF51 /* Left */, false, 0xFF51, "", 0},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Key);
+        Seen.clear();
+        Hand.Type(C.Sym, C.Shift);
+        const auto Of = [&](TWindowEventKind Kind) -> const TWindowEvent* {
+            for (const TWindowEvent& E : Seen)
+                if (E.Kind == Kind && E.WindowId == W->Id() && E.Key == C.Key) return &E;
+            return nullptr;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return Of(TWindowEventKind::KeyUp) != nullptr; }));
+        const TWindowEvent* Down = Of(TWindowEventKind::KeyDown);
+        ASSERT_NE(Down, nullptr);
+        EXPECT_EQ(Down->Text, C.Text);
+        EXPECT_EQ(Down->Modifiers, C.Modifiers);
+    }
+    for (const bool Up : {true, false}) {
+        Seen.clear();
+        Hand.Scroll(Up);
+        const auto Wheel = [&]() -> const TWindowEvent* {
+            for (const TWindowEvent& E : Seen)
+                if (E.Kind == TWindowEventKind::MouseWheel && E.WindowId == W->Id()) return &E;
+            return nullptr;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return Wheel() != nullptr; }));
+        EXPECT_EQ(Wheel()->WheelDelta, Up ? 1 : -1);
+        EXPECT_EQ(Wheel()->X, 30);
+        EXPECT_EQ(Wheel()->Y, 40);
+    }
+}
+
 namespace {
 // Starts a private X server, shows a window on it, kills the server and waits for events: the
 // program must end by itself.
-[[noreturn]] void RunWhileTheXServerGoes() {
+[[noreturn]] void RunWhileTheXServerGoes(const std::string& Backend) {
     alarm(20); // a hang ends in SIGALRM, which the test tells apart from an exit
     int Fds[2];
     if (::pipe(Fds) != 0) ::_exit(90);
@@ -532,7 +659,8 @@ namespace {
     if (Number.empty()) ::_exit(92);
     ::setenv("DISPLAY", (":" + Number).c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    auto System = CreateSdlWindowSystem();
+    std::string Error;
+    auto System = StartBackend(Backend, Error);
     if (!System) ::_exit(93);
     SetWindowSystem(std::move(System));
     auto* F = new TForm(Application);
@@ -557,19 +685,24 @@ bool ExitedWithAFailureCode(int Status) { return WIFEXITED(Status) && WEXITSTATU
 } // namespace
 
 // Death tests run before the others of the suite: a fresh process each.
-TEST(SdlBackendDeathTest, LosingTheXServerEndsTheProgramWithAMessage) {
+TEST(BackendDeathTest, LosingTheXServerEndsTheProgramWithAMessage) {
     const char* Display = std::getenv("DISPLAY");
     if (Display == nullptr || *Display == '\0') GTEST_SKIP() << "no DISPLAY";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunWhileTheXServerGoes(), ExitedWithAFailureCode,
-                "lost the connection to the X server :[0-9]+");
+    for (const char* Backend : {"x11", "sdl"})
+        EXPECT_EXIT(RunWhileTheXServerGoes(Backend), ExitedWithAFailureCode,
+                    "lost the connection to the X server :[0-9]+")
+            << Backend;
 }
 
 // A protocol error, such as a message sent to a window that has just been destroyed, is no
 // reason to end the program (Xlib's own handler exits).
-TEST_F(SdlBackend, AProtocolErrorDoesNotEndTheProgram) {
+TEST_P(OnDisplay, AProtocolErrorDoesNotEndTheProgram) {
     TXServerProbe Probe;
     ASSERT_TRUE(Probe.Connected());
     Probe.CauseProtocolErrors();
     SUCCEED() << "still running";
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, OnDisplay, ::testing::Values("x11", "sdl"),
+                         [](const auto& Info) { return Info.param; });
