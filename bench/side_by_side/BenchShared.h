@@ -3,8 +3,8 @@
 //
 // The driver maps one block of counters into memory that every program it starts inherits (a
 // memory file whose descriptor is named by KORVEL_BENCH_COUNTERS_FD). The present counter, loaded
-// into a program with LD_PRELOAD, counts there what the program hands to the X server through
-// SDL: the driver reads the counts without waking the program.
+// into a program with LD_PRELOAD, counts there what the program hands to the X server, through
+// SDL or straight through Xlib: the driver reads the counts without waking the program.
 #include <sys/mman.h>
 
 #include <atomic>
@@ -27,6 +27,9 @@ constexpr const char* CountersFdVariable = "KORVEL_BENCH_COUNTERS_FD";
 constexpr const char* ExitAtFirstFrameVariable = "KORVEL_BENCH_EXIT_AT_FIRST_FRAME";
 // Set to 1: changed pixels are counted (each present is compared with what was shown before).
 constexpr const char* ComparePixelsVariable = "KORVEL_BENCH_COMPARE_PIXELS";
+// Set to 1: korvel_drive stops itself (SIGSTOP) just before its first timed resize step and just
+// after its last, for the driver to read the CPU time spent between the two stops.
+constexpr const char* StopAroundStepsVariable = "KORVEL_BENCH_STOP_AROUND_STEPS";
 
 inline int64_t MonotonicNs() {
     timespec T{};
