@@ -9,19 +9,20 @@
 //     move, until the window has reported its new size and a frame of that size has been shown,
 //     and then whatever events the step left queued. Prints one line per timed step:
 //     "<nanoseconds> <presents> <mask uploads> <presented pixels / the window's pixels>".
-//     With KORVEL_BENCH_STOP_AROUND_STEPS=1 it stops itself before the first timed step and
-//     after the last, for the driver to read the CPU time the steps cost.
+//     With KORVEL_BENCH_SERVER_PID naming the X server's process, the CPU time the timed steps
+//     cost the program and the server goes into the driver's counters.
 //   korvel_drive hover <moves>
 //     The pointer sweeps along the title bar, through the caption buttons, back and forth, four
 //     pixels per move. Prints "<moves> <presents> <presented pixels> <changed pixels>
 //     <moves that changed nothing> <their presented pixels> <button width> <button height>".
-#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -38,11 +39,6 @@ constexpr int64_t StepTimeoutNs = 10'000'000'000;
 constexpr int HoverStep = 4;
 
 TBenchCounters* Counters = nullptr;
-
-bool Flag(const char* Variable) {
-    const char* Value = std::getenv(Variable);
-    return Value != nullptr && std::strcmp(Value, "1") == 0;
-}
 
 // The newest size the window reported, and the presents made before that report.
 struct TSizeReport {
@@ -153,9 +149,14 @@ int Resize(int Width, int Height, bool Shaped, int WarmUp, int Steps) {
         std::fprintf(stderr, "the press did not land in the resize grip\n");
         return 1;
     }
-    const bool StopAroundSteps = Flag(StopAroundStepsVariable);
+    const char* ServerVariable = std::getenv(ServerPidVariable);
+    const pid_t Server = ServerVariable != nullptr ? std::atoi(ServerVariable) : -1;
+    std::optional<double> ProgramBefore, ServerBefore;
     for (int Step = 1; Step <= WarmUp + Steps; ++Step) {
-        if (Step == WarmUp + 1 && StopAroundSteps) raise(SIGSTOP);
+        if (Step == WarmUp + 1 && Server > 0) {
+            ProgramBefore = CpuMs(getpid());
+            ServerBefore = CpuMs(Server);
+        }
         const TStepSize Size = ResizeStepSize(Width, Height, Step);
         const uint64_t Presents = Counters->Presents, Masks = Counters->MaskUploads,
                        Pixels = Counters->PresentedPixels;
@@ -180,7 +181,13 @@ int Resize(int Width, int Height, bool Shaped, int WarmUp, int Steps) {
                         static_cast<double>(Counters->PresentedPixels - Pixels) /
                             (static_cast<double>(Size.Width) * Size.Height));
     }
-    if (StopAroundSteps) raise(SIGSTOP);
+    if (ProgramBefore && ServerBefore) {
+        const auto ProgramAfter = CpuMs(getpid()), ServerAfter = CpuMs(Server);
+        if (ProgramAfter && ServerAfter) {
+            Counters->StepsProgramCpuUs = std::llround((*ProgramAfter - *ProgramBefore) * 1e3);
+            Counters->StepsServerCpuUs = std::llround((*ServerAfter - *ServerBefore) * 1e3);
+        }
+    }
     PushPointer(TWindowEventKind::MouseUp, ResizeStepSize(Width, Height, WarmUp + Steps).Width - 2,
                 ResizeStepSize(Width, Height, WarmUp + Steps).Height - 2, false);
     Application->ProcessMessages();

@@ -31,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -80,6 +79,8 @@ void ResetCounters() {
     Counters->FirstFrameNs = 0;
     Counters->LastWidth = 0;
     Counters->LastHeight = 0;
+    Counters->StepsProgramCpuUs = -1;
+    Counters->StepsServerCpuUs = -1;
 }
 
 struct TChild {
@@ -158,27 +159,18 @@ void ReadOutput(const TChild& Child, std::string& Out) {
     }
 }
 
-// Called each time the child stops itself, while it is stopped; the child goes on after.
-using TOnStop = std::function<void()>;
-
 // Waits for the child to end, up to TimeoutNs; ends it when it takes longer. Collects what it
 // writes to its captured stream into Out, when given. Exit code 0 is success; Code, when given,
 // gets the code the child ended with (-1 when it was killed).
-bool Finish(TChild& Child, std::string* Out = nullptr, const TOnStop& OnStop = nullptr,
-            int* Code = nullptr, int64_t TimeoutNs = RunTimeoutNs) {
+bool Finish(TChild& Child, std::string* Out = nullptr, int* Code = nullptr,
+            int64_t TimeoutNs = RunTimeoutNs) {
     const int64_t Deadline = MonotonicNs() + TimeoutNs;
     std::string Ignored;
     std::string& Collected = Out != nullptr ? *Out : Ignored;
     int ExitStatus = 0;
     for (;;) {
         ReadOutput(Child, Collected);
-        const pid_t Done = waitpid(Child.Pid, &ExitStatus, WNOHANG | WUNTRACED);
-        if (Done == Child.Pid && WIFSTOPPED(ExitStatus)) {
-            if (OnStop) OnStop();
-            kill(Child.Pid, SIGCONT);
-            continue;
-        }
-        if (Done == Child.Pid) break;
+        if (waitpid(Child.Pid, &ExitStatus, WNOHANG) == Child.Pid) break;
         if (MonotonicNs() > Deadline) {
             kill(Child.Pid, SIGKILL);
             waitpid(Child.Pid, &ExitStatus, 0);
@@ -200,13 +192,12 @@ bool Finish(TChild& Child, std::string* Out = nullptr, const TOnStop& OnStop = n
 
 // Runs a program to its end and returns what it printed; nothing when it failed.
 std::optional<std::string> Run(const std::vector<std::string>& Args,
-                               const std::vector<std::string>& Extra = {},
-                               const TOnStop& OnStop = nullptr) {
+                               const std::vector<std::string>& Extra = {}) {
     ResetCounters();
     TChild Child = Start(Args, Extra, TCapture::Output);
     if (Child.Pid < 0) return std::nullopt;
     std::string Out;
-    if (!Finish(Child, &Out, OnStop)) {
+    if (!Finish(Child, &Out)) {
         std::fprintf(stderr, "%s failed\n", Args[0].c_str());
         return std::nullopt;
     }
@@ -240,25 +231,6 @@ std::optional<double> ProcField(const std::string& Path, const std::string& Key)
     for (std::string Line; std::getline(File, Line);)
         if (Line.rfind(Key, 0) == 0) return std::strtod(Line.c_str() + Key.size(), nullptr);
     return std::nullopt;
-}
-
-// The CPU time the process has spent, user and system (utime + stime of /proc/<pid>/stat), in
-// milliseconds; nothing when it cannot be read.
-std::optional<double> CpuMs(pid_t Pid) {
-    std::ifstream File("/proc/" + std::to_string(Pid) + "/stat");
-    std::string Stat;
-    std::getline(File, Stat);
-    // The command name, in parentheses, may hold spaces: the fields are counted after it.
-    const size_t NameEnd = Stat.rfind(')');
-    if (NameEnd == std::string::npos) return std::nullopt;
-    std::istringstream Fields(Stat.substr(NameEnd + 1));
-    std::string Field;
-    unsigned long long UserTicks = 0, SystemTicks = 0;
-    // Fields 3 (state) to 13 (cmajflt) come before utime (14) and stime (15).
-    for (int I = 3; I <= 13 && Fields >> Field;) ++I;
-    if (!(Fields >> UserTicks >> SystemTicks)) return std::nullopt;
-    return static_cast<double>(UserTicks + SystemTicks) * 1000.0 /
-           static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The process of the X server that serves DISPLAY: the one its lock file names, or else an Xvfb
@@ -330,8 +302,9 @@ void ResizeStep(const TResizeCase& C, int ScreenW, int ScreenH, const std::strin
     const std::string W = std::to_string(C.Width), H = std::to_string(C.Height),
                       WarmUp = std::to_string(C.WarmUp), Steps = std::to_string(C.Steps);
     const std::vector<std::string> Env = {BackendEntry(Backend)},
-                                   Stopping = {BackendEntry(Backend),
-                                               std::string(StopAroundStepsVariable) + "=1"};
+                                   Measured = {BackendEntry(Backend),
+                                               std::string(ServerPidVariable) + "=" +
+                                                   std::to_string(Server)};
     std::vector<double> Reference, Plain, Shaped, PlainRatio, ShapedRatio;
     std::vector<double> PlainPresents, ShapedPresents, ShapedMasks, PlainPixels, ShapedPixels;
     // The CPU time of the shaped runs' timed steps, the demo window as it is, summed over the
@@ -342,33 +315,19 @@ void ResizeStep(const TResizeCase& C, int ScreenW, int ScreenH, const std::strin
     for (int Round = 0; Round < ResizeRounds; ++Round) {
         const auto R = Run({REFERENCE_RESIZE_PATH, W, H, WarmUp, Steps});
         const auto P = Run({KORVEL_DRIVE_PATH, "resize", W, H, "plain", WarmUp, Steps}, Env);
-        // Read at the two stops: before the first timed step and after the last.
-        std::vector<std::optional<double>> Program, OfServer;
-        pid_t Drive = -1;
-        const auto ReadCpu = [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ServerSettleMs));
-            Program.push_back(CpuMs(Drive));
-            OfServer.push_back(Server > 0 ? CpuMs(Server) : std::nullopt);
-        };
-        ResetCounters();
-        TChild Child = Start({KORVEL_DRIVE_PATH, "resize", W, H, "shaped", WarmUp, Steps}, Stopping,
-                             TCapture::Output);
-        Drive = Child.Pid;
-        std::string Out;
-        const bool ShapedRan = Child.Pid > 0 && Finish(Child, &Out, ReadCpu);
-        if (!R || !P || !ShapedRan) {
+        const auto S = Run({KORVEL_DRIVE_PATH, "resize", W, H, "shaped", WarmUp, Steps}, Measured);
+        if (!R || !P || !S) {
             std::printf("resize step %s: not measured, a program failed [%s]\n", Name.c_str(), Tag);
             return;
         }
-        if (Program.size() == 2 && OfServer.size() == 2 && Program[0] && Program[1] &&
-            OfServer[0] && OfServer[1]) {
-            ProgramMs += *Program[1] - *Program[0];
-            ServerMs += *OfServer[1] - *OfServer[0];
+        if (Counters->StepsProgramCpuUs >= 0 && Counters->StepsServerCpuUs >= 0) {
+            ProgramMs += static_cast<double>(Counters->StepsProgramCpuUs) / 1e3;
+            ServerMs += static_cast<double>(Counters->StepsServerCpuUs) / 1e3;
             CpuSteps += C.Steps;
         } else {
             CpuRead = false;
         }
-        const auto RR = Rows(*R), PR = Rows(*P), SR = Rows(Out);
+        const auto RR = Rows(*R), PR = Rows(*P), SR = Rows(*S);
         Reference.push_back(ColumnMedian(RR, 0));
         Plain.push_back(ColumnMedian(PR, 0));
         Shaped.push_back(ColumnMedian(SR, 0));
@@ -478,7 +437,7 @@ std::optional<TMemory> MemoryAfterFirstFrame(const std::vector<std::string>& Arg
         Pss = ProcField(Proc + "/smaps_rollup", "Pss:");
     }
     kill(Child.Pid, SIGTERM);
-    Finish(Child, nullptr, nullptr, nullptr, 10'000'000'000);
+    Finish(Child, nullptr, nullptr, 10'000'000'000);
     if (!Rss || !Pss) return std::nullopt;
     return TMemory{*Rss, *Pss};
 }
@@ -602,7 +561,7 @@ std::optional<std::string> Unusable(const std::string& Backend) {
     if (Child.Pid < 0) return "the demo did not start";
     std::string Errors;
     int Code = 0;
-    Finish(Child, &Errors, nullptr, &Code, FirstFrameTimeoutNs);
+    Finish(Child, &Errors, &Code, FirstFrameTimeoutNs);
     if (Code == 0 && Counters->FirstFrameNs != 0) return std::nullopt;
     const std::string Said = Errors.substr(0, Errors.find('\n'));
     if (Errors.find("KORVEL_BACKEND is") != std::string::npos)
