@@ -1,6 +1,7 @@
-// Drives the demo's form as a hand would, through the library's real code paths: the SDL backend
-// on the display, pointer events put into SDL's own queue, the application's event handling,
-// the component's mouse handlers. Started by side_by_side with the present counter loaded.
+// Drives the demo's form as a hand would, through the library's real code paths: the window
+// system the program runs on (KORVEL_BACKEND picks it, as for the demo), pointer events handed to
+// the application as that window system hands them, the application's event handling, the
+// component's mouse handlers. Started by side_by_side with the present counter loaded.
 //
 //   korvel_drive resize <width> <height> <shaped|plain> <warm-up steps> <timed steps>
 //     The window is placed at the screen's origin with the given size, the resize grip is pressed
@@ -8,20 +9,28 @@
 //     move, until the window has reported its new size and a frame of that size has been shown,
 //     and then whatever events the step left queued. Prints one line per timed step:
 //     "<nanoseconds> <presents> <mask uploads> <presented pixels / the window's pixels>".
+//     With KORVEL_BENCH_SERVER_PID naming the X server's process, the CPU time the timed steps
+//     cost the program and the server goes into the driver's counters.
 //   korvel_drive hover <moves>
 //     The pointer sweeps along the title bar, through the caption buttons, back and forth, four
 //     pixels per move. Prints "<moves> <presents> <presented pixels> <changed pixels>
 //     <moves that changed nothing> <their presented pixels> <button width> <button height>".
-#include <SDL.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "Unit1.h"
 #include "core/SysUtils.h"
-#include "ui/Application.h"
+#include "graphics/Font.h"
 #include "side_by_side/BenchShared.h"
+#include "ui/Application.h"
 #include "window/WindowSystem.h"
 
 namespace {
@@ -37,29 +46,76 @@ struct TSizeReport {
     uint64_t PresentsBefore = 0;
 } Reported;
 
-int WatchSize(void*, SDL_Event* E) {
-    if (E->type == SDL_WINDOWEVENT && E->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        Reported = {E->window.data1, E->window.data2, Counters->Presents.load()};
-    return 0;
-}
+// The window system the program runs on, with the drive's hand in front of it: the pointer
+// events the drive makes are taken first, and the sizes the windows report are noted as the
+// application takes them.
+class TDriveWindowSystem final : public IWindowSystem {
+public:
+    explicit TDriveWindowSystem(std::unique_ptr<IWindowSystem> Real) : Real(std::move(Real)) {}
 
-void PushPointer(Uint32 Type, int X, int Y, bool ButtonHeld) {
-    SDL_Event E{};
-    E.type = Type;
-    if (Type == SDL_MOUSEMOTION) {
-        E.motion.windowID = Form1->Handle()->Id();
-        E.motion.x = X;
-        E.motion.y = Y;
-        E.motion.state = ButtonHeld ? SDL_BUTTON_LMASK : 0;
-    } else {
-        E.button.windowID = Form1->Handle()->Id();
-        E.button.button = SDL_BUTTON_LEFT;
-        E.button.state = Type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        E.button.clicks = 1;
-        E.button.x = X;
-        E.button.y = Y;
+    void Push(const TWindowEvent& E) { Queue.push_back(E); }
+    // Waits up to TimeoutMs for an event of the window system and leaves it to be taken.
+    void Wait(int TimeoutMs) {
+        TWindowEvent E;
+        if (Real->WaitEvent(E, TimeoutMs)) {
+            Note(E);
+            Queue.push_back(E);
+        }
     }
-    SDL_PushEvent(&E);
+
+    std::unique_ptr<INativeWindow> CreateWindow(const std::string& Title, const TRect& Bounds,
+                                                bool Borderless) override {
+        return Real->CreateWindow(Title, Bounds, Borderless);
+    }
+    TRect ScreenRect() const override { return Real->ScreenRect(); }
+    TRect WorkArea() const override { return Real->WorkArea(); }
+    bool WaitEvent(TWindowEvent& Event, int TimeoutMs) override {
+        if (Take(Event)) return true;
+        if (!Real->WaitEvent(Event, TimeoutMs)) return false;
+        Note(Event);
+        return true;
+    }
+    bool PollEvent(TWindowEvent& Event) override {
+        if (Take(Event)) return true;
+        if (!Real->PollEvent(Event)) return false;
+        Note(Event);
+        return true;
+    }
+    void PostQuit() override { Real->PostQuit(); }
+    void ShowMessage(const std::string& Title, const std::string& Text,
+                     INativeWindow* Parent) override {
+        Real->ShowMessage(Title, Text, Parent);
+    }
+    int CaptionButtonHeight() const override { return Real->CaptionButtonHeight(); }
+    bool HasWindowManager() const override { return Real->HasWindowManager(); }
+
+private:
+    bool Take(TWindowEvent& Event) {
+        if (Queue.empty()) return false;
+        Event = Queue.front();
+        Queue.pop_front();
+        return true;
+    }
+    static void Note(const TWindowEvent& E) {
+        if (E.Kind == TWindowEventKind::Resized)
+            Reported = {E.Width, E.Height, Counters->Presents.load()};
+    }
+
+    std::unique_ptr<IWindowSystem> Real;
+    std::deque<TWindowEvent> Queue;
+};
+
+TDriveWindowSystem* System = nullptr;
+
+void PushPointer(TWindowEventKind Kind, int X, int Y, bool ButtonHeld) {
+    TWindowEvent E;
+    E.Kind = Kind;
+    E.WindowId = Form1->Handle()->Id();
+    E.X = X;
+    E.Y = Y;
+    E.Button = wbLeft;
+    E.Buttons = ButtonHeld ? ButtonBit(wbLeft) : 0;
+    System->Push(E);
 }
 
 // Handles events for a while: what showing or placing the window leaves to do.
@@ -67,7 +123,7 @@ void Settle(int Ms) {
     const int64_t End = MonotonicNs() + int64_t{Ms} * 1'000'000;
     while (MonotonicNs() < End) {
         Application->ProcessMessages();
-        SDL_Delay(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -87,18 +143,25 @@ int Resize(int Width, int Height, bool Shaped, int WarmUp, int Steps) {
         std::fprintf(stderr, "the window did not take %dx%d at the origin\n", Width, Height);
         return 1;
     }
-    PushPointer(SDL_MOUSEBUTTONDOWN, Width - 2, Height - 2, true);
+    PushPointer(TWindowEventKind::MouseDown, Width - 2, Height - 2, true);
     Application->ProcessMessages();
     if (!TKorvel::Resizing()) {
         std::fprintf(stderr, "the press did not land in the resize grip\n");
         return 1;
     }
+    const char* ServerVariable = std::getenv(ServerPidVariable);
+    const pid_t Server = ServerVariable != nullptr ? std::atoi(ServerVariable) : -1;
+    std::optional<double> ProgramBefore, ServerBefore;
     for (int Step = 1; Step <= WarmUp + Steps; ++Step) {
+        if (Step == WarmUp + 1 && Server > 0) {
+            ProgramBefore = CpuMs(getpid());
+            ServerBefore = CpuMs(Server);
+        }
         const TStepSize Size = ResizeStepSize(Width, Height, Step);
         const uint64_t Presents = Counters->Presents, Masks = Counters->MaskUploads,
                        Pixels = Counters->PresentedPixels;
         const int64_t Start = MonotonicNs();
-        PushPointer(SDL_MOUSEMOTION, Size.Width, Size.Height, true);
+        PushPointer(TWindowEventKind::MouseMove, Size.Width, Size.Height, true);
         while (!ShownAt(Size.Width, Size.Height)) {
             if (MonotonicNs() - Start > StepTimeoutNs) {
                 std::fprintf(stderr, "the window did not show %dx%d\n", Size.Width, Size.Height);
@@ -107,7 +170,7 @@ int Resize(int Width, int Height, bool Shaped, int WarmUp, int Steps) {
             Application->ProcessMessages();
             // The application's own wait has no time limit: wait here, a little at a time, so
             // that a window that never shows the size ends the step.
-            if (!ShownAt(Size.Width, Size.Height)) SDL_WaitEventTimeout(nullptr, 100);
+            if (!ShownAt(Size.Width, Size.Height)) System->Wait(100);
         }
         Application->ProcessMessages();
         const int64_t End = MonotonicNs();
@@ -118,7 +181,14 @@ int Resize(int Width, int Height, bool Shaped, int WarmUp, int Steps) {
                         static_cast<double>(Counters->PresentedPixels - Pixels) /
                             (static_cast<double>(Size.Width) * Size.Height));
     }
-    PushPointer(SDL_MOUSEBUTTONUP, ResizeStepSize(Width, Height, WarmUp + Steps).Width - 2,
+    if (ProgramBefore && ServerBefore) {
+        const auto ProgramAfter = CpuMs(getpid()), ServerAfter = CpuMs(Server);
+        if (ProgramAfter && ServerAfter) {
+            Counters->StepsProgramCpuUs = std::llround((*ProgramAfter - *ProgramBefore) * 1e3);
+            Counters->StepsServerCpuUs = std::llround((*ServerAfter - *ServerBefore) * 1e3);
+        }
+    }
+    PushPointer(TWindowEventKind::MouseUp, ResizeStepSize(Width, Height, WarmUp + Steps).Width - 2,
                 ResizeStepSize(Width, Height, WarmUp + Steps).Height - 2, false);
     Application->ProcessMessages();
     return 0;
@@ -131,7 +201,7 @@ int Hover(int Moves) {
     const TBitmap* Strip = Form1->Korvel1->SkinBitmaps(spClose);
     const int Y = (Close.Top + Close.Bottom) / 2;
     const int PerPass = (Form1->ClientWidth() + HoverStep - 1) / HoverStep;
-    PushPointer(SDL_MOUSEMOTION, 0, Y, false);
+    PushPointer(TWindowEventKind::MouseMove, 0, Y, false);
     Settle(100);
     uint64_t QuietMoves = 0, QuietPixels = 0;
     const uint64_t Presents = Counters->Presents, Pixels = Counters->PresentedPixels,
@@ -141,7 +211,7 @@ int Hover(int Moves) {
         const int X = I / PerPass % 2 == 0 ? Along : Form1->ClientWidth() - 1 - Along;
         const uint64_t MovePixels = Counters->PresentedPixels,
                        MoveChanged = Counters->ChangedPixels;
-        PushPointer(SDL_MOUSEMOTION, X, Y, false);
+        PushPointer(TWindowEventKind::MouseMove, X, Y, false);
         Application->ProcessMessages();
         if (Counters->ChangedPixels == MoveChanged) {
             ++QuietMoves;
@@ -170,9 +240,19 @@ int main(int argc, char** argv) {
                              "<steps>\n  korvel_drive hover <moves>\n");
         return 2;
     }
+    // The window system Application->Initialize would install, behind the drive's hand.
+    std::string Error;
+    std::unique_ptr<IWindowSystem> Real = CreateWindowSystem(Error);
+    if (!Real) {
+        std::fprintf(stderr, "korvel_drive: %s\n", Error.c_str());
+        return 1;
+    }
+    auto Drive = std::make_unique<TDriveWindowSystem>(std::move(Real));
+    System = Drive.get();
+    SetWindowSystem(std::move(Drive));
     Application->Initialize();
+    PrepareFonts();
     Application->CreateForm(&Form1);
-    SDL_AddEventWatch(WatchSize, nullptr);
     const int Result = Mode == "resize" ? Resize(std::atoi(argv[2]), std::atoi(argv[3]),
                                                  std::string(argv[4]) == "shaped",
                                                  std::atoi(argv[5]), std::atoi(argv[6]))

@@ -1,14 +1,19 @@
 // Runs the demo and the reference programs side by side on the display and prints one line per
-// figure a person feels, each a median over repeated rounds:
-//   resize step 800x600: <ratio>x reference (...)
-//   resize step 800x600 shaped: <ratio>x reference (...)
-//   start-up: <ratio>x minimal (...)
-//   idle 10 s: <count> wakeups, <count> presents
-//   2000 pointer moves over the title bar: <count> presented pixels (...)
-// Arguments (resize, startup, idle, hover) pick some of the figures; none measures them all.
-// Every program runs with the present counter loaded (LD_PRELOAD), which counts what it shows
-// into memory shared with this driver. Rounds alternate the programs, so that both sides of a
-// ratio see the same machine; a ratio is the median of the rounds' ratios.
+// figure a person feels, each a median over repeated rounds, for each backend the demo is asked
+// to run on (KORVEL_BENCH_BACKENDS, "x11 sdl" when unset; each Korvel program gets its backend in
+// KORVEL_BACKEND, and a backend the demo refuses is skipped with a line saying why):
+//   resize step 800x600: <ratio>x reference (...) [<backend>]
+//   resize step 800x600 shaped: <ratio>x reference (...) [<backend>]
+//   resize step 800x600: <ratio>x memcpy (program <ms> + server <ms> per step; memcpy <ms>) [...]
+//   start-up: <ratio>x minimal (...) [<backend>]
+//   start-up: <ratio>x SDL+fontconfig+ttf caption reference (...) [<backend>]
+//   memory: RSS <ratio>x, PSS <ratio>x caption reference (...) [<backend>]
+//   idle 10 s: <count> wakeups, <count> presents [<backend>]
+//   2000 pointer moves over the title bar: <count> presented pixels (...) [<backend>]
+// Arguments (resize, startup, memory, idle, hover) pick some of the figures; none measures them
+// all. Every program runs with the present counter loaded (LD_PRELOAD), which counts what it
+// shows into memory shared with this driver. Rounds alternate the programs, so that both sides
+// of a ratio see the same machine; a ratio is the median of the rounds' ratios.
 #include <X11/Xlib.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +21,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,9 +46,14 @@ namespace {
 
 constexpr int StartupRounds = 7;
 constexpr int ResizeRounds = 5;
+constexpr int MemoryRounds = 3;
 constexpr int IdleSeconds = 10;
 constexpr int HoverMoves = 2000;
 constexpr int64_t RunTimeoutNs = 300'000'000'000;
+constexpr int64_t FirstFrameTimeoutNs = 20'000'000'000;
+// How long the X server is given, once the program has stopped, to finish what it was sent
+// before its CPU time is read.
+constexpr int ServerSettleMs = 50;
 
 struct TResizeCase {
     int Width, Height;
@@ -68,16 +79,28 @@ void ResetCounters() {
     Counters->FirstFrameNs = 0;
     Counters->LastWidth = 0;
     Counters->LastHeight = 0;
+    Counters->StepsProgramCpuUs = -1;
+    Counters->StepsServerCpuUs = -1;
 }
 
 struct TChild {
     pid_t Pid = -1;
-    int Output = -1; // the child's standard output, when captured
+    int Output = -1; // what the child writes to the captured stream
 };
 
-// Starts Args[0] with the present counter loaded and the given extra environment.
+// Which of the child's streams is captured; the other streams are inherited, except standard
+// output, which goes to /dev/null unless it is the one captured.
+enum class TCapture { Nothing, Output, Errors };
+
+// Starts Args[0] with the present counter loaded and the given extra environment, whose entries
+// stand in for any of the same name.
 TChild Start(const std::vector<std::string>& Args, const std::vector<std::string>& Extra,
-             bool Capture) {
+             TCapture Capture) {
+    const auto Overridden = [&](const std::string& Entry) {
+        for (const std::string& E : Extra)
+            if (Entry.compare(0, E.find('=') + 1, E, 0, E.find('=') + 1) == 0) return true;
+        return false;
+    };
     std::vector<std::string> Env;
     std::string Preload = KORVEL_PRESENT_COUNTER_PATH;
     bool HasBus = false;
@@ -85,7 +108,7 @@ TChild Start(const std::vector<std::string>& Args, const std::vector<std::string
         const std::string Entry = *E;
         if (Entry.rfind("LD_PRELOAD=", 0) == 0)
             Preload.append(":").append(Entry, 11);
-        else
+        else if (!Overridden(Entry))
             Env.push_back(Entry);
         HasBus = HasBus || Entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0;
     }
@@ -104,58 +127,77 @@ TChild Start(const std::vector<std::string>& Args, const std::vector<std::string
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     int Pipe[2] = {-1, -1};
-    if (Capture) {
+    if (Capture != TCapture::Nothing) {
         if (pipe(Pipe) != 0) return {};
-        posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(
+            &Actions, Pipe[1], Capture == TCapture::Output ? STDOUT_FILENO : STDERR_FILENO);
         posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
         posix_spawn_file_actions_addclose(&Actions, Pipe[1]);
-    } else {
-        posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    if (Capture != TCapture::Output)
+        posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     TChild Child;
     if (posix_spawn(&Child.Pid, Argv[0], &Actions, nullptr, Argv.data(), Envp.data()) != 0)
         Child.Pid = -1;
     posix_spawn_file_actions_destroy(&Actions);
-    if (Capture) {
+    if (Capture != TCapture::Nothing) {
         close(Pipe[1]);
         Child.Output = Pipe[0];
+        fcntl(Child.Output, F_SETFL, O_NONBLOCK);
     }
     return Child;
 }
 
-// Waits for the child to end, up to RunTimeoutNs; ends it when it takes longer. True when it
-// ended by itself with exit code 0.
-bool Finish(TChild& Child) {
-    const int64_t Deadline = MonotonicNs() + RunTimeoutNs;
-    int ExitStatus = 0;
-    for (;;) {
-        const pid_t Done = waitpid(Child.Pid, &ExitStatus, WNOHANG);
-        if (Done == Child.Pid) break;
-        if (MonotonicNs() > Deadline) {
-            kill(Child.Pid, SIGKILL);
-            waitpid(Child.Pid, &ExitStatus, 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(ExitStatus) && WEXITSTATUS(ExitStatus) == 0;
-}
-
-// Runs a program to its end and returns what it printed; nothing when it failed.
-std::optional<std::string> Run(const std::vector<std::string>& Args,
-                               const std::vector<std::string>& Extra = {}) {
-    ResetCounters();
-    TChild Child = Start(Args, Extra, true);
-    if (Child.Pid < 0) return std::nullopt;
-    std::string Out;
+// Appends what the child has written to its captured stream so far.
+void ReadOutput(const TChild& Child, std::string& Out) {
+    if (Child.Output < 0) return;
     char Buffer[4096];
     for (ssize_t N; (N = read(Child.Output, Buffer, sizeof Buffer)) != 0;) {
         if (N < 0 && errno == EINTR) continue;
         if (N < 0) break;
         Out.append(Buffer, static_cast<size_t>(N));
     }
-    close(Child.Output);
-    if (!Finish(Child)) {
+}
+
+// Waits for the child to end, up to TimeoutNs; ends it when it takes longer. Collects what it
+// writes to its captured stream into Out, when given. Exit code 0 is success; Code, when given,
+// gets the code the child ended with (-1 when it was killed).
+bool Finish(TChild& Child, std::string* Out = nullptr, int* Code = nullptr,
+            int64_t TimeoutNs = RunTimeoutNs) {
+    const int64_t Deadline = MonotonicNs() + TimeoutNs;
+    std::string Ignored;
+    std::string& Collected = Out != nullptr ? *Out : Ignored;
+    int ExitStatus = 0;
+    for (;;) {
+        ReadOutput(Child, Collected);
+        if (waitpid(Child.Pid, &ExitStatus, WNOHANG) == Child.Pid) break;
+        if (MonotonicNs() > Deadline) {
+            kill(Child.Pid, SIGKILL);
+            waitpid(Child.Pid, &ExitStatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (Child.Output >= 0) {
+        const int Flags = fcntl(Child.Output, F_GETFL);
+        fcntl(Child.Output, F_SETFL, Flags & ~O_NONBLOCK);
+        ReadOutput(Child, Collected);
+        close(Child.Output);
+        Child.Output = -1;
+    }
+    const int Exit = WIFEXITED(ExitStatus) ? WEXITSTATUS(ExitStatus) : -1;
+    if (Code != nullptr) *Code = Exit;
+    return Exit == 0;
+}
+
+// Runs a program to its end and returns what it printed; nothing when it failed.
+std::optional<std::string> Run(const std::vector<std::string>& Args,
+                               const std::vector<std::string>& Extra = {}) {
+    ResetCounters();
+    TChild Child = Start(Args, Extra, TCapture::Output);
+    if (Child.Pid < 0) return std::nullopt;
+    std::string Out;
+    if (!Finish(Child, &Out)) {
         std::fprintf(stderr, "%s failed\n", Args[0].c_str());
         return std::nullopt;
     }
@@ -181,26 +223,109 @@ double ColumnMedian(const std::vector<std::vector<double>>& R, size_t Column) {
     return Median(V);
 }
 
+// --- Processes
+
+// A line of a /proc file that starts with Key, as a number; nothing when there is none.
+std::optional<double> ProcField(const std::string& Path, const std::string& Key) {
+    std::ifstream File(Path);
+    for (std::string Line; std::getline(File, Line);)
+        if (Line.rfind(Key, 0) == 0) return std::strtod(Line.c_str() + Key.size(), nullptr);
+    return std::nullopt;
+}
+
+// The process of the X server that serves DISPLAY: the one its lock file names, or else an Xvfb
+// started with the display's name as an argument. -1 when none is found.
+pid_t ServerPid() {
+    const char* Name = std::getenv("DISPLAY");
+    const char* Colon = Name != nullptr ? std::strrchr(Name, ':') : nullptr;
+    if (Colon == nullptr) return -1;
+    const int Number = std::atoi(Colon + 1);
+    const auto Running = [](pid_t Pid) { return Pid > 0 && CpuMs(Pid).has_value(); };
+    std::ifstream Lock("/tmp/.X" + std::to_string(Number) + "-lock");
+    if (pid_t Pid = -1; Lock >> Pid && Running(Pid)) return Pid;
+    const std::string Argument = ":" + std::to_string(Number);
+    DIR* Dir = opendir("/proc");
+    if (Dir == nullptr) return -1;
+    pid_t Found = -1;
+    while (const dirent* E = readdir(Dir)) {
+        if (E->d_name[0] < '0' || E->d_name[0] > '9') continue;
+        std::ifstream CmdLine(std::string("/proc/") + E->d_name + "/cmdline");
+        std::vector<std::string> Argv;
+        for (std::string A; std::getline(CmdLine, A, '\0');) Argv.push_back(A);
+        if (Argv.empty() || Argv[0].substr(Argv[0].rfind('/') + 1) != "Xvfb") continue;
+        if (std::find(Argv.begin(), Argv.end(), Argument) != Argv.end()) {
+            Found = std::atoi(E->d_name);
+            break;
+        }
+    }
+    closedir(Dir);
+    return Found;
+}
+
+// The CPU time, in milliseconds, one copy of Bytes with memcpy takes, into memory that is
+// already mapped: the median of many copies.
+double MemcpyMs(size_t Bytes) {
+    std::vector<uint8_t> From(Bytes, 0x5A), To(Bytes, 0);
+    constexpr int64_t MinimumNs = 300'000'000;
+    constexpr int MinimumCopies = 20;
+    std::vector<double> Ms;
+    int64_t Spent = 0;
+    while (Spent < MinimumNs || static_cast<int>(Ms.size()) < MinimumCopies) {
+        timespec Before{}, After{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Before);
+        std::memcpy(To.data(), From.data(), Bytes);
+        // The copy is kept: the compiler cannot tell who reads it.
+        asm volatile("" : : "r"(To.data()) : "memory");
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &After);
+        const int64_t Ns =
+            (After.tv_sec - Before.tv_sec) * 1'000'000'000 + (After.tv_nsec - Before.tv_nsec);
+        Spent += Ns;
+        Ms.push_back(static_cast<double>(Ns) / 1e6);
+    }
+    return Median(Ms);
+}
+
+// The environment entry that gives a Korvel program its backend.
+std::string BackendEntry(const std::string& Backend) { return "KORVEL_BACKEND=" + Backend; }
+
 // --- Resize
 
-void ResizeStep(const TResizeCase& C, int ScreenW, int ScreenH) {
+void ResizeStep(const TResizeCase& C, int ScreenW, int ScreenH, const std::string& Backend,
+                pid_t Server) {
     const std::string Name = std::to_string(C.Width) + "x" + std::to_string(C.Height);
+    const char* Tag = Backend.c_str();
     if (C.Width > ScreenW || C.Height > ScreenH) {
-        std::printf("resize step %s: not measured, the screen is only %dx%d\n", Name.c_str(),
-                    ScreenW, ScreenH);
+        std::printf("resize step %s: not measured, the screen is only %dx%d [%s]\n", Name.c_str(),
+                    ScreenW, ScreenH, Tag);
         return;
     }
     const std::string W = std::to_string(C.Width), H = std::to_string(C.Height),
                       WarmUp = std::to_string(C.WarmUp), Steps = std::to_string(C.Steps);
+    const std::vector<std::string> Env = {BackendEntry(Backend)},
+                                   Measured = {BackendEntry(Backend),
+                                               std::string(ServerPidVariable) + "=" +
+                                                   std::to_string(Server)};
     std::vector<double> Reference, Plain, Shaped, PlainRatio, ShapedRatio;
     std::vector<double> PlainPresents, ShapedPresents, ShapedMasks, PlainPixels, ShapedPixels;
+    // The CPU time of the shaped runs' timed steps, the demo window as it is, summed over the
+    // rounds: the clock ticks of /proc are too coarse for one round's steps.
+    double ProgramMs = 0, ServerMs = 0;
+    int CpuSteps = 0;
+    bool CpuRead = Server > 0;
     for (int Round = 0; Round < ResizeRounds; ++Round) {
         const auto R = Run({REFERENCE_RESIZE_PATH, W, H, WarmUp, Steps});
-        const auto P = Run({KORVEL_DRIVE_PATH, "resize", W, H, "plain", WarmUp, Steps});
-        const auto S = Run({KORVEL_DRIVE_PATH, "resize", W, H, "shaped", WarmUp, Steps});
+        const auto P = Run({KORVEL_DRIVE_PATH, "resize", W, H, "plain", WarmUp, Steps}, Env);
+        const auto S = Run({KORVEL_DRIVE_PATH, "resize", W, H, "shaped", WarmUp, Steps}, Measured);
         if (!R || !P || !S) {
-            std::printf("resize step %s: not measured, a program failed\n", Name.c_str());
+            std::printf("resize step %s: not measured, a program failed [%s]\n", Name.c_str(), Tag);
             return;
+        }
+        if (Counters->StepsProgramCpuUs >= 0 && Counters->StepsServerCpuUs >= 0) {
+            ProgramMs += static_cast<double>(Counters->StepsProgramCpuUs) / 1e3;
+            ServerMs += static_cast<double>(Counters->StepsServerCpuUs) / 1e3;
+            CpuSteps += C.Steps;
+        } else {
+            CpuRead = false;
         }
         const auto RR = Rows(*R), PR = Rows(*P), SR = Rows(*S);
         Reference.push_back(ColumnMedian(RR, 0));
@@ -215,50 +340,130 @@ void ResizeStep(const TResizeCase& C, int ScreenW, int ScreenH) {
         ShapedPixels.push_back(ColumnMedian(SR, 3));
     }
     std::printf("resize step %s: %.2fx reference (medians: %.1f ms a step, reference %.1f ms; "
-                "presents per step: %g, presenting %.2fx the window's pixels)\n",
+                "presents per step: %g, presenting %.2fx the window's pixels) [%s]\n",
                 Name.c_str(), Median(PlainRatio), Median(Plain) / 1e6, Median(Reference) / 1e6,
-                Median(PlainPresents), Median(PlainPixels));
+                Median(PlainPresents), Median(PlainPixels), Tag);
     std::printf("resize step %s shaped: %.2fx reference (medians: %.1f ms a step, reference %.1f "
                 "ms; presents per step: %g, presenting %.2fx the window's pixels, mask uploads per "
-                "step: %g)\n",
+                "step: %g) [%s]\n",
                 Name.c_str(), Median(ShapedRatio), Median(Shaped) / 1e6, Median(Reference) / 1e6,
-                Median(ShapedPresents), Median(ShapedPixels), Median(ShapedMasks));
+                Median(ShapedPresents), Median(ShapedPixels), Median(ShapedMasks), Tag);
+    if (!CpuRead || CpuSteps == 0) {
+        std::printf("resize step %s: not measured against memcpy, %s [%s]\n", Name.c_str(),
+                    Server > 0 ? "the CPU times could not be read"
+                               : "the X server's process was not found",
+                    Tag);
+    } else {
+        const double Memcpy =
+            MemcpyMs(static_cast<size_t>(C.Width) * static_cast<size_t>(C.Height) * 4);
+        const double Program = ProgramMs / CpuSteps, OfServer = ServerMs / CpuSteps;
+        std::printf("resize step %s: %.2fx memcpy (program %.2f ms + server %.2f ms per step; "
+                    "memcpy %.3f ms) [%s]\n",
+                    Name.c_str(), (Program + OfServer) / Memcpy, Program, OfServer, Memcpy, Tag);
+    }
     std::fflush(stdout);
 }
 
 // --- Start-up
 
 // Milliseconds from the start of the program to its first whole frame on the screen.
-std::optional<double> StartupMs(const std::vector<std::string>& Args) {
+std::optional<double> StartupMs(const std::vector<std::string>& Args,
+                                const std::vector<std::string>& Extra = {}) {
     ResetCounters();
+    std::vector<std::string> Env = Extra;
+    Env.push_back(std::string(ExitAtFirstFrameVariable) + "=1");
     const int64_t Begin = MonotonicNs();
-    TChild Child = Start(Args, {std::string(ExitAtFirstFrameVariable) + "=1"}, false);
+    TChild Child = Start(Args, Env, TCapture::Nothing);
     if (Child.Pid < 0 || !Finish(Child) || Counters->FirstFrameNs == 0) return std::nullopt;
     return static_cast<double>(Counters->FirstFrameNs - Begin) / 1e6;
 }
 
-void Startup() {
+void Startup(const std::string& Backend) {
     const std::vector<std::string> Minimal = {REFERENCE_STARTUP_PATH,
                                               KORVEL_SOURCE_DIR "/demo/picture/LeftTop.bmp"};
+    const std::vector<std::string> Caption = {REFERENCE_CAPTION_PATH};
     const std::vector<std::string> Demo = {KORVEL_DEMO_PATH};
-    std::vector<double> MinimalMs, DemoMs, Ratio;
+    std::vector<double> MinimalMs, CaptionMs, DemoMs, MinimalRatio, CaptionRatio;
     // The first round warms the file cache and the X server; it is not counted.
     for (int Round = 0; Round <= StartupRounds; ++Round) {
         const auto M = StartupMs(Minimal);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto D = StartupMs(Demo);
+        const auto T = StartupMs(Caption);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (!M || !D) {
-            std::printf("start-up: not measured, a program failed\n");
+        const auto D = StartupMs(Demo, {BackendEntry(Backend)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!M || !T || !D) {
+            std::printf("start-up: not measured, a program failed [%s]\n", Backend.c_str());
             return;
         }
         if (Round == 0) continue;
         MinimalMs.push_back(*M);
+        CaptionMs.push_back(*T);
         DemoMs.push_back(*D);
-        Ratio.push_back(*D / *M);
+        MinimalRatio.push_back(*D / *M);
+        CaptionRatio.push_back(*D / *T);
     }
-    std::printf("start-up: %.2fx minimal (medians: %.1f ms to the first frame, minimal %.1f ms)\n",
-                Median(Ratio), Median(DemoMs), Median(MinimalMs));
+    std::printf("start-up: %.2fx minimal (medians: %.1f ms to the first frame, minimal %.1f ms) "
+                "[%s]\n",
+                Median(MinimalRatio), Median(DemoMs), Median(MinimalMs), Backend.c_str());
+    std::printf("start-up: %.2fx SDL+fontconfig+ttf caption reference (medians: %.1f ms to the "
+                "first frame, reference %.1f ms) [%s]\n",
+                Median(CaptionRatio), Median(DemoMs), Median(CaptionMs), Backend.c_str());
+    std::fflush(stdout);
+}
+
+// --- Memory
+
+struct TMemory {
+    double RssKb, PssKb;
+};
+
+// Starts the program, waits for its first whole frame and one second more, and reads its
+// resident (VmRSS) and proportional (Pss) set sizes; then ends it.
+std::optional<TMemory> MemoryAfterFirstFrame(const std::vector<std::string>& Args,
+                                             const std::vector<std::string>& Extra = {}) {
+    ResetCounters();
+    TChild Child = Start(Args, Extra, TCapture::Nothing);
+    if (Child.Pid < 0) return std::nullopt;
+    const int64_t Deadline = MonotonicNs() + FirstFrameTimeoutNs;
+    while (Counters->FirstFrameNs == 0 && MonotonicNs() < Deadline &&
+           waitpid(Child.Pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::optional<double> Rss, Pss;
+    if (Counters->FirstFrameNs != 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::string Proc = "/proc/" + std::to_string(Child.Pid);
+        Rss = ProcField(Proc + "/status", "VmRSS:");
+        Pss = ProcField(Proc + "/smaps_rollup", "Pss:");
+    }
+    kill(Child.Pid, SIGTERM);
+    Finish(Child, nullptr, nullptr, 10'000'000'000);
+    if (!Rss || !Pss) return std::nullopt;
+    return TMemory{*Rss, *Pss};
+}
+
+void Memory(const std::string& Backend) {
+    std::vector<double> RssRatio, PssRatio, DemoRss, DemoPss, CaptionRss, CaptionPss;
+    for (int Round = 0; Round < MemoryRounds; ++Round) {
+        const auto T = MemoryAfterFirstFrame({REFERENCE_CAPTION_PATH});
+        const auto D = MemoryAfterFirstFrame({KORVEL_DEMO_PATH}, {BackendEntry(Backend)});
+        if (!T || !D) {
+            std::printf("memory: not measured, a program did not show its window [%s]\n",
+                        Backend.c_str());
+            return;
+        }
+        DemoRss.push_back(D->RssKb);
+        DemoPss.push_back(D->PssKb);
+        CaptionRss.push_back(T->RssKb);
+        CaptionPss.push_back(T->PssKb);
+        RssRatio.push_back(D->RssKb / T->RssKb);
+        PssRatio.push_back(D->PssKb / T->PssKb);
+    }
+    std::printf("memory: RSS %.2fx, PSS %.2fx caption reference (medians one second after the "
+                "first frame: RSS %.1f MB, PSS %.1f MB; reference RSS %.1f MB, PSS %.1f MB) "
+                "[%s]\n",
+                Median(RssRatio), Median(PssRatio), Median(DemoRss) / 1024, Median(DemoPss) / 1024,
+                Median(CaptionRss) / 1024, Median(CaptionPss) / 1024, Backend.c_str());
     std::fflush(stdout);
 }
 
@@ -281,14 +486,15 @@ std::optional<uint64_t> Sleeps(pid_t Pid) {
     return Total;
 }
 
-void Idle() {
+void Idle(const std::string& Backend) {
+    const char* Tag = Backend.c_str();
     ResetCounters();
-    TChild Child = Start({KORVEL_DEMO_PATH}, {}, false);
+    TChild Child = Start({KORVEL_DEMO_PATH}, {BackendEntry(Backend)}, TCapture::Nothing);
     if (Child.Pid < 0) {
-        std::printf("idle %d s: not measured, the demo did not start\n", IdleSeconds);
+        std::printf("idle %d s: not measured, the demo did not start [%s]\n", IdleSeconds, Tag);
         return;
     }
-    const int64_t Deadline = MonotonicNs() + 20'000'000'000;
+    const int64_t Deadline = MonotonicNs() + FirstFrameTimeoutNs;
     while (Counters->FirstFrameNs == 0 && MonotonicNs() < Deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // Whatever the start left to do is done by now.
@@ -301,24 +507,25 @@ void Idle() {
     kill(Child.Pid, SIGTERM);
     Finish(Child);
     if (Counters->FirstFrameNs == 0 || !SleepsBefore || !SleepsAfter) {
-        std::printf("idle %d s: not measured, the demo did not show its window\n", IdleSeconds);
+        std::printf("idle %d s: not measured, the demo did not show its window [%s]\n", IdleSeconds,
+                    Tag);
         return;
     }
-    std::printf("idle %d s: %llu wakeups, %llu presents\n", IdleSeconds,
+    std::printf("idle %d s: %llu wakeups, %llu presents [%s]\n", IdleSeconds,
                 static_cast<unsigned long long>(*SleepsAfter - *SleepsBefore),
-                static_cast<unsigned long long>(PresentsAfter - PresentsBefore));
+                static_cast<unsigned long long>(PresentsAfter - PresentsBefore), Tag);
     std::fflush(stdout);
 }
 
 // --- Hover
 
-void Hover() {
+void Hover(const std::string& Backend) {
     const auto Out = Run({KORVEL_DRIVE_PATH, "hover", std::to_string(HoverMoves)},
-                         {std::string(ComparePixelsVariable) + "=1"});
+                         {BackendEntry(Backend), std::string(ComparePixelsVariable) + "=1"});
     const auto R = Out ? Rows(*Out) : std::vector<std::vector<double>>{};
     if (R.empty() || R[0].size() != 8) {
-        std::printf("%d pointer moves over the title bar: not measured, the drive failed\n",
-                    HoverMoves);
+        std::printf("%d pointer moves over the title bar: not measured, the drive failed [%s]\n",
+                    HoverMoves, Backend.c_str());
         return;
     }
     const auto Count = [&](size_t I) { return static_cast<unsigned long long>(R[0][I]); };
@@ -326,16 +533,46 @@ void Hover() {
                              Changed = Count(3), QuietMoves = Count(4), QuietPixels = Count(5);
     std::printf("%llu pointer moves over the title bar: %llu presented pixels (%llu presents; "
                 "the %llu moves that change no pixel: %llu; the %llu hover changes: %llu, of which "
-                "%llu changed; one button is %llux%llu = %llu)\n",
+                "%llu changed; one button is %llux%llu = %llu) [%s]\n",
                 Moves, Pixels, Presents, QuietMoves, QuietPixels, Moves - QuietMoves,
-                Pixels - QuietPixels, Changed, Count(6), Count(7), Count(6) * Count(7));
+                Pixels - QuietPixels, Changed, Count(6), Count(7), Count(6) * Count(7),
+                Backend.c_str());
     std::fflush(stdout);
+}
+
+// --- Backends
+
+// The backends to measure: the words of KORVEL_BENCH_BACKENDS, "x11 sdl" when it is unset.
+std::vector<std::string> Backends() {
+    const char* Listed = std::getenv("KORVEL_BENCH_BACKENDS");
+    std::istringstream Words(Listed != nullptr ? Listed : "x11 sdl");
+    std::vector<std::string> Result;
+    for (std::string Word; Words >> Word;) Result.push_back(Word);
+    return Result;
+}
+
+// Why the demo cannot be measured on the backend (it refuses it, or shows no frame with it on
+// the display); nothing when it can.
+std::optional<std::string> Unusable(const std::string& Backend) {
+    ResetCounters();
+    TChild Child = Start({KORVEL_DEMO_PATH},
+                         {BackendEntry(Backend), std::string(ExitAtFirstFrameVariable) + "=1"},
+                         TCapture::Errors);
+    if (Child.Pid < 0) return "the demo did not start";
+    std::string Errors;
+    int Code = 0;
+    Finish(Child, &Errors, &Code, FirstFrameTimeoutNs);
+    if (Code == 0 && Counters->FirstFrameNs != 0) return std::nullopt;
+    const std::string Said = Errors.substr(0, Errors.find('\n'));
+    if (Errors.find("KORVEL_BACKEND is") != std::string::npos)
+        return "the demo refuses it: " + Said;
+    return "the demo showed no frame with it" + (Said.empty() ? "" : ": " + Said);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // With names given (resize, startup, idle, hover), only those figures are measured.
+    // With names given (resize, startup, memory, idle, hover), only those figures are measured.
     const auto Wanted = [&](const char* Name) {
         if (argc < 2) return true;
         for (int I = 1; I < argc; ++I)
@@ -370,10 +607,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (Wanted("resize"))
-        for (const TResizeCase& C : ResizeCases) ResizeStep(C, ScreenW, ScreenH);
-    if (Wanted("startup")) Startup();
-    if (Wanted("idle")) Idle();
-    if (Wanted("hover")) Hover();
+    const pid_t Server = ServerPid();
+    for (const std::string& Backend : Backends()) {
+        if (const auto Why = Unusable(Backend)) {
+            std::printf("backend %s: skipped, %s\n", Backend.c_str(), Why->c_str());
+            std::fflush(stdout);
+            continue;
+        }
+        if (Wanted("resize"))
+            for (const TResizeCase& C : ResizeCases)
+                ResizeStep(C, ScreenW, ScreenH, Backend, Server);
+        if (Wanted("startup")) Startup(Backend);
+        if (Wanted("memory")) Memory(Backend);
+        if (Wanted("idle")) Idle(Backend);
+        if (Wanted("hover")) Hover(Backend);
+    }
     return 0;
 }
