@@ -251,9 +251,12 @@ TEST(ApplicationInitializeDeathTest, TakesTheHeadlessBackendOnlyWhenAskedAndEnds
         {{"KORVEL_BACKEND", "SDL_VIDEODRIVER", "DISPLAY=:4095"},
          TApplication::ExitNoDisplay,
          Ends + "cannot open display \":4095\"\n$"},
+        {{"KORVEL_BACKEND=x11", "SDL_VIDEODRIVER", "DISPLAY=:4095"},
+         TApplication::ExitNoDisplay,
+         Ends + "cannot open display \":4095\"\n$"},
         {{"KORVEL_BACKEND=wayland"},
          TApplication::ExitNoDisplay,
-         Ends + "KORVEL_BACKEND is \"wayland\"; it names sdl or headless\n$"},
+         Ends + "KORVEL_BACKEND is \"wayland\"; it names x11, sdl or headless\n$"},
     };
     for (const TCase& C : Cases)
         EXPECT_EXIT(InitializeWith(C.Env), ::testing::ExitedWithCode(C.Code), C.Said)
