@@ -77,6 +77,31 @@ void AppendUtf8(std::string& Out, uint32_t Code) {
     }
 }
 
+std::u32string DecodeUtf8(const std::string& S) {
+    std::u32string Out;
+    const auto Byte = [&](size_t I) { return static_cast<unsigned char>(S[I]); };
+    for (size_t I = 0; I < S.size();) {
+        const unsigned Lead = Byte(I);
+        // The length of the sequence that Lead begins, and the smallest code it may hold.
+        const size_t Length = Lead < 0x80   ? 1
+                              : Lead < 0xC2 ? 0
+                              : Lead < 0xE0 ? 2
+                              : Lead < 0xF0 ? 3
+                              : Lead < 0xF5 ? 4
+                                            : 0;
+        static constexpr uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+        uint32_t Code = Length == 1 ? Lead : Lead & (0x7Fu >> Length);
+        size_t Taken = Length != 0 && I + Length <= S.size() ? 1 : 0;
+        for (; Taken != 0 && Taken < Length && (Byte(I + Taken) & 0xC0) == 0x80; ++Taken)
+            Code = (Code << 6) | (Byte(I + Taken) & 0x3F);
+        const bool Good = Taken != 0 && Taken == Length && Code >= Least[Length] &&
+                          Code <= 0x10FFFF && (Code < 0xD800 || Code > 0xDFFF);
+        Out += Good ? static_cast<char32_t>(Code) : U'\uFFFD';
+        I += Good ? Length : 1;
+    }
+    return Out;
+}
+
 std::string IntToStr(int64_t Value) { return std::to_string(Value); }
 
 std::optional<int32_t> TryStrToInt(const std::string& S) {

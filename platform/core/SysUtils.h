@@ -11,6 +11,10 @@ std::string Trim(const std::string& S);
 std::string IntToStr(int64_t Value);
 // Appends the UTF-8 form of one code point (at most 0x10FFFF).
 void AppendUtf8(std::string& Out, uint32_t Code);
+// The code points of a UTF-8 text. A byte that does not begin a well-formed sequence (a stray
+// continuation byte, a cut, overlong or surrogate sequence, a value past 0x10FFFF) becomes one
+// U+FFFD, and decoding goes on with the next byte.
+std::u32string DecodeUtf8(const std::string& S);
 
 // Text to int32 by the profile-file rules: "0x"/"0X" followed by hex digits (a text longer than
 // two characters), or leading spaces, then an optional sign and decimal digits, or "$" and hex

@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "core/PropInfo.h"
+#include "core/SysUtils.h"
 #include "graphics/Font.h"
+#include "ui/Keys.h"
+#include "ui/MessageBox.h"
 #include "window/WindowSystem.h"
 
 TApplication* Application = nullptr;
@@ -70,11 +74,38 @@ bool JoinsBatch(TWindowEventKind Kind) {
     case TWindowEventKind::MouseUp:
     case TWindowEventKind::MouseMove:
     case TWindowEventKind::MouseLeave:
+    case TWindowEventKind::KeyDown:
+    case TWindowEventKind::KeyUp:
+    case TWindowEventKind::MouseWheel:
     case TWindowEventKind::CloseRequest:
     case TWindowEventKind::Quit:
     case TWindowEventKind::KeyDown:
     case TWindowEventKind::KeyUp:
     case TWindowEventKind::MouseWheel:
+        return false;
+    }
+    return false;
+}
+
+// What the user does to a window, which a modal form keeps from every other window.
+bool IsInput(TWindowEventKind Kind) {
+    switch (Kind) {
+    case TWindowEventKind::MouseDown:
+    case TWindowEventKind::MouseUp:
+    case TWindowEventKind::MouseMove:
+    case TWindowEventKind::MouseLeave:
+    case TWindowEventKind::KeyDown:
+    case TWindowEventKind::KeyUp:
+    case TWindowEventKind::MouseWheel:
+    case TWindowEventKind::CloseRequest:
+        return true;
+    case TWindowEventKind::Resized:
+    case TWindowEventKind::Moved:
+    case TWindowEventKind::Exposed:
+    case TWindowEventKind::Maximized:
+    case TWindowEventKind::Minimized:
+    case TWindowEventKind::Restored:
+    case TWindowEventKind::Quit:
         return false;
     }
     return false;
@@ -186,22 +217,33 @@ void TApplication::Dispatch(const TWindowEvent& E) {
             FTerminated = true; // posting another quit would only wake the loop again
             return;
         }
+        // The buttons held are the pointer's, whichever window hears of them.
+        if (E.Kind == TWindowEventKind::MouseDown) FButtons |= ButtonBit(E.Button);
+        if (E.Kind == TWindowEventKind::MouseUp) FButtons &= ~ButtonBit(E.Button);
+        if (E.Kind == TWindowEventKind::MouseMove) FButtons = E.Buttons;
         TCustomForm* Form = TCustomForm::FindForm(E.WindowId);
         if (Form == nullptr) return;
+        if (FModalForm != nullptr && Form != FModalForm && IsInput(E.Kind)) return;
         const auto Button = static_cast<TMouseButton>(E.Button);
+        const TShiftState Shift = ShiftOf(FButtons, E.Modifiers);
         switch (E.Kind) {
         case TWindowEventKind::MouseDown:
-            FButtons |= ButtonBit(E.Button);
-            Form->DispatchMouseDown(Button, ShiftOf(FButtons, E.Modifiers), E.X, E.Y,
-                                    E.Clicks >= 2 && E.Clicks % 2 == 0);
+            Form->DispatchMouseDown(Button, Shift, E.X, E.Y, E.Clicks >= 2 && E.Clicks % 2 == 0);
             break;
         case TWindowEventKind::MouseUp:
-            FButtons &= ~ButtonBit(E.Button);
-            Form->DispatchMouseUp(Button, ShiftOf(FButtons, E.Modifiers), E.X, E.Y);
+            Form->DispatchMouseUp(Button, Shift, E.X, E.Y);
             break;
         case TWindowEventKind::MouseMove:
-            FButtons = E.Buttons;
-            Form->DispatchMouseMove(ShiftOf(FButtons, E.Modifiers), E.X, E.Y);
+            Form->DispatchMouseMove(Shift, E.X, E.Y);
+            break;
+        case TWindowEventKind::KeyDown:
+            Form->DispatchKeyDown(KeysymToVirtualKey(E.Key), E.Text, Shift);
+            break;
+        case TWindowEventKind::KeyUp:
+            Form->DispatchKeyUp(KeysymToVirtualKey(E.Key), Shift);
+            break;
+        case TWindowEventKind::MouseWheel:
+            Form->DispatchMouseWheel(Shift, E.WheelDelta, E.X, E.Y);
             break;
         case TWindowEventKind::MouseLeave:
             Form->DispatchMouseLeave();
@@ -252,9 +294,54 @@ void TApplication::Minimize() {
         if (Form->Handle() != nullptr) Form->Handle()->Minimize();
 }
 
+TModalResult TApplication::ShowModal(TCustomForm* Form) {
+    // The form and the application are as before when the loop ends, or a handler raises.
+    class TModalScope {
+    public:
+        TModalScope(TApplication& App, TCustomForm& Form)
+            : FApp(App), FForm(Form), FOuter(std::exchange(App.FModalForm, &Form)),
+              FWasModal(std::exchange(Form.FModal, true)) {}
+        ~TModalScope() {
+            FForm.FModal = FWasModal;
+            FApp.FModalForm = FOuter;
+        }
+        TModalScope(const TModalScope&) = delete;
+        TModalScope& operator=(const TModalScope&) = delete;
+
+    private:
+        TApplication& FApp;
+        TCustomForm& FForm;
+        TCustomForm* FOuter;
+        bool FWasModal;
+    };
+    {
+        const TModalScope Modal(*this, *Form);
+        Form->SetModalResult(mrNone);
+        Form->Show();
+        while (Form->ModalResult() == mrNone && !FTerminated) HandleMessage();
+    }
+    Form->Hide();
+    return Form->ModalResult();
+}
+
 void TApplication::ShowException(const Exception* E) {
+    const std::string Text = E != nullptr ? E->Message() : std::string();
     INativeWindow* Parent = FMainForm != nullptr ? FMainForm->Handle() : nullptr;
-    WindowSystem().ShowMessage(FTitle, E != nullptr ? E->Message() : std::string(), Parent);
+    if (WindowSystem().ShowMessage(FTitle, Text, Parent)) return;
+    // The window system has no box of its own: the application draws one. An error while it
+    // is up (its own, or a repaint's that would come again with every paint) goes to stderr.
+    if (!FShowingBox) {
+        const TFlagGuard Showing(FShowingBox);
+        try {
+            const std::unique_ptr<TMessageForm> Box = std::make_unique<TMessageForm>(
+                FTitle, Text, FMainForm != nullptr && FMainForm->Showing() ? FMainForm : nullptr);
+            ShowModal(Box.get());
+            return;
+        } catch (const std::exception&) {
+            // No window could be shown: what is left is stderr.
+        }
+    }
+    std::fprintf(stderr, "%s: %s\n", FTitle.c_str(), Text.c_str());
 }
 
 // TScreen

@@ -41,8 +41,14 @@ public:
     // Waits for an event and handles it with the rest of its batch, then paints; false when the
     // application has terminated.
     bool HandleMessage();
-    // Shows the message in a message box, or on stderr where there is no display.
+    // Shows the message in a message box over the main form: the window system's own, or, where
+    // it has none, a box the application draws and runs modally (TMessageForm); on stderr where
+    // no window can be shown.
     void ShowException(const Exception* E);
+    // Shows the form and handles events until its ModalResult is set (or the application
+    // terminates); meanwhile the other forms get no input but still repaint. The form is
+    // hidden again, and its ModalResult returned. The form lives until ShowModal returns.
+    TModalResult ShowModal(TCustomForm* Form);
 
     TCustomForm* MainForm() const { return FMainForm; }
     const std::string& Title() const { return FTitle; }
@@ -63,6 +69,8 @@ private:
     TCustomForm* FMainForm = nullptr;
     std::optional<TWindowEvent> FNext; // taken from the queue, not yet dispatched
     unsigned FButtons = 0;             // mouse buttons held, as TWindowEvent::Buttons
+    TCustomForm* FModalForm = nullptr; // the one form that takes input, while ShowModal runs
+    bool FShowingBox = false;          // a drawn message box is up
     bool FTerminated = false;
     std::string FTitle = "Korvel";
 };

@@ -12,6 +12,7 @@
 #include "../graphics/Color.h"
 #include "../graphics/Font.h"
 #include "../graphics/Rect.h"
+#include "Keys.h"
 
 class TWinControl;
 class TCustomForm;
@@ -41,6 +42,14 @@ enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// A key pressed or released: Key is its virtual-key code (VK_...); a handler that sets it to 0
+// has taken the key. A character typed: a handler that sets Key to 0 has taken it.
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
+// The wheel turned by WheelDelta (WHEEL_DELTA for each notch, positive away from the user) with
+// the pointer at MousePos on the screen; a handler that sets Handled has taken it.
+using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta,
+                                            TPoint MousePos, bool& Handled)>;
 // The events of context menus, dragging and docking. This class layer has none of the three: a
 // host may bind and store handlers for them, and nothing here calls them.
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;

@@ -35,6 +35,11 @@ TSystemCursor SystemCursor(TCursor Cursor) {
     }
 }
 
+bool IsLive(const TCustomForm* Form) {
+    const auto& Live = AllForms();
+    return std::find(Live.begin(), Live.end(), Form) != Live.end();
+}
+
 bool IsSameOrAncestor(const TControl* Ancestor, const TControl* C) {
     for (; C != nullptr; C = C->Parent())
         if (C == Ancestor) return true;
@@ -56,8 +61,7 @@ public:
     }
     ~THeldBounds() {
         // The handler may have freed the form.
-        const auto& Live = AllForms();
-        if (std::find(Live.begin(), Live.end(), FForm) == Live.end()) return;
+        if (!IsLive(FForm)) return;
         FForm->FHoldingBounds = FOld;
         if (!FOld) FForm->SendBounds();
     }
@@ -85,7 +89,9 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
          P::Enum("WindowState", &C::WindowState, &C::SetWindowState, &WindowStateNames, wsNormal),
          P::Event("OnShow", &C::OnShow), P::Event("OnCreate", &C::OnCreate),
          P::Event("OnDestroy", &C::OnDestroy), P::Event("OnResize", &C::OnResize),
-         P::Event("OnPaint", &C::OnPaint)}};
+         P::Event("OnPaint", &C::OnPaint), P::Event("OnKeyDown", &C::OnKeyDown),
+         P::Event("OnKeyPress", &C::OnKeyPress), P::Event("OnKeyUp", &C::OnKeyUp),
+         P::Event("OnMouseWheel", &C::OnMouseWheel)}};
     return Info;
 }
 
@@ -271,6 +277,10 @@ void TCustomForm::Close() {
     TCloseAction Action = caHide;
     if (OnClose) OnClose(this, Action);
     if (Action == caNone) return;
+    if (FModal) {
+        FModalResult = mrCancel;
+        return;
+    }
     if (FEndsProgram) {
         FEndsProgram();
         return;
@@ -486,6 +496,49 @@ void TCustomForm::DispatchMouseLeave() {
     TControl* Old = FHoverControl;
     FHoverControl = nullptr;
     if (Old != nullptr) Old->MouseLeave();
+}
+
+// Keys and the wheel
+
+void TCustomForm::DispatchKeyDown(WORD Key, const std::string& Text, TShiftState Shift) {
+    const THeldBounds Held(*this);
+    if (Key != 0) {
+        KeyDown(Key, Shift);
+        if (Key == 0 || !IsLive(this)) return; // taken, or the handler freed the form
+    }
+    for (const char32_t Code : DecodeUtf8(Text)) {
+        auto Char = static_cast<wchar_t>(Code);
+        KeyPress(Char);
+        if (!IsLive(this)) return;
+    }
+}
+
+void TCustomForm::DispatchKeyUp(WORD Key, TShiftState Shift) {
+    const THeldBounds Held(*this);
+    if (Key != 0) KeyUp(Key, Shift);
+}
+
+void TCustomForm::DispatchMouseWheel(TShiftState Shift, int Notches, int X, int Y) {
+    const THeldBounds Held(*this);
+    DoMouseWheel(Shift, Notches * WHEEL_DELTA, ClientToScreen({X, Y}));
+}
+
+void TCustomForm::KeyDown(WORD& Key, TShiftState Shift) {
+    if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TCustomForm::KeyUp(WORD& Key, TShiftState Shift) {
+    if (OnKeyUp) OnKeyUp(this, Key, Shift);
+}
+
+void TCustomForm::KeyPress(wchar_t& Key) {
+    if (OnKeyPress) OnKeyPress(this, Key);
+}
+
+bool TCustomForm::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+    bool Handled = false;
+    if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
+    return Handled;
 }
 
 // TForm

@@ -28,6 +28,9 @@ enum TPosition {
     poOwnerFormCenter
 };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// How a modal form ended; mrNone while it runs.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
 
 class TCustomForm : public TWinControl {
     KORVEL_CLASS_INFO
@@ -59,8 +62,14 @@ public:
 
     void Show();
     void Hide();
-    void Close(); // OnClose decides; closing the main form ends the application
+    // OnClose decides; closing the main form ends the application, closing a modal form ends it
+    // with mrCancel.
+    void Close();
     bool Showing() const { return FShowing; }
+    // Set while the form runs modally (TApplication::ShowModal): a value other than mrNone ends
+    // it.
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult Value) { FModalResult = Value; }
 
     // The native window behind the form (null until it is shown).
     INativeWindow* Handle() const { return FWindow.get(); }
@@ -94,11 +103,21 @@ public:
     void DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     void DispatchMouseMove(TShiftState Shift, int X, int Y);
     void DispatchMouseLeave();
+    // A key pressed: OnKeyDown with its virtual key (none for a key without one), then, unless a
+    // handler took the key, OnKeyPress for each character of Text (UTF-8). A key released.
+    void DispatchKeyDown(WORD Key, const std::string& Text, TShiftState Shift);
+    void DispatchKeyUp(WORD Key, TShiftState Shift);
+    // The wheel turned Notches notches (positive away from the user) with the pointer at (X, Y).
+    void DispatchMouseWheel(TShiftState Shift, int Notches, int X, int Y);
     void WindowResized(int ClientW, int ClientH);
     void WindowMoved(int X, int Y);
 
     TNotifyEvent OnShow, OnCreate, OnDestroy, OnResize, OnPaint;
     std::function<void(TObject* Sender, TCloseAction& Action)> OnClose;
+    // Keys and turns of the wheel go to the form whose window reports them.
+    TKeyEvent OnKeyDown, OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TMouseWheelEvent OnMouseWheel;
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
@@ -125,6 +144,13 @@ protected:
     void TextChanged() override;
     // Fires OnShow.
     virtual void DoShow();
+    // Fire OnKeyDown, OnKeyUp and OnKeyPress; an override that calls the inherited handler keeps
+    // them working.
+    virtual void KeyDown(WORD& Key, TShiftState Shift);
+    virtual void KeyUp(WORD& Key, TShiftState Shift);
+    virtual void KeyPress(wchar_t& Key);
+    // Fires OnMouseWheel (MousePos on the screen): whether a handler took the turn.
+    virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
 
 private:
     // Sends bounds that wait for the end of a mouse handler to the window.
@@ -149,6 +175,8 @@ private:
     bool FTransparentColor = false;
     TColor FTransparentColorValue = clBlack;
     bool FShowing = false;
+    bool FModal = false; // run by TApplication::ShowModal
+    TModalResult FModalResult = mrNone;
     std::unique_ptr<INativeWindow> FWindow;
     TBackingStore FPixels;
     TRect FInvalid;

@@ -234,17 +234,18 @@ void THeadlessWindowSystem::PostQuit() {
     FShared->Queue.push_back({TWindowEventKind::Quit});
 }
 
-void THeadlessWindowSystem::ShowMessage(const std::string& Title, const std::string& Text,
+bool THeadlessWindowSystem::ShowMessage(const std::string& Title, const std::string& Text,
                                         INativeWindow*) {
     FShared->Requests.push_back({"Message", 0, {}});
     FShared->Messages.push_back(Title + ": " + Text);
     std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+    return true;
 }
 
 void THeadlessWindowSystem::Push(const TWindowEvent& Event) {
-    const bool Mouse = Event.Kind == TWindowEventKind::MouseDown ||
-                       Event.Kind == TWindowEventKind::MouseUp ||
-                       Event.Kind == TWindowEventKind::MouseMove;
+    const bool Mouse =
+        Event.Kind == TWindowEventKind::MouseDown || Event.Kind == TWindowEventKind::MouseUp ||
+        Event.Kind == TWindowEventKind::MouseMove || Event.Kind == TWindowEventKind::MouseWheel;
     if (const THeadlessWindow* W = Window(Event.WindowId); W != nullptr && Mouse) {
         FShared->Pointer = {W->Bounds().Left + Event.X, W->Bounds().Top + Event.Y};
         FShared->PointerKnown = true;

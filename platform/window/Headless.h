@@ -3,7 +3,9 @@
 // (0, 0, 1920, 1040), unless another size is given. Its event queue is fed by tests; it records
 // every request made of it and keeps a copy of what each window shows. Maximize, minimize and
 // restore behave as a window manager would: the window changes and the matching events are queued.
-// The pointer is where the last mouse event pushed for a window put it on the screen.
+// The pointer is where the last mouse event pushed for a window (a press, a release, a move or a
+// turn of the wheel) put it on the screen. Tests push key and wheel events as they push the
+// mouse's.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -115,8 +117,8 @@ public:
     bool WaitEvent(TWindowEvent& Event, int TimeoutMs) override;
     bool PollEvent(TWindowEvent& Event) override;
     void PostQuit() override;
-    // Writes "Title: Text" to stderr and keeps it in Messages.
-    void ShowMessage(const std::string& Title, const std::string& Text,
+    // Writes "Title: Text" to stderr and keeps it in Messages: true, the message was shown.
+    bool ShowMessage(const std::string& Title, const std::string& Text,
                      INativeWindow* Parent) override;
     int CaptionButtonHeight() const override { return 18; }
     bool HasWindowManager() const override { return true; }

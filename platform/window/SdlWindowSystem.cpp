@@ -572,12 +572,13 @@ public:
         x11::Wake();
     }
 
-    void ShowMessage(const std::string& Title, const std::string& Text,
+    bool ShowMessage(const std::string& Title, const std::string& Text,
                      INativeWindow* Parent) override {
         auto* Owner = dynamic_cast<TSdlWindow*>(Parent);
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Text.c_str(),
                                      Owner != nullptr ? Owner->Handle() : nullptr) != 0)
             std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+        return true;
     }
 
     int CaptionButtonHeight() const override { return 18; }

@@ -44,11 +44,18 @@ struct TWindowEvent {
     int Clicks = 1;         // 2 for the second press of a double click
     unsigned Buttons = 0;   // buttons held during a move (ButtonBit)
     unsigned Modifiers = 0; // TWindowModifier bits
-    // The key's symbol: the seam's key codes are X's key symbols (XK_Escape 0xFF1B, XK_Return
-    // 0xFF0D, a letter as its Latin-1 code, ...).
+    // KeyDown, KeyUp: the key, as the X keysym of the key without modifiers (what
+    // XLookupKeysym(Event, 0) gives). Keysym values are the seam's own key codes, whatever the
+    // backend: the numbers of <X11/keysymdef.h>, which this header does not include (Escape
+    // 0xff1b, Return 0xff0d, Left 0xff51, F1 0xffbe, a letter its lower-case Latin-1 code 'a'
+    // 0x61, a digit its ASCII code). A backend that is not X translates its keys into them.
     unsigned Key = 0;
-    std::string Text;   // what a KeyDown types, in UTF-8; empty for none
-    int WheelDelta = 0; // notches: positive away from the user, negative toward
+    // KeyDown: the UTF-8 text the key types with the modifiers held, empty for none; control
+    // characters included, as XLookupString gives them (Return "\r", Escape "\x1b", BackSpace
+    // "\b", Tab "\t", Ctrl+A "\x01").
+    std::string Text;
+    // MouseWheel: notches turned, +1 for each one away from the user (up), -1 toward (down).
+    int WheelDelta = 0;
 };
 
 enum class TSystemCursor { Arrow, SizeNWSE, SizeAll, Hand };
@@ -148,8 +155,10 @@ public:
     // Queues a Quit event; wakes a waiting WaitEvent. Safe from any thread.
     virtual void PostQuit() = 0;
 
-    // A modal error message over Parent (may be null); stderr where no box can be shown.
-    virtual void ShowMessage(const std::string& Title, const std::string& Text,
+    // A modal error message over Parent (may be null): true when the window system showed it
+    // (or wrote it to stderr where it can show no box), false when it has no message box of its
+    // own and the caller is to show one.
+    virtual bool ShowMessage(const std::string& Title, const std::string& Text,
                              INativeWindow* Parent) = 0;
     // The height of a caption-bar button.
     virtual int CaptionButtonHeight() const = 0;

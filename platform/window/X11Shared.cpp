@@ -194,7 +194,8 @@ bool TranslateKey(XKeyEvent Key, uint32_t WindowId, TWindowEvent& E) {
     E = TWindowEvent{};
     E.Kind = Key.type == KeyPress ? TWindowEventKind::KeyDown : TWindowEventKind::KeyUp;
     E.WindowId = WindowId;
-    E.Key = static_cast<unsigned>(Sym);
+    // The key itself is its symbol without modifiers; the text is what they make of it.
+    E.Key = static_cast<unsigned>(XLookupKeysym(&Key, 0));
     E.Modifiers = ModifiersOf(Key.state);
     E.X = Key.x;
     E.Y = Key.y;
@@ -204,6 +205,7 @@ bool TranslateKey(XKeyEvent Key, uint32_t WindowId, TWindowEvent& E) {
     char Utf8[8] = {};
     if (xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(Sym), Utf8, sizeof Utf8) <= 1) return true;
     E.Text = Utf8;
+    if (E.Text == "\x7f") E.Text.clear(); // Delete types nothing
     const char C = E.Text.size() == 1 ? E.Text[0] : 0;
     if ((Key.state & ControlMask) && ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z')))
         E.Text = std::string(1, static_cast<char>(C & 0x1F));

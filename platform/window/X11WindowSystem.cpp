@@ -968,10 +968,9 @@ public:
         x11::Wake();
     }
 
-    void ShowMessage(const std::string& Title, const std::string& Text,
-                     INativeWindow* Parent) override {
-        (void)Parent;
-        std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+    // The class layer draws its message boxes itself, in a window of this backend.
+    bool ShowMessage(const std::string&, const std::string&, INativeWindow*) override {
+        return false;
     }
 
     int CaptionButtonHeight() const override { return 18; }

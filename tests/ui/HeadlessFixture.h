@@ -64,6 +64,25 @@ protected:
         Send(F, E);
     }
 
+    void Key(TCustomForm* F, TWindowEventKind Kind, unsigned Keysym, const std::string& Text = {},
+             unsigned Modifiers = 0) {
+        TWindowEvent E;
+        E.Kind = Kind;
+        E.Key = Keysym;
+        E.Text = Text;
+        E.Modifiers = Modifiers;
+        Send(F, E);
+    }
+    void Wheel(TCustomForm* F, int X, int Y, int Notches, unsigned Modifiers = 0) {
+        TWindowEvent E;
+        E.Kind = TWindowEventKind::MouseWheel;
+        E.X = X;
+        E.Y = Y;
+        E.WheelDelta = Notches;
+        E.Modifiers = Modifiers;
+        Send(F, E);
+    }
+
     // The colour the window shows at (X, Y).
     TColor Shown(TCustomForm* F, int X, int Y) { return PixelToColor(Window(F).PixelAt(X, Y)); }
 

@@ -601,7 +601,7 @@ TEST_P(OnDisplay, KeysAndTheWheelReachTheWindow) {
     };
     const TCase Cases[] = {
         {'a', false, 'a', "a", 0},
-        {'a', true, 'A', "A", wmShift},
+        {'a', true, 'a', "A", wmShift},
         {'7', false, '7', "7", 0},
         {0xFF0D /* Return */, false, 0xFF0D, "\r", 0},
         {0xFF1B /* Escape */, false, 0xFF1B, "\x1b", 0},
