@@ -79,9 +79,6 @@ bool JoinsBatch(TWindowEventKind Kind) {
     case TWindowEventKind::MouseWheel:
     case TWindowEventKind::CloseRequest:
     case TWindowEventKind::Quit:
-    case TWindowEventKind::KeyDown:
-    case TWindowEventKind::KeyUp:
-    case TWindowEventKind::MouseWheel:
         return false;
     }
     return false;
@@ -267,9 +264,6 @@ void TApplication::Dispatch(const TWindowEvent& E) {
             // The window keeps its state, and the form reads it there: the new bounds that
             // come with a change are what the form follows.
         case TWindowEventKind::Quit:
-        case TWindowEventKind::KeyDown:
-        case TWindowEventKind::KeyUp:
-        case TWindowEventKind::MouseWheel:
             break;
         }
     });
