@@ -96,8 +96,7 @@ private:
         return true;
     }
     static void Note(const TWindowEvent& E) {
-        if (E.Kind == TWindowEventKind::Resized)
-            Reported = {E.Width, E.Height};
+        if (E.Kind == TWindowEventKind::Resized) Reported = {E.Width, E.Height};
     }
 
     std::unique_ptr<IWindowSystem> Real;

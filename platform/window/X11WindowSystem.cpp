@@ -19,6 +19,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -148,13 +149,18 @@ struct TX11Context {
     Atom A(TAtom Which) const { return Atoms[Which]; }
     void Push(const TWindowEvent& E) { Queue.push_back(E); }
 
-    // Waits until the X server has finished every put from Segment.
+    // Returns once the X server has finished every put from Segment. The completion event the
+    // last put asked for usually came in with the events since; otherwise a round trip tells: a
+    // put the server has answered past is done (and a put that failed, which sends no
+    // completion, is not waited for).
     void WaitIdle(TSegment& Segment) {
-        while (Segment.Busy) {
-            XEvent E;
-            XIfEvent(D, &E, IsCompletion, reinterpret_cast<XPointer>(this));
+        XEvent E;
+        while (Segment.Busy && XCheckIfEvent(D, &E, IsCompletion, reinterpret_cast<XPointer>(this)))
             Completed(E);
-        }
+        if (!Segment.Busy) return;
+        XSync(D, False);
+        while (XCheckIfEvent(D, &E, IsCompletion, reinterpret_cast<XPointer>(this))) Completed(E);
+        Segment.Busy = false;
     }
     void Completed(const XEvent& E) {
         const auto& Done = reinterpret_cast<const XShmCompletionEvent&>(E);
@@ -605,6 +611,11 @@ std::shared_ptr<TSegment> TNativeWindow::MakeSegment(int Width, int Height) {
         return nullptr;
     }
     Image->data = Segment->Info.shmaddr;
+    // The pages are put in place at once: the first paint into them would otherwise take a page
+    // fault for every 4 KB. A kernel without the request leaves them to those faults.
+#ifdef MADV_POPULATE_WRITE
+    madvise(Segment->Info.shmaddr, Bytes, MADV_POPULATE_WRITE);
+#endif
     Segment->Info.readOnly = True;
     XShmAttach(D, &Segment->Info);
     Segment->Image = Image;
