@@ -32,6 +32,18 @@ void AddRect(std::vector<TRect>& Rects, const TRect& Area, const TRect& Limit) {
     }
 }
 
+// A window that keeps no copy of what it shows has the store remember it for this many areas
+// drawn outside paint cycles (caption buttons and the like), each at most this share of the
+// client area.
+constexpr size_t MaxShownAreas = 16;
+constexpr int ShownAreaShare = 8;
+
+// The part R of View, as a view of its own.
+TPixelView SubView(const TPixelView& View, const TRect& R) {
+    return {View.Pixels + static_cast<size_t>(R.Top) * View.Pitch + R.Left, R.Width(), R.Height(),
+            View.Pitch};
+}
+
 // How many THeldPresents live.
 int PresentsHeldCount = 0;
 
@@ -52,6 +64,7 @@ TBackingStore::~TBackingStore() = default;
 
 void TBackingStore::SetWindow(INativeWindow* Window) {
     FWindow = Window;
+    FShownAreas.clear(); // a window of its own shows nothing of what the areas hold
     if (!FStore || FPainting) return;
     auto Lent = Borrow(FStore->w, FStore->h);
     if (!Lent) return;
@@ -95,6 +108,7 @@ void TBackingStore::Fit() {
         return;
     }
     if (FView && FView->w == W && FView->h == H) return;
+    FShownAreas.clear();
     // A live resize changes the size at every step: the pixels are allocated only when the
     // client outgrows them, then with room to grow (up to the screen), and kept when it shrinks.
     const int OldW = FView ? FView->w : 0, OldH = FView ? FView->h : 0;
@@ -167,6 +181,7 @@ void TBackingStore::MarkDrawn(const TRect& R) {
 void TBackingStore::MarkExposed(const TRect& R) { AddRect(FShowRects, R, Client()); }
 
 void TBackingStore::Discard() {
+    FShownAreas.clear();
     FShowRects.clear();
     FDrawnRects.clear();
 }
@@ -185,11 +200,39 @@ void TBackingStore::Present() {
         if (std::any_of(Rects.begin(), Rects.begin() + static_cast<ptrdiff_t>(Whole),
                         [&](const TRect& Old) { return IntersectRect(Old, R) == R; }))
             continue;
-        const TRect Changed = Shown.Pixels != nullptr ? DifferingArea(View, Shown, R) : R;
+        const TRect Changed =
+            Shown.Pixels != nullptr ? DifferingArea(View, Shown, R) : ChangedSinceShown(View, R);
         if (!Changed.IsEmpty()) Rects.push_back(Changed);
     }
     FDrawnRects.clear();
-    if (!Rects.empty()) FWindow->Present(View, Rects);
+    if (Rects.empty()) return;
+    FWindow->Present(View, Rects);
+    // What the window now shows in the areas the store remembers for it.
+    for (TShownArea& A : FShownAreas)
+        for (const TRect& R : Rects) {
+            const TRect Both = IntersectRect(A.Area, R);
+            for (int Y = Both.Top; Y < Both.Bottom; ++Y)
+                std::memcpy(A.Pixels.data() + static_cast<size_t>(Y - A.Area.Top) * A.Area.Width() +
+                                (Both.Left - A.Area.Left),
+                            View.Pixels + static_cast<size_t>(Y) * View.Pitch + Both.Left,
+                            static_cast<size_t>(Both.Width()) * sizeof(uint32_t));
+        }
+}
+
+TRect TBackingStore::ChangedSinceShown(const TPixelView& View, const TRect& R) {
+    for (const TShownArea& A : FShownAreas)
+        if (IntersectRect(A.Area, R) == R) {
+            const TPixelView Then{A.Pixels.data(), A.Area.Width(), A.Area.Height(), A.Area.Width()};
+            const TRect Found = DifferingArea(SubView(View, A.Area), Then,
+                                              OffsetRect(R, -A.Area.Left, -A.Area.Top));
+            return Found.IsEmpty() ? Found : OffsetRect(Found, A.Area.Left, A.Area.Top);
+        }
+    // Shown whole this time; a small area is remembered from now on, as the present leaves it.
+    const long Area = static_cast<long>(R.Width()) * R.Height();
+    if (FShownAreas.size() < MaxShownAreas &&
+        Area * ShownAreaShare <= static_cast<long>(View.Width) * View.Height)
+        FShownAreas.push_back({R, std::vector<uint32_t>(static_cast<size_t>(Area))});
+    return R;
 }
 
 TBackingStore::THeldPresents::THeldPresents() { ++PresentsHeldCount; }

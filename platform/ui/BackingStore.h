@@ -8,6 +8,7 @@
 // shrinks, so a live-resize step costs no allocation or copy; it is allocated when the pixels are
 // first asked for. A window may lend the memory (INativeWindow::LendPixels): the store then
 // paints into the window's memory, and otherwise into its own.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 class INativeWindow;
 struct TPixelMemory;
+struct TPixelView;
 
 class TBackingStore {
 public:
@@ -105,4 +107,15 @@ private:
     // Since the last present, neither list overlapping much: painted or exposed (shown whole),
     // and drawn outside a paint cycle (shown where it differs from what the window shows).
     std::vector<TRect> FShowRects, FDrawnRects;
+    // Where a window keeps no copy of what it shows (it shows the store's own pixels), what it
+    // shows in small areas drawn outside paint cycles, kept current by every present; forgotten
+    // with the size.
+    struct TShownArea {
+        TRect Area;
+        std::vector<uint32_t> Pixels; // Area's rows, one after the other
+    };
+    std::vector<TShownArea> FShownAreas;
+    // The part of R (drawn outside a cycle) whose pixels differ from what the window shows, by
+    // the areas remembered; all of R where none holds it.
+    TRect ChangedSinceShown(const TPixelView& View, const TRect& R);
 };

@@ -1140,8 +1140,10 @@ std::unique_ptr<IWindowSystem> CreateX11WindowSystem(std::string* Error) {
         }
         if (Info.shmid >= 0) shmctl(Info.shmid, IPC_RMID, nullptr);
     }
-    int Events = 0, Errors = 0;
-    if (XRRQueryExtension(D, &Events, &Errors)) {
+    // The monitors come from RandR 1.5; an older server is one screen.
+    int Events = 0, Errors = 0, RandRMajor = 0, RandRMinor = 0;
+    if (XRRQueryExtension(D, &Events, &Errors) && XRRQueryVersion(D, &RandRMajor, &RandRMinor) &&
+        (RandRMajor > 1 || (RandRMajor == 1 && RandRMinor >= 5))) {
         Context->RandREvents = Events;
         XRRSelectInput(D, Context->Root, RRScreenChangeNotifyMask);
     }

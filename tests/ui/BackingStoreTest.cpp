@@ -36,6 +36,9 @@ public:
         Blocks.push_back(Block->Pixels);
         return Block;
     }
+    INativeWindow* Inner() { return FInner.get(); }
+    // A window that shows the lent memory itself keeps no copy of what it shows.
+    bool KeepsNoCopy = false;
     std::vector<TRect> Asked;      // the sizes asked for
     std::vector<uint32_t*> Blocks; // the memory lent
     int Live = 0, Short = 0;
@@ -58,7 +61,7 @@ public:
     void Present(const TPixelView& B, const std::vector<TRect>& R) override {
         FInner->Present(B, R);
     }
-    TPixelView Shown() const override { return FInner->Shown(); }
+    TPixelView Shown() const override { return KeepsNoCopy ? TPixelView{} : FInner->Shown(); }
     void SetShape(bool E, uint32_t K) override { FInner->SetShape(E, K); }
     void BeginMove() override { FInner->BeginMove(); }
     void SetCursor(TSystemCursor C) override { FInner->SetCursor(C); }
@@ -232,6 +235,55 @@ TEST_F(BackingStore, DrawingOutsideACycleIsShownWhereItChangedPixels) {
         ASSERT_EQ(Window.Presents().size(), 1u);
         EXPECT_EQ(Window.Presents()[0].size(), Rows == 16 ? 16u : 1u) << Rows;
     }
+}
+
+// A window that shows the store's own pixels keeps no copy of them: the store remembers what it
+// shows in the small areas drawn outside paint cycles, so a caption button drawn again in the look
+// it has is not shown again, and a changed pixel only where it changed.
+TEST_F(BackingStore, AWindowWithoutACopyIsShownOnlyWhatChangedWhereItWasDrawnBefore) {
+    TLendingWindow Native(NewWindow(100, 80));
+    Native.KeepsNoCopy = true;
+    THeadlessWindow& Window = HeadlessWindow(Native.Inner());
+    TBackingStore S;
+    ShowPainted(S, &Native, clNavy);
+    const TRect Button = Rect(10, 10, 30, 20);
+    const auto Shows = [&](TColor Color) {
+        Window.ClearPresents();
+        Fill(S, Button, Color);
+        S.Present();
+        return Window.Presents();
+    };
+    using TPresents = std::vector<std::vector<TRect>>;
+    EXPECT_EQ(Shows(clNavy), TPresents{{Button}}) << "the first time, whole";
+    EXPECT_EQ(Shows(clNavy), TPresents{}) << "again as it shows";
+
+    Window.ClearPresents();
+    Fill(S, Button, clNavy);
+    TestPixels::PutPixel(S.Surface(), 12, 15, ColorToPixel(clRed));
+    TestPixels::PutPixel(S.Surface(), 20, 11, ColorToPixel(clRed));
+    S.Present();
+    EXPECT_EQ(Window.Presents(), TPresents{{Rect(12, 11, 21, 16)}});
+    EXPECT_EQ(PixelToColor(Window.PixelAt(20, 11)), clRed);
+    EXPECT_EQ(Shows(clNavy), TPresents{{Rect(12, 11, 21, 16)}}) << "the red taken away";
+
+    // A paint cycle over the area shows it whole, and the store's memory of it follows.
+    PaintAll(S, clLime);
+    S.Present();
+    EXPECT_EQ(Shows(clLime), TPresents{});
+    EXPECT_EQ(Shows(clNavy), TPresents{{Button}});
+
+    // A large area is shown whole every time; a new size forgets what was remembered.
+    const TRect Large = Rect(0, 0, 60, 50);
+    for (int Time = 0; Time < 2; ++Time) {
+        Window.ClearPresents();
+        Fill(S, Large, clNavy);
+        S.Present();
+        EXPECT_EQ(Window.Presents(), TPresents{{Large}}) << Time;
+    }
+    S.Resize(90, 70);
+    PaintAll(S, clNavy);
+    S.Present();
+    EXPECT_EQ(Shows(clNavy), TPresents{{Button}});
 }
 
 TEST_F(BackingStore, ACycleShowsItsWholeAreaAndPaintsOnThePixelsItBeganWith) {
