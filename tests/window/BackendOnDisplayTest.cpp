@@ -637,6 +637,39 @@ TEST_P(OnDisplay, KeysAndTheWheelReachTheWindow) {
     }
 }
 
+// The pointer over a window shows the cursor the window was last given, one cursor for each shape.
+TEST_P(OnDisplay, ThePointerShowsTheCursorAsked) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    std::unique_ptr<INativeWindow> W =
+        WindowSystem().CreateWindow("korvel-cursor", Bounds(100, 100, 200, 150), true);
+    ASSERT_NE(W, nullptr);
+    W->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Saw(TWindowEventKind::Exposed); }));
+    TFakePointer Hand;
+    ASSERT_TRUE(Hand.Connected());
+    Hand.MoveTo(150, 150);
+    // Each cursor asked differs from the one before: the pointer shows it once its serial moves.
+    unsigned long Before = X.CursorSerial();
+    const auto Shown = [&](TSystemCursor Cursor) {
+        W->SetCursor(Cursor);
+        PumpUntil([&] { return X.CursorSerial() != Before; });
+        return Before = X.CursorSerial();
+    };
+    W->SetCursor(TSystemCursor::SizeAll);
+    PumpUntil([&] { return X.CursorSerial() != Before; });
+    Before = X.CursorSerial();
+    const unsigned long Arrow = Shown(TSystemCursor::Arrow);
+    const unsigned long Corner = Shown(TSystemCursor::SizeNWSE);
+    const unsigned long Hand2 = Shown(TSystemCursor::Hand);
+    EXPECT_NE(Arrow, Corner);
+    EXPECT_NE(Corner, Hand2);
+    EXPECT_NE(Arrow, Hand2);
+    EXPECT_EQ(Shown(TSystemCursor::SizeNWSE), Corner);
+    EXPECT_EQ(Shown(TSystemCursor::Arrow), Arrow);
+}
+
 namespace {
 // Starts a private X server, shows a window on it, kills the server and waits for events: the
 // program must end by itself.

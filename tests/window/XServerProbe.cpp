@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -260,6 +261,14 @@ bool TXServerProbe::PingAnswered(long Stamp) {
 bool TXServerProbe::HasExtension(const std::string& Name) {
     int Opcode = 0, Event = 0, Error = 0;
     return XQueryExtension(D(FDisplay), Name.c_str(), &Opcode, &Event, &Error) == True;
+}
+
+unsigned long TXServerProbe::CursorSerial() {
+    XFixesCursorImage* Image = XFixesGetCursorImage(D(FDisplay));
+    if (Image == nullptr) return 0;
+    const unsigned long Serial = Image->cursor_serial;
+    XFree(Image);
+    return Serial;
 }
 
 void TXServerProbe::GrabServer() {

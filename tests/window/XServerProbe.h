@@ -65,6 +65,9 @@ public:
     void Ping(unsigned long Window, long Stamp);
     bool PingAnswered(long Stamp);
     bool HasExtension(const std::string& Name);
+    // The serial number of the cursor the pointer shows (XFixes): one for each cursor the
+    // server holds.
+    unsigned long CursorSerial();
     // While the server is grabbed it serves no other client.
     void GrabServer();
     void UngrabServer();
