@@ -14,7 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/Exception.h"
+#include "ui/Application.h"
 #include "ui/Form.h"
+#include "window/FakePointer.h"
 #include "window/WindowSystem.h"
 #include "window/XServerProbe.h"
 
@@ -169,4 +172,38 @@ TEST_F(X11Backend, WithoutSharedMemoryThePixelsArePutPlainly) {
     W->Present({Pixels.data(), 90, 70, 90}, {Rect(0, 0, 90, 70)});
     const unsigned long Id = X.Find(Title);
     EXPECT_TRUE(PumpUntil([&] { return X.PixelsOtherThan(X.ScreenBounds(Id), 0x00FF00) == 0; }));
+}
+
+// The native backend has no message box of its own: the class layer draws one, in a window of this
+// backend, which the keyboard ends.
+TEST_F(X11Backend, AnErrorIsShownInABoxTheClassLayerDrawsAndReturnEndsIt) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    TApplication App(nullptr);
+    const std::string Title = "korvel-box-" + std::to_string(::getpid());
+    App.SetTitle(Title);
+    bool Seen = false;
+    long Drawn = -1;
+    std::thread Person([&] {
+        TXServerProbe X;
+        TFakePointer Hand;
+        for (int I = 0; I < 300 && !Seen; ++I) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (const unsigned long Box = X.Find(Title)) {
+                const TRect R = X.ScreenBounds(Box);
+                // Give the box time to be painted: it is not all one colour.
+                for (int J = 0; J < 100 && Drawn <= 0; ++J) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    Drawn = X.PixelsOtherThan(R, ColorToPixel(clBtnFace));
+                }
+                Seen = true;
+                Hand.MoveTo(R.Left + 5, R.Top + 5);
+                Hand.Type(0xFF0D); // Return
+            }
+        }
+    });
+    const Exception E("Nie można wczytać skórki");
+    App.ShowException(&E);
+    Person.join();
+    EXPECT_TRUE(Seen) << "no window titled " << Title;
+    EXPECT_GT(Drawn, 0) << "the box shows only its face";
 }
