@@ -352,4 +352,20 @@ int TScreen::Height() const { return WindowSystem().ScreenRect().Height(); }
 TRect TScreen::WorkAreaRect() const { return WindowSystem().WorkArea(); }
 TRect TScreen::DesktopRect() const { return WindowSystem().ScreenRect(); }
 
+int TScreen::MonitorCount() const { return static_cast<int>(WindowSystem().Monitors().size()); }
+
+TMonitor TScreen::Monitors(int Index) const {
+    const std::vector<TMonitorInfo> List = WindowSystem().Monitors();
+    if (Index < 0 || static_cast<size_t>(Index) >= List.size())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return {Index, List[static_cast<size_t>(Index)]};
+}
+
+TMonitor TScreen::MonitorFromRect(const TRect& R) const {
+    const std::vector<TMonitorInfo> List = WindowSystem().Monitors();
+    const int I = MonitorFor(List, R);
+    if (I < 0) return {0, {DesktopRect(), WorkAreaRect(), true}};
+    return {I, List[static_cast<size_t>(I)]};
+}
+
 int CaptionButtonHeight() { return WindowSystem().CaptionButtonHeight(); }

@@ -75,12 +75,37 @@ private:
     std::string FTitle = "Korvel";
 };
 
+// One monitor of the screen, as TScreen lists it: the primary one is number 0.
+class TMonitor {
+public:
+    TMonitor(int Num, const TMonitorInfo& Info) : FNum(Num), FInfo(Info) {}
+    int MonitorNum() const { return FNum; }
+    bool Primary() const { return FInfo.Primary; }
+    TRect BoundsRect() const { return FInfo.Bounds; }
+    // The part of the monitor that docks and panels leave free.
+    TRect WorkareaRect() const { return FInfo.WorkArea; }
+    int Left() const { return FInfo.Bounds.Left; }
+    int Top() const { return FInfo.Bounds.Top; }
+    int Width() const { return FInfo.Bounds.Width(); }
+    int Height() const { return FInfo.Bounds.Height(); }
+
+private:
+    int FNum;
+    TMonitorInfo FInfo;
+};
+
 class TScreen : public TComponent {
     KORVEL_CLASS_INFO
 public:
     explicit TScreen(TComponent* AOwner);
+    // The primary monitor's size.
     int Width() const;
     int Height() const;
+    int MonitorCount() const;
+    // EListError for an index out of range.
+    TMonitor Monitors(int Index) const;
+    // The monitor that holds most of R; the primary one where none holds any of it.
+    TMonitor MonitorFromRect(const TRect& R) const;
     // The part of the primary screen that docks and panels leave free.
     TRect WorkAreaRect() const;
     int WorkAreaWidth() const { return WorkAreaRect().Width(); }

@@ -15,6 +15,13 @@ struct THeadlessShared {
     int LastWaitTimeoutMs = 0;
     TRect Screen = Rect(0, 0, 1920, 1080);
     TRect WorkArea = Rect(0, 0, 1920, 1040);
+    // Monitors beside the screen (the primary one, first); none: the screen is the one monitor.
+    std::vector<TMonitorInfo> OtherMonitors;
+    std::vector<TMonitorInfo> Monitors() const {
+        std::vector<TMonitorInfo> All{{Screen, WorkArea, true}};
+        All.insert(All.end(), OtherMonitors.begin(), OtherMonitors.end());
+        return All;
+    }
     TPoint Pointer; // on the screen
     bool PointerKnown = false;
 };
@@ -113,7 +120,8 @@ void THeadlessWindow::Maximize() {
     if (!FStates.Apply(TWindowStateInput::Maximize, FBounds).Changed()) return;
     // As with a real window manager, the state change is announced before the new size.
     Queue({TWindowEventKind::Maximized});
-    ChangeBounds(FShared->WorkArea);
+    // The monitor that holds most of the window.
+    ChangeBounds(MonitorWorkAreaFor(FShared->Monitors(), FBounds));
 }
 
 void THeadlessWindow::Minimize() {
@@ -211,6 +219,10 @@ std::unique_ptr<INativeWindow> THeadlessWindowSystem::CreateWindow(const std::st
 
 TRect THeadlessWindowSystem::ScreenRect() const { return FShared->Screen; }
 TRect THeadlessWindowSystem::WorkArea() const { return FShared->WorkArea; }
+std::vector<TMonitorInfo> THeadlessWindowSystem::Monitors() const { return FShared->Monitors(); }
+void THeadlessWindowSystem::AddMonitor(const TRect& Bounds, const TRect& WorkArea) {
+    FShared->OtherMonitors.push_back({Bounds, WorkArea, false});
+}
 
 bool THeadlessWindowSystem::WaitEvent(TWindowEvent& Event, int TimeoutMs) {
     FShared->LastWaitTimeoutMs = TimeoutMs;

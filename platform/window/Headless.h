@@ -112,6 +112,9 @@ public:
                                                 bool Borderless) override;
     TRect ScreenRect() const override;
     TRect WorkArea() const override;
+    // The screen given (the primary monitor), then the monitors added.
+    std::vector<TMonitorInfo> Monitors() const override;
+    void AddMonitor(const TRect& Bounds, const TRect& WorkArea);
     // Takes the next queued event. With the queue empty, OnIdle runs first; if the queue is still
     // empty then, nothing can ever arrive, and the answer is a Quit event.
     bool WaitEvent(TWindowEvent& Event, int TimeoutMs) override;

@@ -93,6 +93,22 @@ TRect WorkAreaOf(TSdlContext& Context) {
     return *Context.WorkArea;
 }
 
+// Every display SDL knows, display 0 (the primary one) first, with its usable part.
+std::vector<TMonitorInfo> MonitorsOf(TSdlContext& Context) {
+    std::vector<TMonitorInfo> List;
+    const int Count = SDL_GetNumVideoDisplays();
+    for (int I = 0; I < Count; ++I) {
+        SDL_Rect B{}, U{};
+        if (SDL_GetDisplayBounds(I, &B) != 0) continue;
+        const TRect Area = Bounds(B.x, B.y, B.w, B.h);
+        const TRect Work = I == 0                                   ? WorkAreaOf(Context)
+                           : SDL_GetDisplayUsableBounds(I, &U) == 0 ? Bounds(U.x, U.y, U.w, U.h)
+                                                                    : Area;
+        List.push_back({Area, Work, I == 0});
+    }
+    return List;
+}
+
 // Without an X connection to wait on (no window yet, or a video driver other than X11 chosen
 // by SDL_VIDEODRIVER), the loop looks at SDL's queue this often.
 constexpr int UnwatchedWaitMs = 10;
@@ -400,7 +416,8 @@ private:
     void RequestMaximize() override { SDL_MaximizeWindow(FWindow.get()); }
     void RequestMinimize() override { SDL_MinimizeWindow(FWindow.get()); }
     void RequestRestore() override { SDL_RestoreWindow(FWindow.get()); }
-    TRect WorkArea() const override { return WorkAreaOf(*FContext); }
+    // Without a window manager a maximized window fills the display that holds most of it.
+    TRect WorkArea() const override { return MonitorWorkAreaFor(MonitorsOf(*FContext), Bounds()); }
     void Report(TWindowEventKind Kind) override { Synthesize(Kind); }
 
     // The press's implicit grab would make the window manager ignore the request: end it, ask
@@ -531,6 +548,7 @@ public:
     TRect ScreenRect() const override { return ScreenBounds(); }
 
     TRect WorkArea() const override { return WorkAreaOf(*FContext); }
+    std::vector<TMonitorInfo> Monitors() const override { return MonitorsOf(*FContext); }
 
     // The wait is the backend's own, not SDL_WaitEvent's: it watches the wake-up pipe beside the
     // X connection, and SDL sends no wake-up message of its own (SDL_WaitEvent's, sent to a

@@ -47,6 +47,26 @@ std::unique_ptr<IWindowSystem> CreateWindowSystem(std::string& Error) {
     return CreateX11WindowSystem(&Error);
 }
 
+int MonitorFor(const std::vector<TMonitorInfo>& Monitors, const TRect& Window) {
+    if (Monitors.empty()) return -1;
+    int Best = 0;
+    long Most = 0;
+    for (size_t I = 0; I < Monitors.size(); ++I) {
+        const TRect Both = IntersectRect(Monitors[I].Bounds, Window);
+        const long Area = static_cast<long>(Both.Width()) * Both.Height();
+        if (Area > Most) {
+            Most = Area;
+            Best = static_cast<int>(I);
+        }
+    }
+    return Best;
+}
+
+TRect MonitorWorkAreaFor(const std::vector<TMonitorInfo>& Monitors, const TRect& Window) {
+    const int I = MonitorFor(Monitors, Window);
+    return I < 0 ? TRect{} : Monitors[static_cast<size_t>(I)].WorkArea;
+}
+
 TRect DifferingArea(const TPixelView& A, const TPixelView& B, const TRect& R) {
     if (A.Pixels == nullptr || B.Pixels == nullptr) return {};
     const TRect Area =

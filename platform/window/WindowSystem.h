@@ -78,6 +78,19 @@ struct TPixelMemory {
     virtual void BeforeWrite() {}
 };
 
+// One monitor of the screen: its area, the part of it that docks and panels leave free, and
+// whether it is the primary one.
+struct TMonitorInfo {
+    TRect Bounds;
+    TRect WorkArea;
+    bool Primary = false;
+};
+// The index of the monitor that holds most of Window (the first of those that hold as much, the
+// primary one first); 0 for a window on none; -1 for no monitors.
+int MonitorFor(const std::vector<TMonitorInfo>& Monitors, const TRect& Window);
+// That monitor's work area; empty for no monitors.
+TRect MonitorWorkAreaFor(const std::vector<TMonitorInfo>& Monitors, const TRect& Window);
+
 // The smallest rectangle inside R that holds every pixel whose colour differs between A and B;
 // empty when none does. R is clipped to both views.
 TRect DifferingArea(const TPixelView& A, const TPixelView& B, const TRect& R);
@@ -146,8 +159,14 @@ public:
     // A hidden window with the given client area (screen coordinates).
     virtual std::unique_ptr<INativeWindow> CreateWindow(const std::string& Title,
                                                         const TRect& Bounds, bool Borderless) = 0;
+    // The primary monitor, and the part of it that docks and panels leave free.
     virtual TRect ScreenRect() const = 0;
     virtual TRect WorkArea() const = 0;
+    // Every monitor, the primary one first. A window system that knows of no others has one: the
+    // screen.
+    virtual std::vector<TMonitorInfo> Monitors() const {
+        return {{ScreenRect(), WorkArea(), true}};
+    }
 
     // Waits up to TimeoutMs (negative: no limit) for an event; false when none came.
     virtual bool WaitEvent(TWindowEvent& Event, int TimeoutMs) = 0;

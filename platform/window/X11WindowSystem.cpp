@@ -142,9 +142,11 @@ struct TX11Context {
     std::deque<TWindowEvent> Queue;       // translated and made up, in order
     std::map<TSystemCursor, Cursor> Cursors;
     std::atomic<bool> QuitPosted{false};
-    // Read at most once between two looks at the event queue, as the SDL backend does.
-    std::optional<TRect> WorkArea;
-    std::optional<TRect> ScreenArea; // until RandR reports a change
+    // The desktop's work area (EWMH), read at most once between two looks at the event queue, as
+    // the SDL backend does; empty where none is set.
+    std::optional<TRect> DesktopWorkArea;
+    // The monitors' areas, the primary one first, until RandR reports a change.
+    std::optional<std::vector<TRect>> MonitorAreas;
 
     Atom A(TAtom Which) const { return Atoms[Which]; }
     void Push(const TWindowEvent& E) { Queue.push_back(E); }
@@ -170,31 +172,50 @@ struct TX11Context {
         return E->type == reinterpret_cast<TX11Context*>(Arg)->CompletionType ? True : False;
     }
 
-    TRect PrimaryMonitor();
-    TRect ReadWorkArea();
+    const std::vector<TRect>& MonitorList();
+    TRect PrimaryMonitor() {
+        const std::vector<TRect>& List = MonitorList();
+        return List.empty() ? TRect{} : List.front();
+    }
+    // Every monitor with the part of it that the desktop's work area covers (all of it where
+    // that is nothing).
+    std::vector<TMonitorInfo> Monitors();
+    TRect ReadDesktopWorkArea();
 };
 
-TRect TX11Context::PrimaryMonitor() {
-    if (ScreenArea) return *ScreenArea;
-    TRect Found;
+const std::vector<TRect>& TX11Context::MonitorList() {
+    if (MonitorAreas) return *MonitorAreas;
+    std::vector<TRect> Found;
     int Count = 0;
     if (RandREvents >= 0) {
         if (XRRMonitorInfo* M = XRRGetMonitors(D, Root, True, &Count)) {
-            for (int I = 0; I < Count; ++I)
-                if (M[I].primary || Found.IsEmpty())
-                    Found = Bounds(M[I].x, M[I].y, M[I].width, M[I].height);
+            for (int I = 0; I < Count; ++I) {
+                const TRect R = Bounds(M[I].x, M[I].y, M[I].width, M[I].height);
+                if (M[I].primary)
+                    Found.insert(Found.begin(), R);
+                else
+                    Found.push_back(R);
+            }
             XRRFreeMonitors(M);
         }
     } else {
-        Found = Rect(0, 0, DisplayWidth(D, Screen), DisplayHeight(D, Screen));
+        Found.push_back(Rect(0, 0, DisplayWidth(D, Screen), DisplayHeight(D, Screen)));
     }
-    ScreenArea = Found;
-    return Found;
+    return *(MonitorAreas = std::move(Found));
 }
 
-// The EWMH work area of the current desktop on the primary monitor; the monitor without one.
-TRect TX11Context::ReadWorkArea() {
-    const TRect Monitor = PrimaryMonitor();
+std::vector<TMonitorInfo> TX11Context::Monitors() {
+    if (!DesktopWorkArea) DesktopWorkArea = ReadDesktopWorkArea();
+    std::vector<TMonitorInfo> List;
+    for (const TRect& R : MonitorList()) {
+        const TRect Work = IntersectRect(*DesktopWorkArea, R);
+        List.push_back({R, Work.IsEmpty() ? R : Work, List.empty()});
+    }
+    return List;
+}
+
+// The EWMH work area of the current desktop; empty without one.
+TRect TX11Context::ReadDesktopWorkArea() {
     const auto Cardinals = [&](Atom Property, long Count) {
         std::vector<long> Values;
         Atom Type = None;
@@ -211,12 +232,10 @@ TRect TX11Context::ReadWorkArea() {
     const std::vector<long> Desktop = Cardinals(A(aNetCurrentDesktop), 1);
     const long Index = Desktop.empty() ? 0 : std::clamp(Desktop[0], 0L, 1023L);
     const std::vector<long> Areas = Cardinals(A(aNetWorkArea), 4 * (Index + 1));
-    if (Areas.size() < static_cast<size_t>(4 * (Index + 1))) return Monitor;
+    if (Areas.size() < static_cast<size_t>(4 * (Index + 1))) return {};
     const long* Area = Areas.data() + 4 * Index;
-    const TRect Work = IntersectRect(Bounds(static_cast<int>(Area[0]), static_cast<int>(Area[1]),
-                                            static_cast<int>(Area[2]), static_cast<int>(Area[3])),
-                                     Monitor);
-    return Work.IsEmpty() ? Monitor : Work;
+    return Bounds(static_cast<int>(Area[0]), static_cast<int>(Area[1]), static_cast<int>(Area[2]),
+                  static_cast<int>(Area[3]));
 }
 
 // Memory of a window's segment lent to its backing store.
@@ -458,10 +477,8 @@ private:
             AskState(0);
         }
     }
-    TRect WorkArea() const override {
-        if (!FContext->WorkArea) FContext->WorkArea = FContext->ReadWorkArea();
-        return *FContext->WorkArea;
-    }
+    // Without a window manager a maximized window fills the monitor that holds most of it.
+    TRect WorkArea() const override { return MonitorWorkAreaFor(FContext->Monitors(), Bounds()); }
     void Report(TWindowEventKind Kind) override { Push(Kind); }
 
     void Push(TWindowEventKind Kind, int X = 0, int Y = 0) {
@@ -927,9 +944,10 @@ public:
     TRect ScreenRect() const override { return FContext->PrimaryMonitor(); }
 
     TRect WorkArea() const override {
-        if (!FContext->WorkArea) FContext->WorkArea = FContext->ReadWorkArea();
-        return *FContext->WorkArea;
+        const std::vector<TMonitorInfo> List = FContext->Monitors();
+        return List.empty() ? TRect{} : List.front().WorkArea;
     }
+    std::vector<TMonitorInfo> Monitors() const override { return FContext->Monitors(); }
 
     bool WaitEvent(TWindowEvent& Event, int TimeoutMs) override {
         const auto Now = [] {
@@ -955,7 +973,7 @@ public:
     // Everything queued, without waiting: a quit signal or request first, then what is already
     // translated, then what the X connection has brought in.
     bool PollEvent(TWindowEvent& Event) override {
-        FContext->WorkArea.reset();
+        FContext->DesktopWorkArea.reset();
         if (x11::TQuitSignals::Take() || FContext->QuitPosted.exchange(false)) {
             Event = TWindowEvent{};
             Event.Kind = TWindowEventKind::Quit;
@@ -997,7 +1015,7 @@ private:
         }
         if (FContext->RandREvents >= 0 && X.type == FContext->RandREvents + RRScreenChangeNotify) {
             XRRUpdateConfiguration(&X);
-            FContext->ScreenArea.reset();
+            FContext->MonitorAreas.reset();
             return;
         }
         if (X.type == MappingNotify) {
@@ -1005,7 +1023,8 @@ private:
             return;
         }
         if (X.type == DestroyNotify) {
-            // The window manager's own window ends with it.
+            // The window manager's own window ends with it, and its work area may go with it.
+            FContext->DesktopWorkArea.reset();
             for (const auto& [Id, W] : std::map(FContext->Windows))
                 if (W->Manager() != None && X.xdestroywindow.window == W->Manager()) {
                     W->ForgetManager();
