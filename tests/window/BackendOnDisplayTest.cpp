@@ -103,6 +103,17 @@ protected:
             F->FlushPresent();
         }
     }
+    // A borderless window of the backend's with the given title, shown, and its X window as the
+    // probe finds it (0 when it does not). Meant for a test's first window.
+    std::unique_ptr<INativeWindow> ShowWindow(const std::string& Title, const TRect& Area,
+                                              TXServerProbe& X, unsigned long& Id) {
+        std::unique_ptr<INativeWindow> W = WindowSystem().CreateWindow(Title, Area, true);
+        if (!W) return W;
+        W->Show();
+        // Exposed once mapped: the window has been shown and has the keyboard where it takes it.
+        PumpUntil([&] { return Saw(TWindowEventKind::Exposed) && (Id = X.Find(Title)) != 0; });
+        return W;
+    }
     bool Saw(TWindowEventKind K) const {
         for (const TWindowEvent& E : Seen)
             if (E.Kind == K) return true;
@@ -533,12 +544,9 @@ TEST_P(OnDisplay, AWindowSaysWhoItIsAndKeepsItsTitleCurrent) {
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
     const std::string Title = "korvel-identity-" + std::to_string(::getpid());
-    std::unique_ptr<INativeWindow> W =
-        WindowSystem().CreateWindow(Title, Bounds(40, 30, 120, 90), true);
-    ASSERT_NE(W, nullptr);
-    W->Show();
     unsigned long Id = 0;
-    ASSERT_TRUE(PumpUntil([&] { return (Id = X.Find(Title)) != 0; }));
+    std::unique_ptr<INativeWindow> W = ShowWindow(Title, Bounds(40, 30, 120, 90), X, Id);
+    ASSERT_NE(Id, 0u);
     EXPECT_EQ(X.Bytes(Id, "_NET_WM_NAME"), Title);
     const std::string Name = program_invocation_short_name;
     const std::string Class = X.Bytes(Id, "WM_CLASS").value_or("");
@@ -564,12 +572,9 @@ TEST_P(OnDisplay, TheWindowManagersCloseRequestAndPingAreAnswered) {
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
     const std::string Title = "korvel-protocols-" + std::to_string(::getpid());
-    std::unique_ptr<INativeWindow> W =
-        WindowSystem().CreateWindow(Title, Bounds(40, 30, 120, 90), true);
-    ASSERT_NE(W, nullptr);
-    W->Show();
     unsigned long Id = 0;
-    ASSERT_TRUE(PumpUntil([&] { return (Id = X.Find(Title)) != 0; }));
+    std::unique_ptr<INativeWindow> W = ShowWindow(Title, Bounds(40, 30, 120, 90), X, Id);
+    ASSERT_NE(Id, 0u);
     X.AskToClose(Id);
     EXPECT_TRUE(PumpUntil([&] {
         return std::any_of(Seen.begin(), Seen.end(), [&](const TWindowEvent& E) {
@@ -584,11 +589,11 @@ TEST_P(OnDisplay, TheWindowManagersCloseRequestAndPingAreAnswered) {
 // notches at the pointer.
 TEST_P(OnDisplay, KeysAndTheWheelReachTheWindow) {
     if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
-    std::unique_ptr<INativeWindow> W =
-        WindowSystem().CreateWindow("korvel-keys", Bounds(100, 100, 200, 150), true);
-    ASSERT_NE(W, nullptr);
-    W->Show();
-    ASSERT_TRUE(PumpUntil([&] { return Saw(TWindowEventKind::Exposed); }));
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    unsigned long Id = 0;
+    std::unique_ptr<INativeWindow> W = ShowWindow("korvel-keys", Bounds(100, 100, 200, 150), X, Id);
+    ASSERT_NE(Id, 0u);
     TFakePointer Hand;
     ASSERT_TRUE(Hand.Connected());
     Hand.MoveTo(130, 140);
@@ -642,11 +647,10 @@ TEST_P(OnDisplay, ThePointerShowsTheCursorAsked) {
     if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
+    unsigned long Id = 0;
     std::unique_ptr<INativeWindow> W =
-        WindowSystem().CreateWindow("korvel-cursor", Bounds(100, 100, 200, 150), true);
-    ASSERT_NE(W, nullptr);
-    W->Show();
-    ASSERT_TRUE(PumpUntil([&] { return Saw(TWindowEventKind::Exposed); }));
+        ShowWindow("korvel-cursor", Bounds(100, 100, 200, 150), X, Id);
+    ASSERT_NE(Id, 0u);
     TFakePointer Hand;
     ASSERT_TRUE(Hand.Connected());
     Hand.MoveTo(150, 150);
