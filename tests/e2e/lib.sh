@@ -9,7 +9,8 @@
 # fails.
 set -uo pipefail
 
-CASE=$(basename "$0" .sh)
+# A case run on a backend chosen for it is named after both: move_nowm.sdl.
+CASE=$(basename "$0" .sh)${KORVEL_BACKEND:+.$KORVEL_BACKEND}
 DEMO=$(readlink -f "${1:?usage: $0 <path to korvel_demo>}")
 DEMO_DIR=$(dirname "$DEMO")
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
