@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 #include "core/Exception.h"
 #include "core/IniFile.h"
@@ -777,8 +776,7 @@ void TKorvel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
 
 void TKorvel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TPaintBox::MouseUp(Button, Shift, X, Y);
-    PointerOnButtons(std::exchange(FDoublePressed, false) ? TPointerEvent::DoubleRelease
-                                                          : TPointerEvent::Release,
+    PointerOnButtons(FDoublePressed ? TPointerEvent::DoubleRelease : TPointerEvent::Release,
                      ButtonAt(X, Y), Y, Button);
     GResizing = false;
 }
