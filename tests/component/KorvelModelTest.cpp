@@ -358,7 +358,9 @@ TEST(KorvelPublished, ThePaintBoxBaseKeepsItsThirtyNinePublishedProperties) {
             Inherited.push_back(P->Name);
     std::sort(Inherited.begin(), Inherited.end());
     EXPECT_EQ(Inherited, Expected);
-    EXPECT_EQ(Info.Props.size(), 23u);
+    // Its own: the 23 of the skin, then the three opt-in window behaviours.
+    EXPECT_EQ(Info.Props.size(), 23u + 3u);
+    EXPECT_EQ(Info.Props.back().Name, "MinimizeForm");
 }
 
 namespace {
