@@ -178,6 +178,10 @@ const TClassInfo& TKorvel::StaticClassInfo() {
             P::Class("Icon", &K::Icon),
             P::Integer("IconLeft", &K::IconLeft, &K::SetAIconLeft),
             P::Integer("IconTop", &K::IconTop, &K::SetAIconTop),
+            P::Bool("CaptionDblClickMaximize", &K::CaptionDblClickMaximize,
+                    &K::SetACaptionDblClickMaximize),
+            P::Bool("CloseClosesForm", &K::CloseClosesForm, &K::SetACloseClosesForm),
+            P::Bool("MinimizeForm", &K::MinimizeForm, &K::SetAMinimizeForm),
         };
         I.Create = [](TComponent* Owner) -> TComponent* { return new TKorvel(Owner); };
         return I;
@@ -359,6 +363,12 @@ void TKorvel::SetAIconTop(int Value) {
     FIconTop = Value;
     DrawIcon(FIconLeft, FIconTop);
 }
+
+void TKorvel::SetACaptionDblClickMaximize(bool Value) { FCaptionDblClickMaximize = Value; }
+
+void TKorvel::SetACloseClosesForm(bool Value) { FCloseClosesForm = Value; }
+
+void TKorvel::SetAMinimizeForm(bool Value) { FMinimizeForm = Value; }
 
 // ---------------------------------------------------------------------------------------------
 // Skin sources
@@ -609,7 +619,10 @@ void TKorvel::DrawClosePic(int State) {
 //   release anywhere               -> resizing ends
 //   the pointer leaves             -> as a move off all three buttons
 // LockSizes hides the maximize button and stops every size change; under tsNone the states
-// change but nothing is drawn.
+// change but nothing is drawn. With CaptionDblClickMaximize on, the second press of a left double
+// click is a DoublePress and the release after it a DoubleRelease; the first press was a plain
+// one and may have handed a move over, which that release has ended. CloseClosesForm and
+// MinimizeForm narrow the deeds of the close and minimize buttons to the owner form.
 
 namespace {
 using TPointerEvent = TKorvel::TPointerEvent;
@@ -617,18 +630,22 @@ using TPointerEvent = TKorvel::TPointerEvent;
 // On a button, the other two keep their looks: a button stays hot after the pointer moved
 // straight from it onto another one.
 struct TPointerRule {
-    TButtonLook OnButton;  // the look the button under the pointer takes
-    bool OffButtonsNormal; // off all three buttons, all three go back to normal
-    bool OffButtonsMoves;  // off all three buttons, in the caption area: a window move
-    bool ButtonActs;       // the button under the pointer does its deed: minimize the
-                           // application, end it, or switch the owner between maximized and
-                           // normal (unless LockSizes)
+    TButtonLook OnButton;   // the look the button under the pointer takes
+    bool OffButtonsNormal;  // off all three buttons, all three go back to normal
+    bool OffButtonsMoves;   // off all three buttons, in the caption area: a window move
+    bool OffButtonsToggles; // off all three buttons, in the caption area: the owner switches
+                            // between maximized and normal (unless LockSizes)
+    bool ButtonActs;        // the button under the pointer does its deed: minimize the
+                            // application (or the owner), end it (or close the owner), or switch
+                            // the owner between maximized and normal (unless LockSizes)
 };
 
 constexpr TPointerRule PointerRules[] = {
-    /* Move    */ {TButtonLook::Hot, true, false, false},
-    /* Press   */ {TButtonLook::Pressed, false, true, false},
-    /* Release */ {TButtonLook::Hot, false, true, true},
+    /* Move          */ {TButtonLook::Hot, true, false, false, false},
+    /* Press         */ {TButtonLook::Pressed, false, true, false, false},
+    /* Release       */ {TButtonLook::Hot, false, true, false, true},
+    /* DoublePress   */ {TButtonLook::Pressed, false, false, true, false},
+    /* DoubleRelease */ {TButtonLook::Hot, false, false, false, true},
 };
 
 const TPointerRule& RuleFor(TPointerEvent Event) {
@@ -707,7 +724,9 @@ void TKorvel::PointerOnButtons(TPointerEvent Event, TCaptionButton Under, int Y,
             for (TCaptionButton B :
                  {TCaptionButton::Minimize, TCaptionButton::Close, TCaptionButton::Maximize})
                 ShowLook(B, TButtonLook::Normal, Maximized);
-        if (Rule.OffButtonsMoves && Y <= FCaption_Height) Przesun(Button);
+        if (Y > FCaption_Height) return;
+        if (Rule.OffButtonsMoves) Przesun(Button);
+        if (Rule.OffButtonsToggles) ToggleMaximized();
         return;
     }
     if (!Rule.ButtonActs) {
@@ -717,16 +736,22 @@ void TKorvel::PointerOnButtons(TPointerEvent Event, TCaptionButton Under, int Y,
     switch (Under) {
     case TCaptionButton::Minimize:
         ShowLook(Under, Rule.OnButton, Maximized);
-        Application->Minimize();
+        if (TCustomForm* Form = OwnerForm(); Form != nullptr && FMinimizeForm)
+            Form->SetWindowState(wsMinimized);
+        else
+            Application->Minimize();
         break;
     case TCaptionButton::Close:
+        // As the window manager's close: OnCloseQuery may refuse, OnClose decides.
         ShowLook(Under, Rule.OnButton, Maximized);
-        Application->Terminate();
+        if (TCustomForm* Form = OwnerForm(); Form != nullptr && FCloseClosesForm)
+            Form->Close();
+        else
+            Application->Terminate();
         break;
     case TCaptionButton::Maximize:
         // The owner changes first; the button takes the look of the state it was sent to.
-        if (TCustomForm* Form = OwnerForm(); Form != nullptr && !FLockSizes)
-            Form->SetWindowState(Maximized ? wsNormal : wsMaximized);
+        ToggleMaximized();
         ShowLook(Under, Rule.OnButton, !Maximized);
         break;
     case TCaptionButton::None:
@@ -734,15 +759,25 @@ void TKorvel::PointerOnButtons(TPointerEvent Event, TCaptionButton Under, int Y,
     }
 }
 
+void TKorvel::ToggleMaximized() {
+    if (TCustomForm* Form = OwnerForm(); Form != nullptr && !FLockSizes)
+        Form->SetWindowState(OwnerMaximized() ? wsNormal : wsMaximized);
+}
+
+// The class layer marks the second press of a double click with ssDouble (DblClick has fired
+// just before, without a position); only the left button's counts.
 void TKorvel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TPaintBox::MouseDown(Button, Shift, X, Y);
-    PointerOnButtons(TPointerEvent::Press, ButtonAt(X, Y), Y, Button);
+    FDoublePressed = FCaptionDblClickMaximize && Button == mbLeft && (Shift & ssDouble);
+    PointerOnButtons(FDoublePressed ? TPointerEvent::DoublePress : TPointerEvent::Press,
+                     ButtonAt(X, Y), Y, Button);
     if (X > Width() - 10 && Y > Height() - 10) GResizing = true;
 }
 
 void TKorvel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TPaintBox::MouseUp(Button, Shift, X, Y);
-    PointerOnButtons(TPointerEvent::Release, ButtonAt(X, Y), Y, Button);
+    PointerOnButtons(FDoublePressed ? TPointerEvent::DoubleRelease : TPointerEvent::Release,
+                     ButtonAt(X, Y), Y, Button);
     GResizing = false;
 }
 

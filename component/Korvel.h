@@ -230,6 +230,19 @@ public:
     void SetAIconLeft(int Value);
     int IconTop() const { return FIconTop; }
     void SetAIconTop(int Value);
+    // Opt-in window behaviours, each stored only when on; off, the component acts as it always
+    // has. CaptionDblClickMaximize: a left double click in the caption area switches the owner
+    // between maximized and normal (unless LockSizes) and starts no window move. CloseClosesForm:
+    // the close button closes the owner form (OnCloseQuery, OnClose; the main form's ends the
+    // application) instead of ending the application. MinimizeForm: the minimize button
+    // minimizes the owner form instead of every window of the application. Each write only
+    // stores.
+    bool CaptionDblClickMaximize() const { return FCaptionDblClickMaximize; }
+    void SetACaptionDblClickMaximize(bool Value);
+    bool CloseClosesForm() const { return FCloseClosesForm; }
+    void SetACloseClosesForm(bool Value);
+    bool MinimizeForm() const { return FMinimizeForm; }
+    void SetAMinimizeForm(bool Value);
 
     // Run-time state.
     bool AutoAnchor() const { return FAutoAnchor; }
@@ -280,7 +293,9 @@ public:
     void SetACAS(bool Value);
     void ComponentAutoSize(bool Value);
 
-    enum class TPointerEvent { Move, Press, Release };
+    // DoublePress is the second press of a left double click and DoubleRelease the release after
+    // it, told apart only while CaptionDblClickMaximize is on.
+    enum class TPointerEvent { Move, Press, Release, DoublePress, DoubleRelease };
 
 private:
     friend class TButtonPosition;
@@ -316,6 +331,8 @@ private:
     // What a pointer event does to the buttons (the table above the handlers in Korvel.cpp).
     void PointerOnButtons(TPointerEvent Event, TCaptionButton Under, int Y, TMouseButton Button);
     bool OwnerMaximized() const;
+    // Switches the owner between maximized and normal, unless LockSizes.
+    void ToggleMaximized();
     void InstallPosition(TButtonPosition*& Field, int OwnIndex, TButtonPosition* Value);
     // The six fields, in the order of FOwnPositions.
     std::array<TButtonPosition**, 6> PositionFields();
@@ -347,6 +364,11 @@ private:
     std::unique_ptr<TIcon> FIcon;
     int32_t FIconLeft = 0;
     int32_t FIconTop = 0;
+    bool FCaptionDblClickMaximize = false;
+    bool FCloseClosesForm = false;
+    bool FMinimizeForm = false;
+    // The last press was a DoublePress: its release starts no window move.
+    bool FDoublePressed = false;
     TRect FMinimizeRect;
     int32_t FMinimizeState = 0;
     TRect FCloseRect;

@@ -274,6 +274,9 @@ void TCustomForm::Hide() {
 }
 
 void TCustomForm::Close() {
+    bool CanClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, CanClose);
+    if (!CanClose) return;
     TCloseAction Action = caHide;
     if (OnClose) OnClose(this, Action);
     if (Action == caNone) return;

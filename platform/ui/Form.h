@@ -62,8 +62,8 @@ public:
 
     void Show();
     void Hide();
-    // OnClose decides; closing the main form ends the application, closing a modal form ends it
-    // with mrCancel.
+    // OnCloseQuery may refuse, then OnClose decides; closing the main form ends the application,
+    // closing a modal form ends it with mrCancel.
     void Close();
     bool Showing() const { return FShowing; }
     // Set while the form runs modally (TApplication::ShowModal): a value other than mrNone ends
@@ -113,6 +113,9 @@ public:
     void WindowMoved(int X, int Y);
 
     TNotifyEvent OnShow, OnCreate, OnDestroy, OnResize, OnPaint;
+    // Close asks OnCloseQuery first: a handler that clears CanClose keeps the form as it is, and
+    // OnClose does not run.
+    std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
     std::function<void(TObject* Sender, TCloseAction& Action)> OnClose;
     // Keys and turns of the wheel go to the form whose window reports them.
     TKeyEvent OnKeyDown, OnKeyUp;

@@ -22,6 +22,9 @@ TEST_F(KorvelTest, ConstructionGivesTheDocumentedValues) {
     EXPECT_EQ(K->BackgroundStyle(), bsFill);
     EXPECT_EQ(K->Gradient(), 0);
     EXPECT_FALSE(K->LockSizes());
+    EXPECT_FALSE(K->CaptionDblClickMaximize());
+    EXPECT_FALSE(K->CloseClosesForm());
+    EXPECT_FALSE(K->MinimizeForm());
     EXPECT_FALSE(K->AutoAnchor());
     EXPECT_EQ(K->StableWidth(), 0);
     EXPECT_EQ(K->StableHeight(), 0);
@@ -127,6 +130,9 @@ TEST_F(KorvelTest, StoreOnlyWritesChangeNothingOnScreen) {
     K->SetALockSize(true);
     K->SetAStableWidth(640);
     K->SetAStableHeight(480);
+    K->SetACaptionDblClickMaximize(true);
+    K->SetACloseClosesForm(true);
+    K->SetAMinimizeForm(true);
     Settle();
     EXPECT_TRUE(Window().Presents().empty());
     EXPECT_EQ(Snapshot(), Before);
@@ -271,6 +277,40 @@ TEST_F(KorvelTest, StoredDefaultsComeBackAsTheValuesAfterConstruction) {
     EXPECT_EQ(Read->PictImage()->Close()->Bitmap()->Canvas()->Pixel(0, 0), clLime);
 }
 
+// The opt-in window behaviours are left out of a stored form while off, so forms stored before
+// they existed read back as they were; each one on is stored and read back on its own.
+TEST_F(KorvelTest, TheWindowBehavioursAreStoredOnlyWhenOn) {
+    struct TBehaviour {
+        const char* Name;
+        void (*Set)(TKorvel*, bool);
+        bool (*Get)(const TKorvel*);
+    };
+    const TBehaviour Behaviours[] = {
+        {"CaptionDblClickMaximize", [](TKorvel* C, bool V) { C->SetACaptionDblClickMaximize(V); },
+         [](const TKorvel* C) { return C->CaptionDblClickMaximize(); }},
+        {"CloseClosesForm", [](TKorvel* C, bool V) { C->SetACloseClosesForm(V); },
+         [](const TKorvel* C) { return C->CloseClosesForm(); }},
+        {"MinimizeForm", [](TKorvel* C, bool V) { C->SetAMinimizeForm(V); },
+         [](const TKorvel* C) { return C->MinimizeForm(); }},
+    };
+    Form->SetName("Form1");
+    K->SetName("Korvel1");
+    const std::string Off = WriteComponentText(Form);
+    for (const TBehaviour& B : Behaviours) EXPECT_EQ(Off.find(B.Name), std::string::npos) << Off;
+
+    for (const TBehaviour& On : Behaviours) {
+        SCOPED_TRACE(On.Name);
+        for (const TBehaviour& B : Behaviours) B.Set(K, &B == &On);
+        const std::string Text = WriteComponentText(Form);
+        TForm Copy(nullptr);
+        ReadComponentText(&Copy, Text);
+        auto* Read = dynamic_cast<TKorvel*>(Copy.Components(0));
+        ASSERT_NE(Read, nullptr);
+        for (const TBehaviour& B : Behaviours)
+            EXPECT_EQ(B.Get(Read), &B == &On) << B.Name << " in\n" << Text;
+    }
+}
+
 TEST_F(KorvelTest, TheOnlyCaptionIsTheTitleBarText) {
     const auto Props = TKorvel::StaticClassInfo().AllProps();
     EXPECT_EQ(std::count_if(Props.begin(), Props.end(),
@@ -318,7 +358,9 @@ TEST(KorvelPublished, ThePaintBoxBaseKeepsItsThirtyNinePublishedProperties) {
             Inherited.push_back(P->Name);
     std::sort(Inherited.begin(), Inherited.end());
     EXPECT_EQ(Inherited, Expected);
-    EXPECT_EQ(Info.Props.size(), 23u);
+    // Its own: the 23 of the skin, then the three opt-in window behaviours.
+    EXPECT_EQ(Info.Props.size(), 23u + 3u);
+    EXPECT_EQ(Info.Props.back().Name, "MinimizeForm");
 }
 
 namespace {

@@ -33,7 +33,8 @@ protected:
         KorvelTest::TearDown();
     }
 
-    void Send(TWindowEventKind Kind, int X, int Y, int Button = wbLeft, unsigned Buttons = 0) {
+    void Send(TWindowEventKind Kind, int X, int Y, int Button = wbLeft, unsigned Buttons = 0,
+              int Clicks = 1) {
         TWindowEvent E;
         E.Kind = Kind;
         E.WindowId = Form->Handle()->Id();
@@ -41,16 +42,24 @@ protected:
         E.Y = Y;
         E.Button = Button;
         E.Buttons = Buttons;
+        E.Clicks = Clicks;
         Headless().Push(E);
         App.ProcessMessages();
     }
     void Move(int X, int Y, unsigned Buttons = 0) {
         Send(TWindowEventKind::MouseMove, X, Y, wbLeft, Buttons);
     }
-    void Down(int X, int Y, int Button = wbLeft) {
-        Send(TWindowEventKind::MouseDown, X, Y, Button, ButtonBit(Button));
+    void Down(int X, int Y, int Button = wbLeft, int Clicks = 1) {
+        Send(TWindowEventKind::MouseDown, X, Y, Button, ButtonBit(Button), Clicks);
     }
     void Up(int X, int Y, int Button = wbLeft) { Send(TWindowEventKind::MouseUp, X, Y, Button); }
+    // Two clicks as the window system reports them: the second press counts 2.
+    void DoubleClick(int X, int Y, int Button = wbLeft) {
+        Down(X, Y, Button);
+        Up(X, Y, Button);
+        Down(X, Y, Button, 2);
+        Up(X, Y, Button);
+    }
     std::vector<int> States() const {
         return {K->MinimizeState(), K->MaximizeState(), K->CloseState()};
     }
@@ -441,4 +450,80 @@ TEST_F(KorvelMouseTest, StableSizeOfNoSizeStillRestoresAMaximizedOwner) {
         EXPECT_EQ(Form->ClientWidth(), 800) << Size;
         EXPECT_EQ(Form->ClientHeight(), 600) << Size;
     }
+}
+
+// A double click in the caption area, with and without CaptionDblClickMaximize. The first click
+// is a plain one: its press and its release each hand a move over (2 moves). What the second press
+// and its release hand over, and the owner's state after one and after two double clicks.
+TEST_F(KorvelMouseTest, ACaptionDoubleClickMaximizesAndRestoresOnlyWhenAskedTo) {
+    struct TCase {
+        const char* Name;
+        bool Property, LockSizes;
+        int X, Y, Button;
+        int MovesPerDoubleClick;
+        TWindowState AfterOne, AfterTwo;
+        int Maximizes; // in both double clicks, and as many restores
+    };
+    const TCase Cases[] = {
+        // Off, a double click is two clicks: each press and release in the caption moves.
+        {"off", false, false, 300, 20, wbLeft, 4, wsNormal, wsNormal, 0},
+        {"on", true, false, 300, 20, wbLeft, 2, wsMaximized, wsNormal, 1},
+        {"on, last caption row", true, false, 0, 30, wbLeft, 2, wsMaximized, wsNormal, 1},
+        // Under the size lock the double click changes nothing and, as on the maximize button,
+        // moves nothing.
+        {"on, LockSizes", true, true, 300, 20, wbLeft, 2, wsNormal, wsNormal, 0},
+        {"on, below the caption", true, false, 300, 31, wbLeft, 0, wsNormal, wsNormal, 0},
+        {"on, right button", true, false, 300, 20, wbRight, 0, wsNormal, wsNormal, 0},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        K->SetACaptionDblClickMaximize(C.Property);
+        K->SetALockSize(C.LockSizes);
+        Form->SetWindowState(wsNormal);
+        App.ProcessMessages();
+        Headless().ClearRequests();
+
+        DoubleClick(C.X, C.Y, C.Button);
+        EXPECT_EQ(Form->WindowState(), C.AfterOne);
+        EXPECT_EQ(Headless().Count("BeginMove"), C.MovesPerDoubleClick);
+        DoubleClick(C.X, C.Y, C.Button);
+        EXPECT_EQ(Form->WindowState(), C.AfterTwo);
+        EXPECT_EQ(Headless().Count("BeginMove"), 2 * C.MovesPerDoubleClick);
+        // The window action happens once per double click.
+        EXPECT_EQ(Headless().Count("Maximize"), C.Maximizes);
+        EXPECT_EQ(Headless().Count("ShowNormal"), C.Maximizes);
+        // The click after a double click is a plain one again.
+        Headless().ClearRequests();
+        Down(C.X, C.Y, C.Button);
+        Up(C.X, C.Y, C.Button);
+        EXPECT_EQ(Headless().Count("BeginMove"), C.MovesPerDoubleClick == 0 ? 0 : 2);
+    }
+    K->SetALockSize(false);
+}
+
+// A double click on a caption button is the button's: pressed again, no window action, no move.
+// The releases go below the caption, where they do nothing.
+TEST_F(KorvelMouseTest, ADoubleClickOnACaptionButtonIsNotTheCaptions) {
+    K->SetACaptionDblClickMaximize(true);
+    Down(750, 10);
+    Up(400, 300);
+    Down(750, 10, wbLeft, 2);
+    EXPECT_EQ(K->MinimizeState(), 2);
+    Up(400, 300);
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+    EXPECT_EQ(Headless().Count("Maximize"), 0);
+    EXPECT_EQ(Headless().Count("Minimize"), 0);
+    EXPECT_EQ(Headless().Count("BeginMove"), 0);
+}
+
+// The user's OnDblClick fires either way, once per double click.
+TEST_F(KorvelMouseTest, OnDblClickFiresWithTheCaptionDoubleClick) {
+    int DblClicks = 0;
+    K->OnDblClick = [&](TObject*) { ++DblClicks; };
+    DoubleClick(300, 20);
+    EXPECT_EQ(DblClicks, 1);
+    K->SetACaptionDblClickMaximize(true);
+    DoubleClick(300, 20);
+    EXPECT_EQ(DblClicks, 2);
+    EXPECT_EQ(Form->WindowState(), wsMaximized);
 }

@@ -266,6 +266,30 @@ TEST_F(FormWindow, CloseHidesAFormAndEndsTheApplicationForTheMainForm) {
     EXPECT_TRUE(App.Terminated());
 }
 
+TEST_F(FormWindow, ARefusingCloseQueryKeepsTheFormAndSkipsOnClose) {
+    TForm* Main = nullptr;
+    App.CreateForm(&Main);
+    TForm* Other = NewForm();
+    Main->Show();
+    Other->Show();
+    int Closes = 0;
+    for (TForm* F : {Main, Other}) {
+        F->OnCloseQuery = [](TObject*, bool& CanClose) { CanClose = false; };
+        F->OnClose = [&](TObject*, TCloseAction&) { ++Closes; };
+    }
+    Other->Close();
+    Send(Main, {TWindowEventKind::CloseRequest});
+    EXPECT_TRUE(Other->Showing());
+    EXPECT_TRUE(Main->Showing());
+    EXPECT_FALSE(App.Terminated());
+    EXPECT_EQ(Closes, 0);
+
+    Main->OnCloseQuery = [](TObject*, bool&) {}; // leaves CanClose as it came: true
+    Send(Main, {TWindowEventKind::CloseRequest});
+    EXPECT_EQ(Closes, 1);
+    EXPECT_TRUE(App.Terminated());
+}
+
 TEST_F(FormWindow, BeginWindowMoveEndsTheCaptureAndHandsTheMoveOver) {
     TForm* F = NewForm();
     int Moves = 0, Ups = 0;
