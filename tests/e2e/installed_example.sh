@@ -2,7 +2,9 @@
 # Korvel as another program takes it: the build is installed into a temporary prefix, and the
 # example in examples/hello is built against that install twice, once with find_package and once
 # with pkg-config. Each build runs on the display: its window shows the file skin's frame, and a
-# click on its one button closes it.
+# click on its one button closes it. The example in examples/desktop, built with find_package,
+# shows its two windows acting as a window manager's: a close button closes its own window only,
+# a double click on the title bar maximizes and restores, and the main window's close ends it.
 . "$(dirname "$0")/lib.sh"
 BUILD=$DEMO_DIR
 WORK=$(mktemp -d)
@@ -46,6 +48,39 @@ for exe in "$WORK/cmake/hello" "$WORK/hello-pkg-config"; do
     expect "$(basename "$exe"): its button closes the window and the program ends" 10 demo_ended
     expect "$(basename "$exe"): the program ends with code 0" 1 test "$DEMO_CODE" = 0
 done
+
+run_logged "the desktop example configures with find_package(Korvel)" desktop-configure.log \
+    cmake -S "$SRC/examples/desktop" -B "$WORK/desktop" -DCMAKE_PREFIX_PATH="$PREFIX"
+run_logged "the desktop example builds" desktop-build.log cmake --build "$WORK/desktop"
+DEMO=$WORK/desktop/desktop
+demo_start "$WORK"
+MAIN=$WIN
+geometry
+NORMAL="$X $Y $W $H"
+# Its button (160x28 at (160, 200) in the form) shows the second window.
+click_at $((X + 240)) $((Y + 214))
+second_shown() {
+    WIN=$(xdotool search --pid "$DEMO_PID" --onlyvisible 2>/dev/null | grep -vx "$MAIN" | head -n1)
+    [ -n "$WIN" ]
+}
+expect "desktop: its button shows the second window" 10 second_shown
+geometry
+expect_screen "desktop: the second window is painted" 10 shows_file_frame
+read -r bx by < <(button_centre close)
+click_at "$bx" "$by"
+expect "desktop: the second window's close button closes it" 10 eval '! second_shown'
+expect "desktop: the program runs on" 0 kill -0 "$DEMO_PID"
+WIN=$MAIN
+geometry
+xdotool mousemove $((X + 200)) $((Y + 12)) click --repeat 2 --delay 80 1
+expect "desktop: a double click on the title bar maximizes" 10 maximized
+geometry
+xdotool mousemove $((X + 200)) $((Y + 12)) click --repeat 2 --delay 80 1
+expect "desktop: a second one restores" 10 eval 'not_maximized && at $NORMAL'
+read -r bx by < <(button_centre close)
+click_at "$bx" "$by"
+expect "desktop: the main window's close ends the program" 10 demo_ended
+expect "desktop: with code 0" 1 test "$DEMO_CODE" = 0
 
 # SIGTERM ends the example within a second, with code 0.
 DEMO=$WORK/cmake/hello
