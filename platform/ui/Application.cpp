@@ -84,29 +84,9 @@ bool JoinsBatch(TWindowEventKind Kind) {
     return false;
 }
 
-// What the user does to a window, which a modal form keeps from every other window.
-bool IsInput(TWindowEventKind Kind) {
-    switch (Kind) {
-    case TWindowEventKind::MouseDown:
-    case TWindowEventKind::MouseUp:
-    case TWindowEventKind::MouseMove:
-    case TWindowEventKind::MouseLeave:
-    case TWindowEventKind::KeyDown:
-    case TWindowEventKind::KeyUp:
-    case TWindowEventKind::MouseWheel:
-    case TWindowEventKind::CloseRequest:
-        return true;
-    case TWindowEventKind::Resized:
-    case TWindowEventKind::Moved:
-    case TWindowEventKind::Exposed:
-    case TWindowEventKind::Maximized:
-    case TWindowEventKind::Minimized:
-    case TWindowEventKind::Restored:
-    case TWindowEventKind::Quit:
-        return false;
-    }
-    return false;
-}
+// What the user does to a window, which a modal form keeps from every other window: every event
+// that starts a batch but the end of the program.
+bool IsInput(TWindowEventKind Kind) { return !JoinsBatch(Kind) && Kind != TWindowEventKind::Quit; }
 
 TShiftState ShiftOf(unsigned Buttons, unsigned Modifiers) {
     TShiftState S = 0;

@@ -799,14 +799,9 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem(std::string* Error) {
     // (offscreen, dummy), and the program would run on invisibly.
     const char* Driver = std::getenv("SDL_VIDEODRIVER");
     const bool DriverChosen = Driver != nullptr && *Driver != '\0';
-    if (!DriverChosen) {
-        const char* Display = std::getenv("DISPLAY");
-        if (Display == nullptr || *Display == '\0')
-            return Fail("cannot open display: DISPLAY is not set");
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    }
-    if (!x11::OpenWakePipe())
-        return Fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+    if (std::string Why = x11::CannotStart(!DriverChosen); !Why.empty())
+        return Fail(std::move(Why));
+    if (!DriverChosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // With no session bus to be found, libdbus (which SDL uses) tries to launch one for the
     // display, and leaks a buffer when that fails. Tell it there is none.
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {

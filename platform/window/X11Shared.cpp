@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace x11 {
 namespace {
@@ -47,6 +49,14 @@ void DrainWakePipe() {
 }
 
 } // namespace
+
+std::string CannotStart(bool NeedDisplay) {
+    const char* Display = std::getenv("DISPLAY");
+    if (NeedDisplay && (Display == nullptr || *Display == '\0'))
+        return "cannot open display: DISPLAY is not set";
+    if (!OpenWakePipe()) return std::string("cannot make a pipe: ") + std::strerror(errno);
+    return {};
+}
 
 void InstallErrorHandlers() {
     XSetIOErrorHandler(ConnectionLost);

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "window/ShapeMask.h"
@@ -15,6 +16,10 @@ namespace x11 {
 // would free windows through it, which can spin in Xlib for ever), and a protocol error is
 // reported on stderr and the program goes on. Set before any connection is opened.
 void InstallErrorHandlers();
+
+// Why the process cannot go on to open a display, as a line for the user (DISPLAY unset, when a
+// display is needed, or no wake-up pipe); empty when it can. Opens the wake-up pipe.
+std::string CannotStart(bool NeedDisplay);
 
 // SIGINT and SIGTERM ask the program to end. Their handler notes the signal and writes a byte into
 // a pipe; the event loop waits on the X connection and on that pipe together, and answers the

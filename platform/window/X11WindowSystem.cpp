@@ -1093,10 +1093,7 @@ std::unique_ptr<IWindowSystem> CreateX11WindowSystem(std::string* Error) {
         if (Error != nullptr) *Error = std::move(Why);
         return nullptr;
     };
-    const char* Name = std::getenv("DISPLAY");
-    if (Name == nullptr || *Name == '\0') return Fail("cannot open display: DISPLAY is not set");
-    if (!x11::OpenWakePipe())
-        return Fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+    if (std::string Why = x11::CannotStart(true); !Why.empty()) return Fail(std::move(Why));
     x11::InstallErrorHandlers();
     auto Context = std::make_shared<TX11Context>();
     Context->D = XOpenDisplay(nullptr);
