@@ -10,6 +10,7 @@
 
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
+#include "ui/Scale.h"
 #include "graphics/Font.h"
 #include "ui/Keys.h"
 #include "ui/MessageBox.h"
@@ -331,6 +332,7 @@ int TScreen::Width() const { return WindowSystem().ScreenRect().Width(); }
 int TScreen::Height() const { return WindowSystem().ScreenRect().Height(); }
 TRect TScreen::WorkAreaRect() const { return WindowSystem().WorkArea(); }
 TRect TScreen::DesktopRect() const { return WindowSystem().ScreenRect(); }
+int TScreen::PixelsPerInch() const { return 96 * DisplayScale(); }
 
 int TScreen::MonitorCount() const { return static_cast<int>(WindowSystem().Monitors().size()); }
 

@@ -111,6 +111,8 @@ public:
     int WorkAreaWidth() const { return WorkAreaRect().Width(); }
     int WorkAreaHeight() const { return WorkAreaRect().Height(); }
     TRect DesktopRect() const;
+    // 96 times the program's display scale.
+    int PixelsPerInch() const;
 };
 
 extern TApplication* Application;

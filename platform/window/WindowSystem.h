@@ -182,6 +182,9 @@ public:
     // The height of a caption-bar button.
     virtual int CaptionButtonHeight() const = 0;
     virtual bool HasWindowManager() const = 0;
+    // The screen's resolution as the desktop sets it for programs (the X resource Xft.dpi); 0
+    // where it sets none.
+    virtual double ResourceDpi() const { return 0; }
 };
 
 // The process-wide window system. When none has been installed, the headless backend is.
