@@ -182,6 +182,7 @@ const TClassInfo& TKorvel::StaticClassInfo() {
                     &K::SetACaptionDblClickMaximize),
             P::Bool("CloseClosesForm", &K::CloseClosesForm, &K::SetACloseClosesForm),
             P::Bool("MinimizeForm", &K::MinimizeForm, &K::SetAMinimizeForm),
+            P::Integer("ResizeBorder", &K::ResizeBorder, &K::SetAResizeBorder),
         };
         I.Create = [](TComponent* Owner) -> TComponent* { return new TKorvel(Owner); };
         return I;
@@ -369,6 +370,7 @@ void TKorvel::SetACaptionDblClickMaximize(bool Value) { FCaptionDblClickMaximize
 void TKorvel::SetACloseClosesForm(bool Value) { FCloseClosesForm = Value; }
 
 void TKorvel::SetAMinimizeForm(bool Value) { FMinimizeForm = Value; }
+void TKorvel::SetAResizeBorder(int Value) { FResizeBorder = Value; }
 
 // ---------------------------------------------------------------------------------------------
 // Skin sources
@@ -614,6 +616,9 @@ void TKorvel::DrawClosePic(int State) {
 // them is the table below; the handlers run it and add the rest:
 //   press in the caption area      -> window move (left button only)
 //   press in the resize grip       -> resizing, whatever else the press did
+//   left press within ResizeBorder -> the owner resizes from that side or corner, through the
+//   of a side (not on a button,       window system; nothing else happens to the press
+//   not in the grip)
 //   move  while resizing           -> the owner's bottom-right corner follows the pointer; a
 //                                     maximized owner first leaves that state where it stands
 //   release anywhere               -> resizing ends
@@ -766,16 +771,57 @@ void TKorvel::ToggleMaximized() {
 
 // The class layer marks the second press of a double click with ssDouble (DblClick has fired
 // just before, without a position); only the left button's counts.
+namespace {
+// The resize grip: the 9 x 9 pixels at the bottom-right corner.
+bool InGrip(const TKorvel& K, int X, int Y) { return X > K.Width() - 10 && Y > K.Height() - 10; }
+} // namespace
+
+std::optional<TWindowEdge> TKorvel::EdgeAt(int X, int Y) const {
+    const TCustomForm* Form = OwnerForm();
+    if (Form == nullptr || FResizeBorder <= 0 || FLockSizes || OwnerMaximized() ||
+        ButtonAt(X, Y) != TCaptionButton::None || InGrip(*this, X, Y))
+        return std::nullopt;
+    // In the owner's client area: the component may not fill it.
+    const int FX = Left() + X, FY = Top() + Y, N = FResizeBorder;
+    const int W = Form->ClientWidth(), H = Form->ClientHeight();
+    if (FX < 0 || FY < 0 || FX >= W || FY >= H) return std::nullopt;
+    const bool L = FX < N, R = FX >= W - N, T = FY < N, B = FY >= H - N;
+    // A window narrower than two borders resizes from the side nearer the pointer.
+    const bool Left = L && (!R || FX < W - FX), Right = R && !Left;
+    const bool Top = T && (!B || FY < H - FY), Bottom = B && !Top;
+    if (Top && Left) return TWindowEdge::TopLeft;
+    if (Top && Right) return TWindowEdge::TopRight;
+    if (Bottom && Left) return TWindowEdge::BottomLeft;
+    if (Bottom && Right) return TWindowEdge::BottomRight;
+    if (Left) return TWindowEdge::Left;
+    if (Right) return TWindowEdge::Right;
+    if (Top) return TWindowEdge::Top;
+    if (Bottom) return TWindowEdge::Bottom;
+    return std::nullopt;
+}
+
+// The class layer marks the second press of a double click with ssDouble (DblClick has fired
+// just before, without a position); only the left button's counts.
 void TKorvel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TPaintBox::MouseDown(Button, Shift, X, Y);
+    if (const std::optional<TWindowEdge> Edge = Button == mbLeft ? EdgeAt(X, Y) : std::nullopt) {
+        FDoublePressed = false;
+        FEdgeResizing = true;
+        OwnerForm()->BeginWindowResize(*Edge);
+        return;
+    }
     FDoublePressed = FCaptionDblClickMaximize && Button == mbLeft && (Shift & ssDouble);
     PointerOnButtons(FDoublePressed ? TPointerEvent::DoublePress : TPointerEvent::Press,
                      ButtonAt(X, Y), Y, Button);
-    if (X > Width() - 10 && Y > Height() - 10) GResizing = true;
+    if (InGrip(*this, X, Y)) GResizing = true;
 }
 
 void TKorvel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TPaintBox::MouseUp(Button, Shift, X, Y);
+    if (FEdgeResizing && Button == mbLeft) {
+        FEdgeResizing = false;
+        return;
+    }
     PointerOnButtons(FDoublePressed ? TPointerEvent::DoubleRelease : TPointerEvent::Release,
                      ButtonAt(X, Y), Y, Button);
     GResizing = false;
@@ -783,6 +829,8 @@ void TKorvel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 
 void TKorvel::MouseMove(TShiftState Shift, int X, int Y) {
     TPaintBox::MouseMove(Shift, X, Y);
+    // While the window follows an edge the pointer keeps that edge's cursor.
+    if (FEdgeResizing) return;
     if (GResizing && !FLockSizes && OwnerMaximized()) {
         TCustomForm* Form = OwnerForm();
         const TRect Where = Form->BoundsRect();
@@ -792,7 +840,10 @@ void TKorvel::MouseMove(TShiftState Shift, int X, int Y) {
     PointerOnButtons(TPointerEvent::Move, ButtonAt(X, Y), Y, mbLeft);
     const bool Maximized = OwnerMaximized();
     SetCursor(crDefault);
-    if (!Maximized && X > Width() - 10 && Y > Height() - 10 && !FLockSizes) SetCursor(crSizeNWSE);
+    if (!Maximized && InGrip(*this, X, Y) && !FLockSizes) SetCursor(crSizeNWSE);
+    if (!GResizing)
+        if (const std::optional<TWindowEdge> Edge = EdgeAt(X, Y))
+            SetCursor(CursorOf(EdgeCursor(*Edge)));
     if (GResizing && !FLockSizes) {
         if (TCustomForm* Form = OwnerForm()) {
             Form->SetWidth(X);
@@ -831,9 +882,14 @@ void TKorvel::Przesun(TMouseButton Button) {
 void TKorvel::StableSize() {
     TCustomForm* Form = OwnerForm();
     if (Form != nullptr) {
+        const TRect Was = Form->BoundsRect();
         if (FStableWidth > 0) Form->SetClientWidth(FStableWidth);
         if (FStableHeight > 0) Form->SetClientHeight(FStableHeight);
         if (Form->WindowState() == wsMaximized) Form->SetWindowState(wsNormal);
+        // On a desktop of several monitors the window stays on the one it was on.
+        const TRect Now = Form->BoundsRect();
+        const TRect Kept = KeptOnMonitor(WindowSystem().Monitors(), Was, Now);
+        if (Kept != Now) Form->SetBounds(Kept.Left, Kept.Top, Kept.Width(), Kept.Height());
     }
     ShowMaximize(0);
 }

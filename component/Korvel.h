@@ -8,10 +8,12 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/GraphicControl.h"
+#include "window/WindowSystem.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Icon.h"
 #include "graphics/Picture.h"
@@ -243,6 +245,15 @@ public:
     void SetACloseClosesForm(bool Value);
     bool MinimizeForm() const { return FMinimizeForm; }
     void SetAMinimizeForm(bool Value);
+    // ResizeBorder: with N > 0, a left press within N device pixels of a side or a corner of the
+    // owner's client area (and not on a caption button nor in the resize grip) resizes the owner
+    // from there, through the window system; the pointer shows the matching cursor over it.
+    // LockSizes and a maximized owner switch it off. 0, the default, is none. Each write only
+    // stores.
+    int ResizeBorder() const { return FResizeBorder; }
+    void SetAResizeBorder(int Value);
+    // The side or corner a press at (X, Y) would resize the owner from; none where it would not.
+    std::optional<TWindowEdge> EdgeAt(int X, int Y) const;
 
     // Run-time state.
     bool AutoAnchor() const { return FAutoAnchor; }
@@ -367,6 +378,9 @@ private:
     bool FCaptionDblClickMaximize = false;
     bool FCloseClosesForm = false;
     bool FMinimizeForm = false;
+    int32_t FResizeBorder = 0;
+    // The last left press began a resize from an edge, and no release followed yet.
+    bool FEdgeResizing = false;
     // The last press was a DoublePress: its release starts no window move.
     bool FDoublePressed = false;
     TRect FMinimizeRect;

@@ -32,8 +32,8 @@ enum TShiftStateFlag : unsigned {
 };
 using TShiftState = unsigned;
 using TCursor = int;
-constexpr TCursor crDefault = 0, crArrow = -2, crSizeNWSE = -8, crDrag = -12, crHandPoint = -21,
-                  crSizeAll = -22;
+constexpr TCursor crDefault = 0, crArrow = -2, crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8,
+                  crSizeWE = -9, crDrag = -12, crHandPoint = -21, crSizeAll = -22;
 enum THelpType { htKeyword, htContext };
 enum TDragKind { dkDrag, dkDock };
 enum TDragMode { dmManual, dmAutomatic };

@@ -22,19 +22,28 @@ std::vector<TCustomForm*>& AllForms() {
     return Forms;
 }
 
+// The cursors a window system shows, and the control cursor of each.
+constexpr std::pair<TCursor, TSystemCursor> CursorShapes[] = {
+    {crArrow, TSystemCursor::Arrow},       {crSizeNWSE, TSystemCursor::SizeNWSE},
+    {crSizeNESW, TSystemCursor::SizeNESW}, {crSizeNS, TSystemCursor::SizeNS},
+    {crSizeWE, TSystemCursor::SizeWE},     {crSizeAll, TSystemCursor::SizeAll},
+    {crHandPoint, TSystemCursor::Hand},
+};
+
 TSystemCursor SystemCursor(TCursor Cursor) {
-    switch (Cursor) {
-    case crSizeNWSE:
-        return TSystemCursor::SizeNWSE;
-    case crSizeAll:
-        return TSystemCursor::SizeAll;
-    case crHandPoint:
-        return TSystemCursor::Hand;
-    default:
-        return TSystemCursor::Arrow;
-    }
+    for (const auto& [C, Shape] : CursorShapes)
+        if (C == Cursor) return Shape;
+    return TSystemCursor::Arrow;
+}
+} // namespace
+
+TCursor CursorOf(TSystemCursor Shape) {
+    for (const auto& [C, S] : CursorShapes)
+        if (S == Shape) return C;
+    return crDefault;
 }
 
+namespace {
 bool IsLive(const TCustomForm* Form) {
     const auto& Live = AllForms();
     return std::find(Live.begin(), Live.end(), Form) != Live.end();
@@ -342,10 +351,20 @@ void TCustomForm::PointerStill() {
 }
 
 void TCustomForm::BeginWindowMove() {
+    if (!BeginWindowDrag()) return;
+    FWindow->BeginMove();
+}
+
+void TCustomForm::BeginWindowResize(TWindowEdge Edge) {
+    if (!BeginWindowDrag()) return;
+    FWindow->BeginResize(Edge);
+}
+
+bool TCustomForm::BeginWindowDrag() {
     if (FCaptureControl != nullptr) FCaptureControl->FClicked = false;
     FCaptureControl = nullptr;
     SendBounds();
-    if (FWindow) FWindow->BeginMove();
+    return FWindow != nullptr;
 }
 
 // Painting

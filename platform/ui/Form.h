@@ -14,6 +14,8 @@
 #include "WinControl.h"
 
 class INativeWindow;
+enum class TWindowEdge;
+enum class TSystemCursor;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -31,6 +33,9 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 // How a modal form ended; mrNone while it runs.
 using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
+
+// The control cursor that shows a window system's cursor shape.
+TCursor CursorOf(TSystemCursor Shape);
 
 class TCustomForm : public TWinControl {
     KORVEL_CLASS_INFO
@@ -97,6 +102,9 @@ public:
     // Hands a window move to the window system: the pointer grab ends, and the window follows the
     // pointer until the button is released.
     void BeginWindowMove();
+    // Hands a resize from Edge to the window system in the same way: the edge follows the
+    // pointer, within the constraints, until the button is released.
+    void BeginWindowResize(TWindowEdge Edge);
 
     // Events from the window system, already in client coordinates.
     void DispatchMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double);
@@ -158,6 +166,9 @@ protected:
 private:
     // Sends bounds that wait for the end of a mouse handler to the window.
     void SendBounds();
+    // A move or resize of the window begins: the pressed control lets go of the pointer, and
+    // the window has the form's bounds. False when there is no window.
+    bool BeginWindowDrag();
     class THeldBounds; // holds them back for the length of a mouse handler
     void CreateNativeWindow();
     void UpdateShape();

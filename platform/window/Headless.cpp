@@ -185,6 +185,27 @@ void THeadlessWindow::SetShape(bool Enabled, uint32_t KeyPixel) {
 
 void THeadlessWindow::BeginMove() { Record("BeginMove"); }
 
+void THeadlessWindow::BeginResize(TWindowEdge Edge) {
+    Record("BeginResize");
+    if (!FShared->PointerKnown) return;
+    FResizing = Edge;
+    FResizeFrom = FShared->Pointer;
+    FResizeStart = FBounds;
+}
+
+bool THeadlessWindow::DragResize(const TWindowEvent& E, const TPoint& Screen) {
+    if (!FResizing) return false;
+    if (E.Kind == TWindowEventKind::MouseUp && E.Button == wbLeft) {
+        FResizing.reset();
+        return false;
+    }
+    if (E.Kind != TWindowEventKind::MouseMove) return false;
+    const TSizeLimits Limits{FLimits.Left, FLimits.Top, FLimits.Right, FLimits.Bottom};
+    ChangeBounds(ResizedBounds(FResizeStart, *FResizing, Screen.X - FResizeFrom.X,
+                               Screen.Y - FResizeFrom.Y, Limits));
+    return true;
+}
+
 bool THeadlessWindow::PointerPosition(TPoint& P) const {
     if (!FShared->PointerKnown) return false;
     P = {FShared->Pointer.X - FBounds.Left, FShared->Pointer.Y - FBounds.Top};
@@ -258,9 +279,10 @@ void THeadlessWindowSystem::Push(const TWindowEvent& Event) {
     const bool Mouse =
         Event.Kind == TWindowEventKind::MouseDown || Event.Kind == TWindowEventKind::MouseUp ||
         Event.Kind == TWindowEventKind::MouseMove || Event.Kind == TWindowEventKind::MouseWheel;
-    if (const THeadlessWindow* W = Window(Event.WindowId); W != nullptr && Mouse) {
+    if (THeadlessWindow* W = Window(Event.WindowId); W != nullptr && Mouse) {
         FShared->Pointer = {W->Bounds().Left + Event.X, W->Bounds().Top + Event.Y};
         FShared->PointerKnown = true;
+        if (W->DragResize(Event, FShared->Pointer)) return;
     }
     FShared->Queue.push_back(Event);
 }

@@ -4,11 +4,14 @@
 // every request made of it and keeps a copy of what each window shows. Maximize, minimize and
 // restore behave as a window manager would: the window changes and the matching events are queued.
 // The pointer is where the last mouse event pushed for a window (a press, a release, a move or a
-// turn of the wheel) put it on the screen. Tests push key and wheel events as they push the
+// turn of the wheel) put it on the screen. A resize from an edge is the window manager's: from
+// BeginResize on, each move pushed with the left button held resizes the window at once and is
+// not queued, until a release is pushed. Tests push key and wheel events as they push the
 // mouse's.
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,7 @@
 
 struct THeadlessRequest {
     // Create, Title, SetBounds, Borderless, SizeLimits, Show, Hide, Maximize, Minimize, Restore,
-    // ShowNormal, Shape, Unshape, BeginMove, Quit, Message.
+    // ShowNormal, Shape, Unshape, BeginMove, BeginResize, Quit, Message.
     std::string What;
     uint32_t WindowId = 0;
     TRect Rect; // SetBounds: the bounds asked for; SizeLimits: min width/height, max width/height
@@ -54,6 +57,7 @@ public:
     TPixelView Shown() const override;
     void SetShape(bool Enabled, uint32_t KeyPixel) override;
     void BeginMove() override;
+    void BeginResize(TWindowEdge Edge) override;
     void SetCursor(TSystemCursor Cursor) override { FCursor = Cursor; }
     bool PointerPosition(TPoint& P) const override;
 
@@ -79,8 +83,13 @@ public:
     int ShapeApplies() const { return FShapeApplies; }
     // Whether the pixel at (X, Y) belongs to the window's visible shape.
     bool ShownAt(int X, int Y) const;
+    // The edge a resize is being dragged from; none when no resize is.
+    std::optional<TWindowEdge> Resizing() const { return FResizing; }
 
 private:
+    friend class THeadlessWindowSystem;
+    // A pushed mouse event on the screen: true when a resize took it.
+    bool DragResize(const TWindowEvent& E, const TPoint& Screen);
     void Record(const std::string& What, const TRect& R = {});
     void Queue(const TWindowEvent& E);
     void ChangeBounds(TRect R); // as a window manager: limits apply, events are queued
@@ -99,6 +108,9 @@ private:
     TShapeMask FMask;
     uint32_t FKey = 0;
     int FShapeApplies = 0;
+    std::optional<TWindowEdge> FResizing;
+    TPoint FResizeFrom; // the pointer on the screen when the resize began
+    TRect FResizeStart; // the window then
 };
 
 class THeadlessWindowSystem : public IWindowSystem {

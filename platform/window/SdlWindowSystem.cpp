@@ -250,26 +250,32 @@ public:
         ApplyMask();
     }
 
-    void BeginMove() override {
+    void BeginMove() override { BeginDrag(std::nullopt); }
+    void BeginResize(TWindowEdge Edge) override { BeginDrag(Edge); }
+
+    // A move (no edge) or a resize from Edge, from a left press that is still held: handed to
+    // the window manager once the pointer has gone a few pixels, where it offers to do it, else
+    // done here.
+    void BeginDrag(std::optional<TWindowEdge> Edge) {
         EndMove();
         Display* D = nullptr;
         ::Window W = 0;
-        // Only a left press that is still held starts a move; a handler of a release or of
+        // Only a left press that is still held starts a drag; a handler of a release or of
         // another button moves nothing.
         if (!FLeftPressed || !XHandles(D, W)) return;
         int RootX = 0, RootY = 0;
         if (!x11::PointerHeld(D, RootX, RootY)) return;
         FMoveStart = {RootX, RootY};
-        if (x11::WindowManagerRuns(D)) {
+        FEdge = Edge;
+        FDragStart = Bounds();
+        if (x11::WindowManagerRuns(D) && x11::WindowManagerSupports(D, "_NET_WM_MOVERESIZE")) {
             FMove = TMove::Pending;
             return;
         }
-        // Without a window manager the window follows the X server's own pointer events: SDL
-        // drops each motion that leaves the pointer where it was inside the window, which is
-        // every other one while the window keeps up with it.
+        // Done here, the window follows the X server's own pointer events: SDL drops each motion
+        // that leaves the pointer where it was inside the window, which is every other one while
+        // the window keeps up with it.
         FMove = TMove::Manual;
-        const TRect B = Bounds();
-        FWindowStart = {B.Left, B.Top};
     }
 
     void SetCursor(TSystemCursor Cursor) override {
@@ -288,6 +294,15 @@ public:
                 break;
             case TSystemCursor::Hand:
                 Id = SDL_SYSTEM_CURSOR_HAND;
+                break;
+            case TSystemCursor::SizeNS:
+                Id = SDL_SYSTEM_CURSOR_SIZENS;
+                break;
+            case TSystemCursor::SizeWE:
+                Id = SDL_SYSTEM_CURSOR_SIZEWE;
+                break;
+            case TSystemCursor::SizeNESW:
+                Id = SDL_SYSTEM_CURSOR_SIZENESW;
                 break;
             }
             Slot.reset(SDL_CreateSystemCursor(Id));
@@ -329,7 +344,7 @@ public:
             return;
         FMove = TMove::Idle;
         // From where the press was: the window keeps its offset to the pointer exactly.
-        StartWindowManagerMove(D, W, FMoveStart.X, FMoveStart.Y);
+        StartWindowManagerDrag(D, W, FMoveStart.X, FMoveStart.Y);
     }
 
     // An X event as SDL read it, before SDL's own event for it: the area of an expose (SDL's
@@ -377,17 +392,26 @@ public:
         } else {
             return;
         }
-        const int Left = FWindowStart.X + RootX - FMoveStart.X;
-        const int Top = FWindowStart.Y + RootY - FMoveStart.Y;
-        SDL_SetWindowPosition(FWindow.get(), Left, Top);
-        // SDL takes a place it was asked for as known and reports no move: the form learns it
-        // here.
-        TWindowEvent E;
-        E.Kind = TWindowEventKind::Moved;
-        E.WindowId = FId;
-        E.X = Left;
-        E.Y = Top;
-        FContext->Synthetic.push_back(E);
+        const int DX = RootX - FMoveStart.X, DY = RootY - FMoveStart.Y;
+        if (FEdge) {
+            int MinW = 0, MinH = 0, MaxW = 0, MaxH = 0;
+            SDL_GetWindowMinimumSize(FWindow.get(), &MinW, &MinH);
+            SDL_GetWindowMaximumSize(FWindow.get(), &MaxW, &MaxH);
+            const TSizeLimits Limits{MinW, MinH, MaxW >= NoLimit ? 0 : MaxW,
+                                     MaxH >= NoLimit ? 0 : MaxH};
+            const TRect To = ResizedBounds(FDragStart, *FEdge, DX, DY, Limits);
+            if (To != Bounds()) {
+                SetBounds(To);
+                Synthesize(TWindowEventKind::Moved, To.Left, To.Top);
+            }
+        } else {
+            const int Left = FDragStart.Left + DX;
+            const int Top = FDragStart.Top + DY;
+            SDL_SetWindowPosition(FWindow.get(), Left, Top);
+            // SDL takes a place it was asked for as known and reports no move: the form learns
+            // it here.
+            Synthesize(TWindowEventKind::Moved, Left, Top);
+        }
         if (!Held) EndMove();
     }
 
@@ -421,10 +445,14 @@ private:
     void Report(TWindowEventKind Kind) override { Synthesize(Kind); }
 
     // The press's implicit grab would make the window manager ignore the request: end it, ask
-    // for the move, and tell SDL the button went up, which it will not see otherwise.
-    void StartWindowManagerMove(Display* D, ::Window W, int RootX, int RootY) {
+    // for the move or the resize, and tell SDL the button went up, which it will not see
+    // otherwise.
+    void StartWindowManagerDrag(Display* D, ::Window W, int RootX, int RootY) {
         const ::Window Root = DefaultRootWindow(D);
-        x11::AskWindowManagerMove(D, W, RootX, RootY);
+        if (FEdge)
+            x11::AskWindowManagerResize(D, W, RootX, RootY, *FEdge);
+        else
+            x11::AskWindowManagerMove(D, W, RootX, RootY);
         const TRect B = Bounds();
         XEvent Release{};
         Release.xbutton.type = ButtonRelease;
@@ -473,10 +501,12 @@ private:
         if (XHandles(D, W) && FMask.Width() > 0 && FMask.Height() > 0) x11::ApplyShape(D, W, FMask);
     }
 
-    void Synthesize(TWindowEventKind Kind) {
+    void Synthesize(TWindowEventKind Kind, int X = 0, int Y = 0) {
         TWindowEvent E;
         E.Kind = Kind;
         E.WindowId = FId;
+        E.X = X;
+        E.Y = Y;
         FContext->Synthetic.push_back(E);
     }
 
@@ -493,7 +523,9 @@ private:
     // The window surface as it was when a present last covered all of it.
     SDL_Surface* FWholeShown = nullptr;
     SDL_Surface* FPopulated = nullptr; // the window surface whose pages are in place
-    TPoint FMoveStart, FWindowStart;
+    std::optional<TWindowEdge> FEdge;  // the edge being dragged; none for a move
+    TPoint FMoveStart;                 // the pointer on the screen, at the press
+    TRect FDragStart;                  // the window, at the press
 };
 
 int ButtonOf(uint8_t SdlButton) {

@@ -47,6 +47,51 @@ std::unique_ptr<IWindowSystem> CreateWindowSystem(std::string& Error) {
     return CreateX11WindowSystem(&Error);
 }
 
+namespace {
+// What a resize from each edge does: the sides that follow the pointer, and its cursor.
+struct TEdgeRule {
+    bool Left, Top, Right, Bottom;
+    TSystemCursor Cursor;
+};
+constexpr TEdgeRule EdgeRules[] = {
+    /* Left        */ {true, false, false, false, TSystemCursor::SizeWE},
+    /* Top         */ {false, true, false, false, TSystemCursor::SizeNS},
+    /* Right       */ {false, false, true, false, TSystemCursor::SizeWE},
+    /* Bottom      */ {false, false, false, true, TSystemCursor::SizeNS},
+    /* TopLeft     */ {true, true, false, false, TSystemCursor::SizeNWSE},
+    /* TopRight    */ {false, true, true, false, TSystemCursor::SizeNESW},
+    /* BottomLeft  */ {true, false, false, true, TSystemCursor::SizeNESW},
+    /* BottomRight */ {false, false, true, true, TSystemCursor::SizeNWSE},
+};
+const TEdgeRule& RuleFor(TWindowEdge Edge) { return EdgeRules[static_cast<size_t>(Edge)]; }
+
+// One dimension: the low side (left, top) and the high side (right, bottom) of a span that
+// starts at [Low, High); the side that moves takes Delta, and the size stays within [Min, Max]
+// (Max 0: none) with the other side where it was.
+void ResizeSpan(int& Low, int& High, bool MovesLow, bool MovesHigh, int Delta, int Min, int Max) {
+    if (!MovesLow && !MovesHigh) return;
+    const int Start = High - Low;
+    int Size = Start + (MovesLow ? -Delta : Delta);
+    Size = std::max({Size, Min, 1});
+    if (Max > 0) Size = std::min(Size, std::max(Max, 1));
+    if (MovesLow)
+        Low = High - Size;
+    else
+        High = Low + Size;
+}
+} // namespace
+
+TSystemCursor EdgeCursor(TWindowEdge Edge) { return RuleFor(Edge).Cursor; }
+
+TRect ResizedBounds(const TRect& Start, TWindowEdge Edge, int DX, int DY,
+                    const TSizeLimits& Limits) {
+    const TEdgeRule& Rule = RuleFor(Edge);
+    TRect R = Start;
+    ResizeSpan(R.Left, R.Right, Rule.Left, Rule.Right, DX, Limits.MinWidth, Limits.MaxWidth);
+    ResizeSpan(R.Top, R.Bottom, Rule.Top, Rule.Bottom, DY, Limits.MinHeight, Limits.MaxHeight);
+    return R;
+}
+
 int MonitorFor(const std::vector<TMonitorInfo>& Monitors, const TRect& Window) {
     if (Monitors.empty()) return -1;
     int Best = 0;
@@ -65,6 +110,15 @@ int MonitorFor(const std::vector<TMonitorInfo>& Monitors, const TRect& Window) {
 TRect MonitorWorkAreaFor(const std::vector<TMonitorInfo>& Monitors, const TRect& Window) {
     const int I = MonitorFor(Monitors, Window);
     return I < 0 ? TRect{} : Monitors[static_cast<size_t>(I)].WorkArea;
+}
+
+TRect KeptOnMonitor(const std::vector<TMonitorInfo>& Monitors, const TRect& Was, const TRect& Now) {
+    if (Monitors.size() < 2) return Now;
+    const TRect A = Monitors[static_cast<size_t>(MonitorFor(Monitors, Was))].WorkArea;
+    const int W = Now.Width(), H = Now.Height();
+    const int Left = std::max(A.Left, std::min(Now.Left, A.Right - W));
+    const int Top = std::max(A.Top, std::min(Now.Top, A.Bottom - H));
+    return Bounds(Left, Top, W, H);
 }
 
 TRect DifferingArea(const TPixelView& A, const TPixelView& B, const TRect& R) {

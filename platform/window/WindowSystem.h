@@ -58,7 +58,22 @@ struct TWindowEvent {
     int WheelDelta = 0;
 };
 
-enum class TSystemCursor { Arrow, SizeNWSE, SizeAll, Hand };
+enum class TSystemCursor { Arrow, SizeNWSE, SizeAll, Hand, SizeNS, SizeWE, SizeNESW };
+
+// A side or a corner of a window, for a resize from it.
+enum class TWindowEdge { Left, Top, Right, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+// The cursor that shows a resize from Edge.
+TSystemCursor EdgeCursor(TWindowEdge Edge);
+// Limits of a window's client size as SetSizeLimits gives them; 0 is no limit.
+struct TSizeLimits {
+    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+};
+// Where a window that was at Start goes when a resize from Edge has taken the pointer (DX, DY)
+// from where it was pressed: the sides Edge names follow the pointer, the others stay where they
+// are; a size out of the limits (and under 1) stops at the limit, the opposite side still in its
+// place.
+TRect ResizedBounds(const TRect& Start, TWindowEdge Edge, int DX, int DY,
+                    const TSizeLimits& Limits);
 
 // A view of 32-bit XRGB pixels (0x00RRGGBB); Pitch counts pixels.
 struct TPixelView {
@@ -90,6 +105,12 @@ struct TMonitorInfo {
 int MonitorFor(const std::vector<TMonitorInfo>& Monitors, const TRect& Window);
 // That monitor's work area; empty for no monitors.
 TRect MonitorWorkAreaFor(const std::vector<TMonitorInfo>& Monitors, const TRect& Window);
+
+// Where a window that was at Was and is now at Now goes to stay on its monitor (the one that held
+// most of it at Was) when there are several: moved, its size kept, so that it lies in that
+// monitor's work area as far as its size lets it (the top-left corner first). With one monitor
+// or none, Now as it is.
+TRect KeptOnMonitor(const std::vector<TMonitorInfo>& Monitors, const TRect& Was, const TRect& Now);
 
 // The smallest rectangle inside R that holds every pixel whose colour differs between A and B;
 // empty when none does. R is clipped to both views.
@@ -146,6 +167,11 @@ public:
     // Called from a handler of a left-button press: the window follows the pointer until the
     // button is released. A plain click moves nothing.
     virtual void BeginMove() = 0;
+    // Called from a handler of a left-button press: the side or corner Edge follows the pointer
+    // until the button is released (ResizedBounds, within the size limits). A window manager
+    // that offers to does the resize, as for its own windows (it may snap or tile); else the
+    // window follows the pointer itself. A plain click resizes nothing.
+    virtual void BeginResize(TWindowEdge Edge) = 0;
     virtual void SetCursor(TSystemCursor Cursor) = 0;
     // Where the pointer is, in client coordinates (it may lie outside the window); false when
     // the window system cannot tell.

@@ -148,11 +148,62 @@ void AskWindowManager(Display* D, ::Window W, const char* Message,
     XFlush(D);
 }
 
-void AskWindowManagerMove(Display* D, ::Window W, int RootX, int RootY) {
+namespace {
+// _NET_WM_MOVERESIZE's directions.
+constexpr long MoveResizeMove = 8;
+long MoveResizeDirection(TWindowEdge Edge) {
+    switch (Edge) {
+    case TWindowEdge::TopLeft:
+        return 0;
+    case TWindowEdge::Top:
+        return 1;
+    case TWindowEdge::TopRight:
+        return 2;
+    case TWindowEdge::Right:
+        return 3;
+    case TWindowEdge::BottomRight:
+        return 4;
+    case TWindowEdge::Bottom:
+        return 5;
+    case TWindowEdge::BottomLeft:
+        return 6;
+    case TWindowEdge::Left:
+        return 7;
+    }
+    return 4;
+}
+
+void AskWindowManagerMoveResize(Display* D, ::Window W, int RootX, int RootY, long Direction) {
     XUngrabPointer(D, CurrentTime);
-    AskWindowManager(
-        D, W, "_NET_WM_MOVERESIZE",
-        {RootX, RootY, 8 /* move */, 1 /* button 1 */, 1 /* an ordinary application asks */});
+    AskWindowManager(D, W, "_NET_WM_MOVERESIZE",
+                     {RootX, RootY, Direction, 1 /* button 1 */, 1 /* an ordinary application */});
+}
+} // namespace
+
+bool WindowManagerSupports(Display* D, const char* Name) {
+    const Atom Wanted = XInternAtom(D, Name, False);
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    bool Found = false;
+    if (XGetWindowProperty(D, DefaultRootWindow(D), XInternAtom(D, "_NET_SUPPORTED", False), 0,
+                           4096, False, XA_ATOM, &Type, &Format, &Count, &After,
+                           &Data) == Success &&
+        Data != nullptr && Format == 32) {
+        const auto* Atoms = reinterpret_cast<const Atom*>(Data);
+        Found = std::find(Atoms, Atoms + Count, Wanted) != Atoms + Count;
+    }
+    if (Data != nullptr) XFree(Data);
+    return Found;
+}
+
+void AskWindowManagerMove(Display* D, ::Window W, int RootX, int RootY) {
+    AskWindowManagerMoveResize(D, W, RootX, RootY, MoveResizeMove);
+}
+
+void AskWindowManagerResize(Display* D, ::Window W, int RootX, int RootY, TWindowEdge Edge) {
+    AskWindowManagerMoveResize(D, W, RootX, RootY, MoveResizeDirection(Edge));
 }
 
 void SayMaximized(Display* D, ::Window W, bool Maximized) {

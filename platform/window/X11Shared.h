@@ -54,9 +54,14 @@ inline bool WindowManagerRuns(Display* D) { return WindowManagerCheck(D) != None
 // An EWMH client message about W to the window manager, which takes it from a minimized window
 // too.
 void AskWindowManager(Display* D, ::Window W, const char* Message, const std::array<long, 5>& Data);
+// Whether the running window manager lists Atom (such as "_NET_WM_MOVERESIZE") among the
+// conventions it supports (_NET_SUPPORTED on the root window).
+bool WindowManagerSupports(Display* D, const char* Atom);
 // An ordinary application's request of the window manager to move W with the pointer from
-// (RootX, RootY): the press's implicit grab, which would make the manager ignore it, ends first.
+// (RootX, RootY), or to resize it from Edge: the press's implicit grab, which would make the
+// manager ignore it, ends first.
 void AskWindowManagerMove(Display* D, ::Window W, int RootX, int RootY);
+void AskWindowManagerResize(Display* D, ::Window W, int RootX, int RootY, TWindowEdge Edge);
 // Keeps the maximized states of W's _NET_WM_STATE as given, the others as they are: with no
 // window manager running the property is the program's to keep.
 void SayMaximized(Display* D, ::Window W, bool Maximized);

@@ -415,21 +415,8 @@ public:
         FMask.Clear();
     }
 
-    void BeginMove() override {
-        EndMove();
-        Display* D = FContext->D;
-        int RootX = 0, RootY = 0;
-        // Only a left press that is still held starts a move; a handler of a release or of
-        // another button moves nothing.
-        if (!FLeftPressed || !x11::PointerHeld(D, RootX, RootY)) return;
-        FMoveStart = {RootX, RootY};
-        if (x11::WindowManagerRuns(D)) {
-            FMove = TMove::Pending;
-            return;
-        }
-        FMove = TMove::Manual;
-        FWindowStart = FPosition;
-    }
+    void BeginMove() override { BeginDrag(std::nullopt); }
+    void BeginResize(TWindowEdge Edge) override { BeginDrag(Edge); }
 
     void SetCursor(TSystemCursor Cursor) override {
         if (FCursor == Cursor) return;
@@ -552,12 +539,30 @@ private:
             Name = "hand2";
             Shape = XC_hand2;
             break;
+        case TSystemCursor::SizeNS:
+            Name = "sb_v_double_arrow";
+            Shape = XC_sb_v_double_arrow;
+            break;
+        case TSystemCursor::SizeWE:
+            Name = "sb_h_double_arrow";
+            Shape = XC_sb_h_double_arrow;
+            break;
+        case TSystemCursor::SizeNESW:
+            Name = "bottom_left_corner";
+            Shape = XC_bottom_left_corner;
+            break;
         }
         const Cursor Themed = XcursorLibraryLoadCursor(FContext->D, Name);
         return Themed != None ? Themed : XCreateFontCursor(FContext->D, Shape);
     }
 
     void EndMove() { FMove = TMove::Idle; }
+    // A move (no edge) or a resize from Edge, from a left press that is still held: handed to
+    // the window manager once the pointer has gone a few pixels, where it offers to do it, else
+    // done here.
+    void BeginDrag(std::optional<TWindowEdge> Edge);
+    // The window where a drag done here puts it with the pointer at (RootX, RootY).
+    void FollowPointer(int RootX, int RootY);
     void ReportPlace(const TPoint& Place);
     // Without a window manager the program gives its windows the keyboard: when one is shown,
     // and when it is clicked.
@@ -601,7 +606,9 @@ private:
     TNativeWindowState FManagerSays = TNativeWindowState::Normal;
     bool FLeftPressed = false;
     TMove FMove = TMove::Idle;
-    TPoint FMoveStart, FWindowStart;
+    std::optional<TWindowEdge> FEdge; // the edge being dragged; none for a move
+    TPoint FMoveStart;                // the pointer on the screen, at the press
+    TRect FDragStart;                 // the window, at the press
     // The last press, for double clicks.
     Time FLastPressTime = 0;
     unsigned FLastPressButton = 0;
@@ -771,6 +778,39 @@ void TNativeWindow::Configured(const XConfigureEvent& X) {
     Placed(Bounds());
 }
 
+void TNativeWindow::BeginDrag(std::optional<TWindowEdge> Edge) {
+    EndMove();
+    Display* D = FContext->D;
+    int RootX = 0, RootY = 0;
+    // Only a left press that is still held starts a drag; a handler of a release or of another
+    // button moves nothing.
+    if (!FLeftPressed || !x11::PointerHeld(D, RootX, RootY)) return;
+    FMoveStart = {RootX, RootY};
+    FEdge = Edge;
+    FDragStart = Bounds();
+    FMove = x11::WindowManagerRuns(D) && x11::WindowManagerSupports(D, "_NET_WM_MOVERESIZE")
+                ? TMove::Pending
+                : TMove::Manual;
+}
+
+void TNativeWindow::FollowPointer(int RootX, int RootY) {
+    const int DX = RootX - FMoveStart.X, DY = RootY - FMoveStart.Y;
+    if (FEdge) {
+        const TSizeLimits Limits{FLimits.MinW, FLimits.MinH, FLimits.MaxW, FLimits.MaxH};
+        const TRect To = ResizedBounds(FDragStart, *FEdge, DX, DY, Limits);
+        if (To == Bounds()) return;
+        SetBounds(To);
+        ReportPlace({To.Left, To.Top});
+        return;
+    }
+    const TPoint To{FDragStart.Left + DX, FDragStart.Top + DY};
+    if (To.X == FPosition.X && To.Y == FPosition.Y) return;
+    FPosition = To;
+    XMoveWindow(FContext->D, FWindow, To.X, To.Y);
+    XFlush(FContext->D);
+    ReportPlace(To);
+}
+
 void TNativeWindow::ReportPlace(const TPoint& Place) {
     if (Place.X == FReportedPlace.X && Place.Y == FReportedPlace.Y) return;
     FReportedPlace = Place;
@@ -857,16 +897,8 @@ void TNativeWindow::Pointer(const XEvent& X) {
             E.Clicks = FClicks;
             TakeFocus();
             if (Button == wbLeft) EndMove();
-        } else if (Button == wbLeft && FMove == TMove::Manual) {
-            const TPoint To{FWindowStart.X + B.x_root - FMoveStart.X,
-                            FWindowStart.Y + B.y_root - FMoveStart.Y};
-            EndMove();
-            if (To.X != FPosition.X || To.Y != FPosition.Y) {
-                FPosition = To;
-                XMoveWindow(FContext->D, FWindow, To.X, To.Y);
-                ReportPlace(To);
-            }
         } else if (Button == wbLeft) {
+            if (FMove == TMove::Manual) FollowPointer(B.x_root, B.y_root);
             EndMove();
         }
         E.Kind = Down ? TWindowEventKind::MouseDown : TWindowEventKind::MouseUp;
@@ -877,15 +909,7 @@ void TNativeWindow::Pointer(const XEvent& X) {
     case MotionNotify: {
         const XMotionEvent& M = X.xmotion;
         if (FMove == TMove::Manual) {
-            // Without a window manager the window follows the pointer itself.
-            const TPoint To{FWindowStart.X + M.x_root - FMoveStart.X,
-                            FWindowStart.Y + M.y_root - FMoveStart.Y};
-            if (To.X != FPosition.X || To.Y != FPosition.Y) {
-                FPosition = To;
-                XMoveWindow(FContext->D, FWindow, To.X, To.Y);
-                XFlush(FContext->D);
-                ReportPlace(To);
-            }
+            FollowPointer(M.x_root, M.y_root);
         } else if (FMove == TMove::Pending &&
                    (std::abs(M.x_root - FMoveStart.X) >= MoveThreshold ||
                     std::abs(M.y_root - FMoveStart.Y) >= MoveThreshold)) {
@@ -894,7 +918,11 @@ void TNativeWindow::Pointer(const XEvent& X) {
             // the program sees the press end here.
             EndMove();
             FLeftPressed = false;
-            x11::AskWindowManagerMove(FContext->D, FWindow, FMoveStart.X, FMoveStart.Y);
+            if (FEdge)
+                x11::AskWindowManagerResize(FContext->D, FWindow, FMoveStart.X, FMoveStart.Y,
+                                            *FEdge);
+            else
+                x11::AskWindowManagerMove(FContext->D, FWindow, FMoveStart.X, FMoveStart.Y);
             TWindowEvent Up;
             Up.Kind = TWindowEventKind::MouseUp;
             Up.WindowId = Id();

@@ -25,6 +25,7 @@ TEST_F(KorvelTest, ConstructionGivesTheDocumentedValues) {
     EXPECT_FALSE(K->CaptionDblClickMaximize());
     EXPECT_FALSE(K->CloseClosesForm());
     EXPECT_FALSE(K->MinimizeForm());
+    EXPECT_EQ(K->ResizeBorder(), 0);
     EXPECT_FALSE(K->AutoAnchor());
     EXPECT_EQ(K->StableWidth(), 0);
     EXPECT_EQ(K->StableHeight(), 0);
@@ -133,6 +134,7 @@ TEST_F(KorvelTest, StoreOnlyWritesChangeNothingOnScreen) {
     K->SetACaptionDblClickMaximize(true);
     K->SetACloseClosesForm(true);
     K->SetAMinimizeForm(true);
+    K->SetAResizeBorder(6);
     Settle();
     EXPECT_TRUE(Window().Presents().empty());
     EXPECT_EQ(Snapshot(), Before);
@@ -292,6 +294,8 @@ TEST_F(KorvelTest, TheWindowBehavioursAreStoredOnlyWhenOn) {
          [](const TKorvel* C) { return C->CloseClosesForm(); }},
         {"MinimizeForm", [](TKorvel* C, bool V) { C->SetAMinimizeForm(V); },
          [](const TKorvel* C) { return C->MinimizeForm(); }},
+        {"ResizeBorder", [](TKorvel* C, bool V) { C->SetAResizeBorder(V ? 6 : 0); },
+         [](const TKorvel* C) { return C->ResizeBorder() == 6; }},
     };
     Form->SetName("Form1");
     K->SetName("Korvel1");
@@ -358,9 +362,9 @@ TEST(KorvelPublished, ThePaintBoxBaseKeepsItsThirtyNinePublishedProperties) {
             Inherited.push_back(P->Name);
     std::sort(Inherited.begin(), Inherited.end());
     EXPECT_EQ(Inherited, Expected);
-    // Its own: the 23 of the skin, then the three opt-in window behaviours.
-    EXPECT_EQ(Info.Props.size(), 23u + 3u);
-    EXPECT_EQ(Info.Props.back().Name, "MinimizeForm");
+    // Its own: the 23 of the skin, then the four opt-in window behaviours.
+    EXPECT_EQ(Info.Props.size(), 23u + 4u);
+    EXPECT_EQ(Info.Props.back().Name, "ResizeBorder");
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "KorvelFixture.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 const std::vector<TColor> MinColors = {RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0)};
@@ -526,4 +527,142 @@ TEST_F(KorvelMouseTest, OnDblClickFiresWithTheCaptionDoubleClick) {
     DoubleClick(300, 20);
     EXPECT_EQ(DblClicks, 2);
     EXPECT_EQ(Form->WindowState(), wsMaximized);
+}
+
+// Resizing from the sides and corners (ResizeBorder): which press starts it, the cursor over
+// each zone, and where a drag from each side takes the window, within the form's constraints.
+// The form is 800 x 600; the buttons lie at (747..787, 8..18), the grip at (791..799, 591..599).
+namespace {
+constexpr auto NoEdge = std::nullopt;
+} // namespace
+
+TEST_F(KorvelMouseTest, ResizeBorderZonesAndTheirCursors) {
+    const struct TCase {
+        int Border, X, Y;
+        std::optional<TWindowEdge> Edge;
+    } Cases[] = {
+        {0, 0, 300, NoEdge},
+        {0, 799, 300, NoEdge},
+        {1, 0, 300, TWindowEdge::Left},
+        {1, 1, 300, NoEdge},
+        {1, 799, 300, TWindowEdge::Right},
+        {1, 798, 300, NoEdge},
+        {1, 400, 0, TWindowEdge::Top},
+        {1, 400, 599, TWindowEdge::Bottom},
+        {1, 0, 0, TWindowEdge::TopLeft},
+        {1, 799, 0, TWindowEdge::TopRight},
+        {1, 0, 599, TWindowEdge::BottomLeft},
+        {1, 799, 599, NoEdge}, // the grip keeps its own resize
+        {8, 7, 300, TWindowEdge::Left},
+        {8, 8, 300, NoEdge},
+        {8, 792, 300, TWindowEdge::Right},
+        {8, 791, 300, NoEdge},
+        {8, 400, 7, TWindowEdge::Top},
+        {8, 400, 8, NoEdge},
+        {8, 400, 592, TWindowEdge::Bottom},
+        {8, 3, 3, TWindowEdge::TopLeft},
+        {8, 796, 3, TWindowEdge::TopRight},
+        {8, 3, 596, TWindowEdge::BottomLeft},
+        {8, 785, 595, TWindowEdge::Bottom},
+        {8, 795, 585, TWindowEdge::Right},
+        {8, 795, 595, NoEdge}, // the grip
+        {8, 300, 20, NoEdge},  // the caption area: a move
+        {10, 750, 9, NoEdge},  // on the minimize button
+        {10, 780, 8, NoEdge},  // on the close button
+        {10, 730, 9, TWindowEdge::Top},
+    };
+    for (const TCase& C : Cases) {
+        K->SetAResizeBorder(C.Border);
+        EXPECT_EQ(K->EdgeAt(C.X, C.Y), C.Edge) << C.Border << ": " << C.X << ", " << C.Y;
+        Move(C.X, C.Y);
+        const TSystemCursor Expected = C.Edge                   ? EdgeCursor(*C.Edge)
+                                       : C.X > 790 && C.Y > 590 ? TSystemCursor::SizeNWSE
+                                                                : TSystemCursor::Arrow;
+        EXPECT_EQ(HeadlessWindow(Form->Handle()).Cursor(), Expected)
+            << C.Border << ": " << C.X << ", " << C.Y;
+        // A left press there starts a resize from that edge, and nothing else.
+        Headless().ClearRequests();
+        Down(C.X, C.Y);
+        EXPECT_EQ(Headless().Count("BeginResize"), C.Edge ? 1 : 0) << C.X << ", " << C.Y;
+        EXPECT_EQ(HeadlessWindow(Form->Handle()).Resizing(), C.Edge) << C.X << ", " << C.Y;
+        if (C.Edge) {
+            EXPECT_EQ(Headless().Count("BeginMove"), 0);
+            EXPECT_FALSE(TKorvel::Resizing()) << "the grip's resize stays off";
+        }
+        Up(C.X, C.Y);
+        EXPECT_FALSE(HeadlessWindow(Form->Handle()).Resizing());
+        Move(400, 300);
+    }
+    // The right button resizes nothing.
+    K->SetAResizeBorder(8);
+    Headless().ClearRequests();
+    Down(3, 300, wbRight);
+    Up(3, 300, wbRight);
+    EXPECT_EQ(Headless().Count("BeginResize"), 0);
+}
+
+TEST_F(KorvelMouseTest, LockSizesAndAMaximizedWindowResizeFromNoEdge) {
+    K->SetAResizeBorder(8);
+    K->SetALockSize(true);
+    EXPECT_EQ(K->EdgeAt(3, 300), NoEdge);
+    Move(3, 300);
+    EXPECT_EQ(HeadlessWindow(Form->Handle()).Cursor(), TSystemCursor::Arrow);
+    Down(3, 300);
+    Up(3, 300);
+    K->SetALockSize(false);
+    EXPECT_EQ(K->EdgeAt(3, 300), TWindowEdge::Left);
+    Form->SetWindowState(wsMaximized);
+    App.ProcessMessages();
+    const TRect Maximized = Window().Bounds();
+    EXPECT_EQ(K->EdgeAt(3, 300), NoEdge);
+    EXPECT_EQ(K->EdgeAt(Maximized.Width() - 2, 300), NoEdge);
+    Move(3, 300);
+    EXPECT_EQ(HeadlessWindow(Form->Handle()).Cursor(), TSystemCursor::Arrow);
+    Down(3, 300);
+    Up(3, 300);
+    EXPECT_EQ(Headless().Count("BeginResize"), 0);
+    EXPECT_EQ(Window().Bounds(), Maximized);
+}
+
+TEST_F(KorvelMouseTest, ADragFromEachEdgeMovesThatEdgeWithinTheConstraints) {
+    K->SetAResizeBorder(16);
+    Form->Constraints()->SetMinWidth(300);
+    Form->Constraints()->SetMinHeight(200);
+    Form->Constraints()->SetMaxWidth(1000);
+    // The component holds the form's most height at the work area's height.
+    const int MaxHeight = Screen->WorkAreaHeight();
+    App.ProcessMessages();
+    const TRect S = Window().Bounds();
+    ASSERT_EQ(S.Width(), 800);
+    ASSERT_EQ(S.Height(), 600);
+    const struct TCase {
+        const char* What;
+        int X, Y, DX, DY;
+        TRect Expected;
+    } Cases[] = {
+        {"left, out", 5, 300, -50, 9, Rect(S.Left - 50, S.Top, S.Right, S.Bottom)},
+        {"top, out", 400, 5, 9, -40, Rect(S.Left, S.Top - 40, S.Right, S.Bottom)},
+        {"right, past the most width", 795, 300, 300, 0,
+         Rect(S.Left, S.Top, S.Left + 1000, S.Bottom)},
+        {"bottom, past the least height", 400, 595, 0, -500,
+         Rect(S.Left, S.Top, S.Right, S.Top + 200)},
+        {"top-left, past the least size", 5, 5, 600, 450,
+         Rect(S.Right - 300, S.Bottom - 200, S.Right, S.Bottom)},
+        {"top-right", 795, 5, 20, 20, Rect(S.Left, S.Top + 20, S.Right + 20, S.Bottom)},
+        {"bottom-left", 5, 595, -20, 20, Rect(S.Left - 20, S.Top, S.Right, S.Bottom + 20)},
+        {"bottom-right, past the most height", 786, 586, 10, MaxHeight,
+         Rect(S.Left, S.Top, S.Right + 10, S.Top + MaxHeight)},
+    };
+    for (const TCase& C : Cases) {
+        Window().UserSetBounds(S);
+        App.ProcessMessages();
+        ASSERT_EQ(Form->BoundsRect(), S) << C.What;
+        Down(C.X, C.Y);
+        Move(C.X + C.DX, C.Y + C.DY, ButtonBit(wbLeft));
+        EXPECT_EQ(Window().Bounds(), C.Expected) << C.What;
+        EXPECT_EQ(Form->BoundsRect(), C.Expected) << C.What;
+        Up(C.X, C.Y);
+        EXPECT_EQ(Window().Bounds(), C.Expected) << C.What << ": the release ends the resize";
+        EXPECT_EQ(K->Width(), C.Expected.Width()) << C.What << ": the component fills the form";
+    }
 }

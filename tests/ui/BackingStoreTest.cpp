@@ -64,6 +64,7 @@ public:
     TPixelView Shown() const override { return KeepsNoCopy ? TPixelView{} : FInner->Shown(); }
     void SetShape(bool E, uint32_t K) override { FInner->SetShape(E, K); }
     void BeginMove() override { FInner->BeginMove(); }
+    void BeginResize(TWindowEdge Edge) override { FInner->BeginResize(Edge); }
     void SetCursor(TSystemCursor C) override { FInner->SetCursor(C); }
     bool PointerPosition(TPoint& P) const override { return FInner->PointerPosition(P); }
 

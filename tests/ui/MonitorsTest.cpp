@@ -3,6 +3,7 @@
 // says of them, and where a centred form comes up.
 #include "ui/HeadlessFixture.h"
 
+#include "Korvel.h"
 #include "ui/Application.h"
 
 namespace {
@@ -89,6 +90,54 @@ TEST_F(Monitors, ACentredFormComesUpWhollyOnThePrimaryMonitor) {
         F->Show();
         EXPECT_EQ(F->BoundsRect(), Bounds(560, 240, 800, 600)) << P;
         EXPECT_EQ(IntersectRect(F->BoundsRect(), Left), F->BoundsRect());
+        F->Hide();
+    }
+}
+
+TEST_F(Monitors, AWindowThatGrowsIsKeptOnTheMonitorItWasOn) {
+    const std::vector<TMonitorInfo> Two = System->Monitors();
+    const struct {
+        const char* What;
+        TRect Was, Now, Kept;
+    } Cases[] = {
+        {"inside its monitor: as it is", Bounds(100, 100, 400, 300), Bounds(100, 100, 800, 600),
+         Bounds(100, 100, 800, 600)},
+        {"across the seam: back on the primary", Bounds(1500, 100, 400, 300),
+         Bounds(1500, 100, 800, 600), Bounds(1120, 100, 800, 600)},
+        {"over the panel: above it", Bounds(100, 700, 400, 300), Bounds(100, 700, 800, 600),
+         Bounds(100, 440, 800, 600)},
+        {"past the other's right edge: back on it", Bounds(2700, 100, 400, 300),
+         Bounds(2700, 100, 800, 600), Bounds(2400, 100, 800, 600)},
+        {"larger than its monitor: the top-left corner on it", Bounds(2000, 100, 400, 300),
+         Bounds(2000, 100, 1500, 1100), Bounds(1920, 0, 1500, 1100)},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(KeptOnMonitor(Two, C.Was, C.Now), C.Kept) << C.What;
+        // One monitor is the whole screen: a window may hang off it as it always could.
+        EXPECT_EQ(KeptOnMonitor({Two[0]}, C.Was, C.Now), C.Now) << C.What;
+    }
+}
+
+TEST_F(Monitors, TheSkinsStableSizeKeepsTheWindowOnItsMonitor) {
+    const struct {
+        TRect Was, Now;
+    } Cases[] = {
+        {Bounds(1500, 100, 400, 300), Bounds(1120, 100, 800, 600)},
+        {Bounds(2700, 300, 400, 300), Bounds(2400, 300, 800, 600)},
+        {Bounds(100, 100, 400, 300), Bounds(100, 100, 800, 600)},
+    };
+    for (const auto& C : Cases) {
+        TForm* F = NewForm(C.Was.Width(), C.Was.Height());
+        auto* K = new TKorvel(F);
+        K->SetAStableWidth(800);
+        K->SetAStableHeight(600);
+        F->SetBounds(C.Was.Left, C.Was.Top, C.Was.Width(), C.Was.Height());
+        F->Show();
+        Pump();
+        K->StableSize();
+        Pump();
+        EXPECT_EQ(F->BoundsRect(), C.Now) << C.Was.Left;
+        EXPECT_EQ(F->Handle()->Bounds(), C.Now) << C.Was.Left;
         F->Hide();
     }
 }
