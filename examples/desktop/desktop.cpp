@@ -1,6 +1,7 @@
-// A skinned program with two windows whose painted chrome acts as a window manager's would: a
-// double click on the title bar maximizes and restores, the close button closes its own window (the
-// program ends with the main one) and the minimize button minimizes its own window only.
+// A skinned program with two windows whose painted chrome acts as a window manager's would: each
+// window resizes from its sides and corners, a double click on the title bar maximizes and
+// restores, the close button closes its own window (the program ends with the main one) and the
+// minimize button minimizes its own window only.
 // KORVEL_SKIN is the skin folder; the build gives it (see CMakeLists.txt beside this file).
 #include <korvel/Korvel.h>
 #include <korvel/core/SysUtils.h>
@@ -22,6 +23,7 @@ TKorvel* Skin(TForm* Form, const std::string& Caption) {
     Skin->SetACaptionDblClickMaximize(true);
     Skin->SetACloseClosesForm(true);
     Skin->SetAMinimizeForm(true);
+    Skin->SetAResizeBorder(6);
     return Skin;
 }
 } // namespace

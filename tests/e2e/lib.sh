@@ -348,3 +348,15 @@ shows_picture_skin() {
         "$((X + W - PIC_CLOSE_RIGHT)) $((Y + PIC_CLOSE_TOP)) $PICTURE/Close.bmp 0 0 $PIC_FRAME $PIC_FRAME" &&
         shows_desktop "$X" "$Y"
 }
+
+# build_example <name> <work folder>: installs the build into <work>/prefix and builds the program
+# in examples/<name> against that install with find_package; it is then <work>/<name>/<name>.
+build_example() {
+    local name=$1 work=$2
+    cmake --install "$DEMO_DIR" --prefix "$work/prefix" >"$SHOTS/install.log" 2>&1 ||
+        { tail -n 30 "$SHOTS/install.log"; fail "cmake --install into a temporary prefix"; }
+    { cmake -S "$SRC/examples/$name" -B "$work/$name" -DCMAKE_PREFIX_PATH="$work/prefix" &&
+        cmake --build "$work/$name"; } >"$SHOTS/$name-build.log" 2>&1 ||
+        { tail -n 30 "$SHOTS/$name-build.log"; fail "examples/$name builds against the install"; }
+    log "ok: examples/$name built against the install"
+}

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -664,14 +665,21 @@ TEST_P(OnDisplay, ThePointerShowsTheCursorAsked) {
     W->SetCursor(TSystemCursor::SizeAll);
     PumpUntil([&] { return X.CursorSerial() != Before; });
     Before = X.CursorSerial();
-    const unsigned long Arrow = Shown(TSystemCursor::Arrow);
-    const unsigned long Corner = Shown(TSystemCursor::SizeNWSE);
-    const unsigned long Hand2 = Shown(TSystemCursor::Hand);
-    EXPECT_NE(Arrow, Corner);
-    EXPECT_NE(Corner, Hand2);
-    EXPECT_NE(Arrow, Hand2);
-    EXPECT_EQ(Shown(TSystemCursor::SizeNWSE), Corner);
-    EXPECT_EQ(Shown(TSystemCursor::Arrow), Arrow);
+    const TSystemCursor Shapes[] = {TSystemCursor::Arrow,    TSystemCursor::SizeNWSE,
+                                    TSystemCursor::SizeNESW, TSystemCursor::SizeNS,
+                                    TSystemCursor::SizeWE,   TSystemCursor::Hand};
+    std::map<TSystemCursor, unsigned long> Serials;
+    for (TSystemCursor C : Shapes) {
+        const unsigned long Serial = Shown(C);
+        for (const auto& [Other, Seen] : Serials)
+            EXPECT_NE(Serial, Seen)
+                << static_cast<int>(C) << " looks as " << static_cast<int>(Other);
+        Serials[C] = Serial;
+    }
+    // A shape asked again is the same cursor.
+    EXPECT_EQ(Shown(TSystemCursor::SizeNWSE), Serials[TSystemCursor::SizeNWSE]);
+    EXPECT_EQ(Shown(TSystemCursor::SizeWE), Serials[TSystemCursor::SizeWE]);
+    EXPECT_EQ(Shown(TSystemCursor::Arrow), Serials[TSystemCursor::Arrow]);
 }
 
 namespace {
