@@ -669,12 +669,15 @@ TEST_P(OnDisplay, ThePointerShowsTheCursorAsked) {
                                     TSystemCursor::SizeNESW, TSystemCursor::SizeNS,
                                     TSystemCursor::SizeWE,   TSystemCursor::Hand};
     std::map<TSystemCursor, unsigned long> Serials;
+    std::map<TSystemCursor, std::string> Images;
     for (TSystemCursor C : Shapes) {
-        const unsigned long Serial = Shown(C);
-        for (const auto& [Other, Seen] : Serials)
-            EXPECT_NE(Serial, Seen)
-                << static_cast<int>(C) << " looks as " << static_cast<int>(Other);
-        Serials[C] = Serial;
+        Serials[C] = Shown(C);
+        Images[C] = X.CursorImage();
+        ASSERT_FALSE(Images[C].empty());
+        for (const auto& [Other, Image] : Images)
+            if (Other != C)
+                EXPECT_NE(Images[C], Image)
+                    << static_cast<int>(C) << " looks as " << static_cast<int>(Other);
     }
     // A shape asked again is the same cursor.
     EXPECT_EQ(Shown(TSystemCursor::SizeNWSE), Serials[TSystemCursor::SizeNWSE]);

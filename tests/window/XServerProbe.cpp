@@ -271,6 +271,17 @@ unsigned long TXServerProbe::CursorSerial() {
     return Serial;
 }
 
+std::string TXServerProbe::CursorImage() {
+    XFixesCursorImage* Image = XFixesGetCursorImage(D(FDisplay));
+    if (Image == nullptr) return {};
+    std::string Text = std::to_string(Image->width) + "x" + std::to_string(Image->height) + "@" +
+                       std::to_string(Image->xhot) + "," + std::to_string(Image->yhot) + ":";
+    for (size_t I = 0; I < size_t(Image->width) * Image->height; ++I)
+        Text += std::to_string(Image->pixels[I] & 0xffffffffu) + " ";
+    XFree(Image);
+    return Text;
+}
+
 void TXServerProbe::GrabServer() {
     XGrabServer(D(FDisplay));
     XSync(D(FDisplay), False);

@@ -68,6 +68,9 @@ public:
     // The serial number of the cursor the pointer shows (XFixes): one for each cursor the
     // server holds.
     unsigned long CursorSerial();
+    // The image the pointer shows, as its size, hot spot and pixels in one string (empty when
+    // the server cannot tell): two shapes look alike exactly when these are equal.
+    std::string CursorImage();
     // While the server is grabbed it serves no other client.
     void GrabServer();
     void UngrabServer();
