@@ -674,10 +674,11 @@ TEST_P(OnDisplay, ThePointerShowsTheCursorAsked) {
         Serials[C] = Shown(C);
         Images[C] = X.CursorImage();
         ASSERT_FALSE(Images[C].empty());
-        for (const auto& [Other, Image] : Images)
-            if (Other != C)
-                EXPECT_NE(Images[C], Image)
-                    << static_cast<int>(C) << " looks as " << static_cast<int>(Other);
+        for (const auto& [Other, Image] : Images) {
+            if (Other == C) continue;
+            EXPECT_NE(Images[C], Image)
+                << static_cast<int>(C) << " looks as " << static_cast<int>(Other);
+        }
     }
     // A shape asked again is the same cursor.
     EXPECT_EQ(Shown(TSystemCursor::SizeNWSE), Serials[TSystemCursor::SizeNWSE]);
