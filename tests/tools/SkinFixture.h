@@ -1,6 +1,6 @@
 #pragma once
-// A copy of the demo's file skin in a temporary directory, for tests that break one thing of it,
-// and korvel-skin to run on it.
+// A copy of the demo's file skin (its 1x pieces) in a temporary directory, for tests that break
+// one thing of it, and korvel-skin to run on it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
