@@ -1,6 +1,8 @@
 // The paint pass of the demo's file skin against a plain memcpy of a frame of the same size,
-// measured side by side in one process. Ends with one line per size:
+// measured side by side in one process, at display scale 1 and at scale 2 (the demo's window
+// twice as large, from pak2's 2x pieces). Ends with one line per case:
 //   paint pass 800x600: 1.84x memcpy
+//   paint pass 1600x1200 at scale 2: 1.90x memcpy
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,12 +15,25 @@
 #include "Korvel.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "ui/Scale.h"
 #include "window/Headless.h"
 
 namespace {
-const std::vector<std::pair<int, int>> Sizes = {{800, 600}, {3840, 2160}};
+// A window's size in device pixels, at a display scale.
+struct TPaintCase {
+    int W, H, Scale;
+};
+const std::vector<TPaintCase> Cases = {{800, 600, 1}, {3840, 2160, 1}, {1600, 1200, 2}};
 
-std::string SizeName(int W, int H) { return std::to_string(W) + "x" + std::to_string(H); }
+// "1600x1200@2x" for the benchmark's name; Label for the figure, "1600x1200 at scale 2".
+std::string CaseName(const TPaintCase& C) {
+    return std::to_string(C.W) + "x" + std::to_string(C.H) +
+           (C.Scale == 1 ? "" : "@" + std::to_string(C.Scale) + "x");
+}
+std::string Label(const TPaintCase& C) {
+    return std::to_string(C.W) + "x" + std::to_string(C.H) +
+           (C.Scale == 1 ? "" : " at scale " + std::to_string(C.Scale));
+}
 
 struct TSkinnedForm {
     std::unique_ptr<TForm> Form;
@@ -47,16 +62,22 @@ struct TSkinnedForm {
     }
 };
 
-void PaintPass(benchmark::State& State, int W, int H) {
-    TSkinnedForm F(W, H);
-    if (F.Korvel->Width() != W || F.Korvel->Height() != H) {
-        State.SkipWithError("the form did not take the size");
-        return;
+void PaintPass(benchmark::State& State, TPaintCase C) {
+    // The scale the form and its skin are made and painted at; a form made in code is sized in
+    // device pixels.
+    SetDisplayScale(C.Scale);
+    {
+        TSkinnedForm F(C.W, C.H);
+        if (F.Korvel->Width() != C.W || F.Korvel->Height() != C.H) {
+            State.SkipWithError("the form did not take the size");
+        } else {
+            for (auto _ : State) {
+                F.Korvel->Paint();
+                benchmark::ClobberMemory();
+            }
+        }
     }
-    for (auto _ : State) {
-        F.Korvel->Paint();
-        benchmark::ClobberMemory();
-    }
+    SetDisplayScale(1);
 }
 
 void Memcpy(benchmark::State& State, int W, int H) {
@@ -87,13 +108,14 @@ int main(int argc, char** argv) {
     // The screen must hold the largest frame.
     SetWindowSystem(
         std::make_unique<THeadlessWindowSystem>(Rect(0, 0, 4096, 2304), Rect(0, 0, 4096, 2304)));
-    for (auto [W, H] : Sizes) {
+    SetDisplayScale(1);
+    for (const TPaintCase& C : Cases) {
         // Interleaved, so that both sides of a ratio see the same machine state.
-        benchmark::RegisterBenchmark(("memcpy/" + SizeName(W, H)).c_str(), Memcpy, W, H)
+        benchmark::RegisterBenchmark(("memcpy/" + CaseName(C)).c_str(), Memcpy, C.W, C.H)
             ->MinTime(0.2)
             ->Repetitions(7)
             ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("paint/" + SizeName(W, H)).c_str(), PaintPass, W, H)
+        benchmark::RegisterBenchmark(("paint/" + CaseName(C)).c_str(), PaintPass, C)
             ->MinTime(0.2)
             ->Repetitions(7)
             ->ReportAggregatesOnly(true);
@@ -102,12 +124,12 @@ int main(int argc, char** argv) {
     TRecordingReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     benchmark::Shutdown();
-    for (auto [W, H] : Sizes) {
-        const std::string Name = SizeName(W, H);
+    for (const TPaintCase& C : Cases) {
+        const std::string Name = CaseName(C);
         const double Paint = Reporter.Times["paint/" + Name],
                      Copy = Reporter.Times["memcpy/" + Name];
         if (Paint > 0 && Copy > 0)
-            std::printf("paint pass %s: %.2fx memcpy\n", Name.c_str(), Paint / Copy);
+            std::printf("paint pass %s: %.2fx memcpy\n", Label(C).c_str(), Paint / Copy);
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "skin/SkinCheck.h"
 #include "skin/SkinPreview.h"
 #include "skin/SkinRender.h"
+#include "ui/Scale.h"
 
 namespace {
 
@@ -23,12 +24,14 @@ const char* const MainHelp =
     R"(korvel-skin: checks, draws and previews file skins for the Korvel component.
 
 usage: korvel-skin check DIR [--json] [--key COLOR]
-       korvel-skin render DIR -o FILE.png [--size WxH] [--caption TEXT] [--icon FILE.ico]
-                          [--hot BUTTON | --pressed BUTTON] [--maximized] [--key COLOR]
+       korvel-skin render DIR -o FILE.png [--size WxH] [--scale N] [--caption TEXT]
+                          [--icon FILE.ico] [--hot BUTTON | --pressed BUTTON] [--maximized]
+                          [--key COLOR]
        korvel-skin preview DIR [--key COLOR]
        korvel-skin COMMAND --help
 
-DIR is a skin directory: the twelve pieces LeftTop.bmp ... Close.bmp and skin.ini.
+DIR is a skin directory: the twelve pieces LeftTop.bmp ... Close.bmp and skin.ini,
+and pieces drawn for a higher display scale N, Name@Nx.bmp (LeftTop@2x.bmp).
 COLOR is the colour the skin images leave out, #RRGGBB or a name such as clLime;
 the default is the demo program's, #00FF00.
 Exit status: 0 on success (check: the skin is clean), 1 on failure (check: problems
@@ -47,7 +50,9 @@ channel the component does not draw, pixels near but not equal to the key colour
 6 for Maximize), whose frames differ from the other buttons' by a whole factor or
 lack the key colour, corners and edges that do not line up, unknown or misspelt
 keys and sections, values that are no number or out of range (told once, with
-what follows from them), and buttons, caption or icon outside the title bar.
+what follows from them), buttons, caption or icon outside the title bar, and
+pieces for a scale N (Name@Nx.bmp, N from 2 to 4) that are not exactly N times
+their 1x piece, or have none.
 Findings are sorted by file and line.
 
   --json       print a JSON document instead of lines
@@ -65,7 +70,11 @@ out (the form's key colour, pure red) have alpha 0. When the skin has problems,
 check's findings are printed on stderr.
 
   -o FILE.png        the file to write (required)
-  --size WxH         the window's client size (default: STABLEWIDTH x STABLEHEIGHT)
+  --size WxH         the window's client size in skin pixels (default: STABLEWIDTH x
+                     STABLEHEIGHT)
+  --scale N          the display scale, 1 to 4 (default 1): the window is drawn N times
+                     larger, from the Name@Nx.bmp pieces where the skin has them and
+                     the 1x pieces enlarged N times where it has not
   --caption TEXT     the caption text (default: the directory's name)
   --icon FILE.ico    an icon to draw at ICONLEFT, ICONTOP (default: none)
   --hot BUTTON       the pointer rests on BUTTON: minimize, maximize or close
@@ -79,7 +88,8 @@ Exit status: 0 when the file was written, 1 on failure, 2 on a usage error.
 const char* const PreviewHelp =
     R"(usage: korvel-skin preview DIR [--key COLOR]
 
-Opens a window skinned with DIR on the display and reloads the skin whenever a file
+Opens a window skinned with DIR on the display, at the display's scale (KORVEL_SCALE,
+the X resource Xft.dpi or GDK_SCALE), and reloads the skin whenever a file
 in DIR is written, created, deleted or renamed, printing check's findings each time
 they change. Close the window (or press Ctrl+C) to stop.
 
@@ -172,9 +182,9 @@ TSkinButton ParseButton(const std::string& Option, const std::string& Name) {
 }
 
 int Render(const std::vector<std::string>& Args) {
-    const TArgs A =
-        ParseArgs(Args, {"-o", "--size", "--caption", "--icon", "--hot", "--pressed", "--key"},
-                  {"--maximized"}, RenderHelp);
+    const TArgs A = ParseArgs(
+        Args, {"-o", "--size", "--scale", "--caption", "--icon", "--hot", "--pressed", "--key"},
+        {"--maximized"}, RenderHelp);
     if (A.Help) {
         std::cout << RenderHelp;
         return ExitOk;
@@ -196,6 +206,15 @@ int Render(const std::vector<std::string>& Args) {
                               RenderHelp};
         O.Width = *W;
         O.Height = *H;
+    }
+    if (const auto Scale = Value("--scale")) {
+        const auto N = TryStrToInt(*Scale);
+        if (!N || *N < 1 || *N > MaxDisplayScale ||
+            Scale->find_first_not_of("0123456789") != std::string::npos)
+            throw TUsageError{"--scale " + *Scale + " is not a whole number from 1 to " +
+                                  std::to_string(MaxDisplayScale),
+                              RenderHelp};
+        O.Scale = *N;
     }
     RequireFolder(A.Dir);
     const auto Hot = Value("--hot"), Pressed = Value("--pressed");

@@ -13,6 +13,14 @@ trap 'rm -rf "$tmp"' EXIT
 "$tool" render demo/pak2 -o "$out/pak2.png" --size 480x240 --caption "My program" \
     --icon demo/picture/Icon.ico
 
+# The file skin at 1x and at 2x side by side, the 2x window drawn from pak2's @2x pieces.
+for scale in 1 2; do
+    "$tool" render demo/pak2 -o "$tmp/scale$scale.png" --size 240x120 --scale "$scale" \
+        --caption "My program" --icon demo/picture/Icon.ico
+done
+convert "$tmp/scale1.png" \( -size 16x1 xc:none \) "$tmp/scale2.png" -background none \
+    -gravity north +append +repage "$out/pak2-scales.png"
+
 # The right end of its title bar in each look: normal, close hot, close pressed, maximized.
 looks=("" "--hot close" "--pressed close" "--maximized")
 parts=()

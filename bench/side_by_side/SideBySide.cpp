@@ -7,6 +7,7 @@
 //   resize step 800x600: <ratio>x memcpy (program <ms> + server <ms> per step; memcpy <ms>) [...]
 //   start-up: <ratio>x minimal (...) [<backend>]
 //   start-up: <ratio>x SDL+fontconfig+ttf caption reference (...) [<backend>]
+//   start-up at scale 2: <ratio>x scale 1 (...) [<backend>]
 //   memory: RSS <ratio>x, PSS <ratio>x caption reference (...) [<backend>]
 //   idle 10 s: <count> wakeups, <count> presents [<backend>]
 //   2000 pointer moves over the title bar: <count> presented pixels (...) [<backend>]
@@ -383,16 +384,25 @@ void Startup(const std::string& Backend) {
                                               KORVEL_SOURCE_DIR "/demo/picture/LeftTop.bmp"};
     const std::vector<std::string> Caption = {REFERENCE_CAPTION_PATH};
     const std::vector<std::string> Demo = {KORVEL_DEMO_PATH};
-    std::vector<double> MinimalMs, CaptionMs, DemoMs, MinimalRatio, CaptionRatio;
+    std::vector<double> MinimalMs, CaptionMs, DemoMs, Demo2Ms, MinimalRatio, CaptionRatio,
+        ScaleRatio;
+    // The demo at display scale 1, and at 2 (its window 1600x1200): the size of its first frame.
+    int Width1 = 0, Height1 = 0, Width2 = 0, Height2 = 0;
     // The first round warms the file cache and the X server; it is not counted.
     for (int Round = 0; Round <= StartupRounds; ++Round) {
         const auto M = StartupMs(Minimal);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const auto T = StartupMs(Caption);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto D = StartupMs(Demo, {BackendEntry(Backend)});
+        const auto D = StartupMs(Demo, {BackendEntry(Backend), "KORVEL_SCALE=1"});
+        Width1 = Counters->LastWidth;
+        Height1 = Counters->LastHeight;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (!M || !T || !D) {
+        const auto D2 = StartupMs(Demo, {BackendEntry(Backend), "KORVEL_SCALE=2"});
+        Width2 = Counters->LastWidth;
+        Height2 = Counters->LastHeight;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!M || !T || !D || !D2) {
             std::printf("start-up: not measured, a program failed [%s]\n", Backend.c_str());
             return;
         }
@@ -400,8 +410,10 @@ void Startup(const std::string& Backend) {
         MinimalMs.push_back(*M);
         CaptionMs.push_back(*T);
         DemoMs.push_back(*D);
+        Demo2Ms.push_back(*D2);
         MinimalRatio.push_back(*D / *M);
         CaptionRatio.push_back(*D / *T);
+        ScaleRatio.push_back(*D2 / *D);
     }
     std::printf("start-up: %.2fx minimal (medians: %.1f ms to the first frame, minimal %.1f ms) "
                 "[%s]\n",
@@ -409,6 +421,10 @@ void Startup(const std::string& Backend) {
     std::printf("start-up: %.2fx SDL+fontconfig+ttf caption reference (medians: %.1f ms to the "
                 "first frame, reference %.1f ms) [%s]\n",
                 Median(CaptionRatio), Median(DemoMs), Median(CaptionMs), Backend.c_str());
+    std::printf("start-up at scale 2: %.2fx scale 1 (medians: %.1f ms to the first frame of "
+                "%dx%d, at scale 1 %.1f ms to %dx%d) [%s]\n",
+                Median(ScaleRatio), Median(Demo2Ms), Width2, Height2, Median(DemoMs), Width1,
+                Height1, Backend.c_str());
     std::fflush(stdout);
 }
 

@@ -62,9 +62,64 @@ void AntiAliasedCorner(SkinDirTest& T) {
     for (const auto& [X, Y] : Fringe) C->SetPixel(X, Y, RGB(40, 220, 40));
     T.SavePiece("LeftTop", *B);
 }
+// The 1x piece Name enlarged Scale times pixel for pixel, saved as Name@Scalex.bmp, then cut to
+// W x H (0: as enlarged).
+void SaveEnlarged(SkinDirTest& T, const std::string& Name, int Scale, int W = 0, int H = 0) {
+    auto One = T.Piece(Name);
+    TBitmap Big;
+    Big.SetPixelFormat(pf24bit);
+    Big.SetSize(One->Width() * Scale, One->Height() * Scale);
+    for (int Y = 0; Y < Big.Height(); ++Y)
+        for (int X = 0; X < Big.Width(); ++X)
+            Big.Canvas()->SetPixel(X, Y, One->Canvas()->Pixel(X / Scale, Y / Scale));
+    if (W != 0) Big.SetSize(W, H);
+    T.SavePiece(Name + "@" + std::to_string(Scale) + "x", Big);
+}
 } // namespace
 
 const TBrokenSkin BrokenSkins[] = {
+    // Pieces for higher scales: exactly Scale times their 1x piece, which must be there.
+    {"ScaledPieceNarrower",
+     [](SkinDirTest& T) {
+         T.CopyScaledPieces();
+         T.Crop("Close@2x", 154, 44);
+     },
+     "Close@2x.bmp", "scaled-size", nullptr,
+     "is 154x44 pixels, not 2 times Close.bmp's 78x22 (156x44): the component draws Close.bmp "
+     "enlarged 2 times in its place at scale 2"},
+    {"ScaledPieceOneRowShort",
+     [](SkinDirTest& T) {
+         T.CopyScaledPieces();
+         T.Crop("LeftTop@2x", 48, 67);
+     },
+     "LeftTop@2x.bmp", "scaled-size", nullptr, "is 48x67 pixels, not 2 times LeftTop.bmp's 24x34"},
+    {"OnePieceRedrawnWithoutItsScaledPiece",
+     [](SkinDirTest& T) {
+         T.CopyScaledPieces();
+         T.Crop("Minimize", 75, 22);
+     },
+     "Minimize@2x.bmp", "scaled-size", nullptr,
+     "is 156x44 pixels, not 2 times Minimize.bmp's 75x22 (150x44)"},
+    {"ScaledPieceOfTheWrongScale",
+     [](SkinDirTest& T) {
+         SaveEnlarged(T, "RightTop", 2);
+         std::filesystem::rename(T.File("RightTop@2x.bmp"), T.File("RightTop@3x.bmp"));
+     },
+     "RightTop@3x.bmp", "scaled-size", nullptr,
+     "is 48x68 pixels, not 3 times RightTop.bmp's 24x34 (72x102)"},
+    {"ScaledPieceWithoutItsOneTimesPiece",
+     [](SkinDirTest& T) {
+         SaveEnlarged(T, "CenterTop", 3);
+         std::filesystem::remove(T.File("CenterTop.bmp"));
+     },
+     "CenterTop@3x.bmp", "scaled-alone", nullptr,
+     "has no 1x piece CenterTop.bmp: a window at scale 1 has none, and the 3x piece cannot be "
+     "measured against it; draw CenterTop.bmp at 8x34"},
+    {"ScaledPieceNotABitmap", [](SkinDirTest& T) { T.Write("Background@4x.bmp", "GIF89a"); },
+     "Background@4x.bmp", "piece-invalid", nullptr,
+     "Invalid bitmap image: truncated file; the component draws Background.bmp enlarged 4 times "
+     "in its place at scale 4"},
+
     {"MissingPiece", [](SkinDirTest& T) { std::filesystem::remove(T.File("LeftTop.bmp")); },
      "LeftTop.bmp", "piece-missing", nullptr, "missing"},
     {"PieceInAnotherCase",
@@ -232,6 +287,35 @@ TEST_F(SkinDirTest, TheDemoSkinIsClean) {
     EXPECT_EQ(Text.Status, 0);
     EXPECT_EQ(Text.Out, Pak2().string() + ": clean, no problems found\n");
     EXPECT_EQ(Text.Err, "");
+}
+
+TEST_F(SkinDirTest, PiecesOfEveryScaleThatFitTheirOneTimesPieceAreClean) {
+    CopyScaledPieces(); // the demo's own, drawn at 2x
+    SaveEnlarged(*this, "LeftTop", 3);
+    SaveEnlarged(*this, "Maximize", 4);
+    // Files the component does not read as scaled pieces are no concern of the check.
+    std::filesystem::copy(File("Close@2x.bmp"), File("Close@5x.bmp"));
+    std::filesystem::copy(File("Close@2x.bmp"), File("close@3x.bmp"));
+    const auto R = Tool({"check", Skin.string()});
+    EXPECT_EQ(R.Status, 0) << R.Out;
+    EXPECT_EQ(R.Out, Skin.string() + ": clean, no problems found\n");
+}
+
+TEST_F(SkinDirTest, AScaledPieceIsToldRightAfterItsOneTimesPiece) {
+    std::filesystem::remove(File("LeftTop.bmp"));
+    SaveEnlarged(*this, "CenterTop", 2, 16, 60);
+    std::filesystem::copy(File("Close.bmp"), File("LeftTop@2x.bmp"));
+    SaveEnlarged(*this, "Close", 3);
+    Crop("Close", 77, 22);
+    const auto Doc = nlohmann::json::parse(Tool({"check", Skin.string(), "--json"}).Out);
+    std::vector<std::string> Seen;
+    for (const auto& P : Doc["problems"])
+        Seen.push_back(P["file"].get<std::string>() + ":" + P["code"].get<std::string>());
+    EXPECT_EQ(Seen,
+              (std::vector<std::string>{"LeftTop.bmp:piece-missing", "LeftTop@2x.bmp:scaled-alone",
+                                        "CenterTop@2x.bmp:scaled-size", "Close.bmp:strip-frames",
+                                        "Close@3x.bmp:scaled-size"}))
+        << Doc.dump(1);
 }
 
 TEST_F(SkinDirTest, TheKeyColourIsTheHostsChoice) {

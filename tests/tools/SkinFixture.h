@@ -1,6 +1,6 @@
 #pragma once
-// A copy of the demo's file skin in a temporary directory, for tests that break one thing of it,
-// and korvel-skin to run on it.
+// A copy of the demo's file skin (its 1x pieces) in a temporary directory, for tests that break
+// one thing of it, and korvel-skin to run on it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,7 +24,17 @@ public:
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root);
         Skin = Root / "skin";
-        std::filesystem::copy(Pak2(), Skin);
+        // The skin at 1x: a test that breaks a piece hears of that piece alone, not of its 2x
+        // piece no longer matching it. CopyScaledPieces adds the pieces drawn for scale 2.
+        std::filesystem::create_directories(Skin);
+        for (const auto& Entry : std::filesystem::directory_iterator(Pak2()))
+            if (Entry.path().filename().string().find('@') == std::string::npos)
+                std::filesystem::copy(Entry.path(), Skin / Entry.path().filename());
+    }
+    void CopyScaledPieces() const {
+        for (const auto& Entry : std::filesystem::directory_iterator(Pak2()))
+            if (Entry.path().filename().string().find('@') != std::string::npos)
+                std::filesystem::copy(Entry.path(), Skin / Entry.path().filename());
     }
     void TearDown() override { std::filesystem::remove_all(Root); }
 

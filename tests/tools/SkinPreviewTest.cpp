@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "component/Korvel.h"
 #include "ui/Form.h"
 #include "skin/SkinPreview.h"
 #include "tools/SkinFixture.h"
+#include "ui/Scale.h"
+#include "window/XServerProbe.h"
 #include "window/Headless.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +62,20 @@ TEST_F(SkinDirTest, PreviewReloadsTheSkinAndPrintsFindingsWhenTheyChange) {
     EXPECT_EQ(P.Component()->Caption_Height(), 34);
 }
 
+TEST_F(SkinDirTest, PreviewShowsTheStableSizeAtTheDisplaysScale) {
+    // A screen that holds the window at every scale.
+    SetWindowSystem(
+        std::make_unique<THeadlessWindowSystem>(Rect(0, 0, 4096, 4096), Rect(0, 0, 4096, 4096)));
+    for (const int Scale : {1, 2, 3}) {
+        SetDisplayScale(Scale);
+        std::ostringstream Out;
+        TSkinPreview P(Skin.string(), TSkinHost{}, Out);
+        EXPECT_EQ(P.Form()->ClientWidth(), 800 * Scale);
+        EXPECT_EQ(P.Form()->ClientHeight(), 600 * Scale);
+    }
+    SetDisplayScale(0);
+}
+
 // The program itself on a real display (Xvfb will do); skipped without DISPLAY.
 class SkinPreviewOnDisplay : public SkinDirTest {};
 
@@ -79,6 +96,34 @@ TEST_F(SkinPreviewOnDisplay, FollowsTheFilesUntilStopped) {
         << Child.Out() << Child.Err();
     ::kill(Child.Pid(), SIGTERM);
     EXPECT_EQ(Child.Finish().Status, 0) << Child.Err();
+}
+
+TEST_F(SkinPreviewOnDisplay, TheWindowFollowsTheDisplaysScale) {
+    const char* Display = std::getenv("DISPLAY");
+    if (Display == nullptr || *Display == '\0') GTEST_SKIP() << "no DISPLAY";
+    SetSetting("STABLEWIDTH", "320");
+    SetSetting("STABLEHEIGHT", "180");
+    TXServerProbe Probe;
+    ASSERT_TRUE(Probe.Connected());
+    for (const int Scale : {1, 2}) {
+        SCOPED_TRACE(Scale);
+        ToolProcess::TChild Child({KORVEL_SKIN_EXE, "preview", Skin.string()},
+                                  {"SDL_VIDEODRIVER=x11", "KORVEL_SCALE=" + std::to_string(Scale)});
+        ASSERT_TRUE(Child.Started());
+        ASSERT_TRUE(Child.WaitForOutput("clean, no problems found", 0, 20000))
+            << Child.Out() << Child.Err();
+        unsigned long Window = 0;
+        for (int Try = 0; Try < 100 && Window == 0; ++Try) {
+            Window = Probe.Find("korvel-skin preview: " + Skin.string());
+            if (Window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_NE(Window, 0ul);
+        const TRect Bounds = Probe.ScreenBounds(Window);
+        EXPECT_EQ(Bounds.Width(), 320 * Scale);
+        EXPECT_EQ(Bounds.Height(), 180 * Scale);
+        ::kill(Child.Pid(), SIGTERM);
+        EXPECT_EQ(Child.Finish().Status, 0) << Child.Err();
+    }
 }
 
 TEST_F(SkinPreviewOnDisplay, EndsWithinASecondOnSigtermAndSigint) {

@@ -232,3 +232,52 @@ TEST_F(SkinDirTest, TheWindowHasTheSkinsStableSizeUnlessToldOtherwise) {
     EXPECT_EQ(B.Width, 200);
     EXPECT_EQ(B.Height, 90);
 }
+
+TEST_F(SkinDirTest, TheScaleMultipliesTheWindowsSize) {
+    CopyScaledPieces();
+    SetSetting("STABLEWIDTH", "320");
+    SetSetting("STABLEHEIGHT", "180");
+    struct TCase {
+        std::vector<std::string> Args;
+        int Width, Height;
+    };
+    const TCase Cases[] = {
+        {{"--scale", "2"}, 640, 360},
+        {{"--scale", "3", "--size", "200x90"}, 600, 270},
+        {{"--scale", "4", "--size", "100x50", "--maximized"}, 400, 200},
+        {{"--scale", "2", "--pressed", "close"}, 640, 360},
+    };
+    for (const TCase& C : Cases) {
+        std::vector<std::string> Args{"render", Skin.string(), "-o", (Root / "s.png").string()};
+        Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+        SCOPED_TRACE(::testing::PrintToString(C.Args));
+        const auto R = Tool(Args);
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        const TPng Png = ReadPng(Root / "s.png");
+        EXPECT_EQ(Png.Width, C.Width);
+        EXPECT_EQ(Png.Height, C.Height);
+    }
+}
+
+TEST_F(SkinDirTest, AtScaleOneTheWindowIsAsWithoutAScale) {
+    CopyScaledPieces(); // not drawn at scale 1
+    ASSERT_EQ(Tool({"render", Skin.string(), "-o", (Root / "a.png").string(), "--size", "300x200",
+                    "--hot", "minimize"})
+                  .Status,
+              0);
+    ASSERT_EQ(Tool({"render", Skin.string(), "-o", (Root / "b.png").string(), "--size", "300x200",
+                    "--hot", "minimize", "--scale", "1"})
+                  .Status,
+              0);
+    const TPng A = ReadPng(Root / "a.png"), B = ReadPng(Root / "b.png");
+    ASSERT_EQ(B.Width, 300);
+    ASSERT_EQ(B.Height, 200);
+    EXPECT_TRUE(A.Rgba == B.Rgba);
+    // And that is the 1x pieces': the top-left corner is LeftTop's.
+    auto LeftTop = Piece("LeftTop");
+    for (int Y = 0; Y < LeftTop->Height(); ++Y)
+        for (int X = 0; X < LeftTop->Width(); ++X) {
+            if (PixelOf(*LeftTop, X, Y) == ColorToPixel(clLime)) continue;
+            ASSERT_EQ(B.Rgb(X, Y), PixelOf(*LeftTop, X, Y)) << X << ", " << Y;
+        }
+}

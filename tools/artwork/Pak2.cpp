@@ -1,4 +1,8 @@
-// The file skin "pak2": a dark blue title bar, a slightly lighter border, a light background.
+// The file skin "pak2": a dark blue title bar, a slightly lighter border, a light background. Its
+// pieces are drawn at 1x and again at 2x, natively: every length below is in skin pixels, a piece
+// at scale K is drawn on a canvas K times larger, its shapes' edges anti-aliased at the device
+// pixel and its gradients sampled at every device pixel, so the 2x pieces are finer than the 1x
+// ones enlarged. At K = 1 the drawing is the same, to the byte, as the 1x pieces have always been.
 #include <array>
 #include <cstdio>
 #include <string>
@@ -41,31 +45,35 @@ constexpr TFloatColor InnerDark = Hex(0x132848);
 constexpr TFloatColor InnerLight = Hex(0x5A7DB5);
 constexpr TFloatColor Separator = Hex(0x0D1B36);
 
-// The title bar's colour in row y, before edge shading.
-TFloatColor BarColor(int Y) {
+// The title bar's colour at height y in skin pixels (a pixel row's own y is its top edge), before
+// edge shading.
+TFloatColor BarColor(float Y) {
     const float T = Clamp01((Y - 1.0f) / 32.0f);
     TFloatColor C = Mix(Hex(0x3A63A6), Hex(0x17315F), T);
-    C = Lighten(C, 0.07f * (1 - Smooth(0, 16, float(Y))));
+    C = Lighten(C, 0.07f * (1 - Smooth(0, 16, Y)));
     return C;
 }
 
-// The whole frame drawn at a small size; the pieces are cut from it.
-TFloatCanvas RenderFrame(int W, int H) {
-    TFloatCanvas Cv(W, H);
+// The whole frame of W x H skin pixels drawn at scale K; the pieces are cut from it. Distances are
+// in skin pixels, and a pixel's coverage is taken at the device pixel (times K).
+TFloatCanvas RenderFrame(int W, int H, int K) {
+    TFloatCanvas Cv(W * K, H * K);
+    const float Unit = float(K);
     auto Outer = [=](float X, float Y) {
         return SdBox(X, Y, 0, 0, float(W), float(H), Y < H / 2.0f ? TopRadius : BottomRadius);
     };
-    for (int Y = 0; Y < H; ++Y)
-        for (int X = 0; X < W; ++X) {
-            const float Px = X + 0.5f, Py = Y + 0.5f, S = Outer(Px, Py);
-            const float CoverOuter = Clamp01(0.5f - S);
+    for (int Yd = 0; Yd < H * K; ++Yd)
+        for (int Xd = 0; Xd < W * K; ++Xd) {
+            const int X = Xd / K, Y = Yd / K; // the skin pixel the device pixel lies in
+            const float Px = (Xd + 0.5f) / Unit, Py = (Yd + 0.5f) / Unit, S = Outer(Px, Py);
+            const float CoverOuter = Clamp01(0.5f - S * Unit);
             if (CoverOuter <= 0) continue;
-            Cv.Blend(X, Y, Outline, CoverOuter);
-            const float CoverInner = Clamp01(0.5f - (S + 1));
+            Cv.Blend(Xd, Yd, Outline, CoverOuter);
+            const float CoverInner = Clamp01(0.5f - (S + 1) * Unit);
             if (CoverInner <= 0) continue;
             TFloatColor C;
             if (Y < BarHeight) {
-                C = BarColor(Y);
+                C = BarColor(Py - 0.5f);
                 if (Y == BarHeight - 1 && X >= Side - 1 && X <= W - Side) C = Separator;
             } else {
                 C = Border;
@@ -78,19 +86,21 @@ TFloatCanvas RenderFrame(int W, int H) {
             }
             const float Rim = Clamp01(2.5f + S);
             if (Rim > 0) C = ShadeByNormal(C, Gradient(Outer, Px, Py), 0.42f * Rim);
-            Cv.Blend(X, Y, C, CoverInner);
+            Cv.Blend(Xd, Yd, C, CoverInner);
         }
-    for (int Y = BarHeight; Y < H - Bottom; ++Y)
-        for (int X = Side; X < W - Side; ++X) Cv.Set(X, Y, {}, 0);
+    for (int Y = BarHeight * K; Y < (H - Bottom) * K; ++Y)
+        for (int X = Side * K; X < (W - Side) * K; ++X) Cv.Set(X, Y, {}, 0);
 
-    // Resize grip: a small gusset in the bottom-right corner with diagonal ridges.
-    for (int V = 0; V < BottomCorner; ++V)
-        for (int U = 0; U < BottomCorner; ++U) {
-            const int X = W - BottomCorner + U, Y = H - BottomCorner + V, Sum = U + V;
-            const bool InClient = X < W - Side && Y < H - Bottom;
+    // Resize grip: a small gusset in the bottom-right corner with diagonal ridges, each one skin
+    // pixel thick across the diagonal (Sum counts skin pixels).
+    const int Corner = BottomCorner * K;
+    for (int V = 0; V < Corner; ++V)
+        for (int U = 0; U < Corner; ++U) {
+            const int X = W * K - Corner + U, Y = H * K - Corner + V, Sum = (U + V) / K;
+            const bool InClient = X < (W - Side) * K && Y < (H - Bottom) * K;
             if (InClient && Sum >= 16) Cv.Set(X, Y, Sum == 16 ? InnerLight : Border);
-            if (Cv.Alpha(X, Y) < 1 || Outer(X + 0.5f, Y + 0.5f) > -2) continue;
-            if (U < 6 || V < 6) continue;
+            if (Cv.Alpha(X, Y) < 1 || Outer((X + 0.5f) / Unit, (Y + 0.5f) / Unit) > -2) continue;
+            if (U < 6 * K || V < 6 * K) continue;
             if (Sum == 18 || Sum == 22 || Sum == 26) Cv.Set(X, Y, Hex(0x8FB0E0));
             if (Sum == 19 || Sum == 23 || Sum == 27) Cv.Set(X, Y, Hex(0x0F1F3C));
         }
@@ -126,39 +136,49 @@ TButtonLook LookFor(TButtonGlyph Glyph, TButtonState State) {
     return {};
 }
 
-// Fills a pixel-aligned rectangle of glyph ink.
-void Ink(TFloatCanvas& Cv, int X0, int Y0, int X1, int Y1, TFloatColor C, float A, int Dx, int Dy) {
-    for (int Y = Y0; Y < Y1; ++Y)
-        for (int X = X0; X < X1; ++X) Cv.Blend(X + Dx, Y + Dy, C, A);
-}
+// Glyphs are laid out in skin pixels and inked at scale K: rectangles on whole skin pixels, their
+// shift (Dx, Dy) in skin pixels too.
+struct TInk {
+    TFloatCanvas& Cv;
+    int K;
+    TFloatColor C;
+    float A;
+    int Dx, Dy;
 
-// A square outline with a thick top, as on a window's maximize symbol.
-void InkFrame(TFloatCanvas& Cv, int X0, int Y0, int X1, int Y1, TFloatColor C, float A, int Dx,
-              int Dy) {
-    Ink(Cv, X0, Y0, X1, Y0 + 2, C, A, Dx, Dy);
-    Ink(Cv, X0, Y0 + 2, X0 + 1, Y1, C, A, Dx, Dy);
-    Ink(Cv, X1 - 1, Y0 + 2, X1, Y1, C, A, Dx, Dy);
-    Ink(Cv, X0 + 1, Y1 - 1, X1 - 1, Y1, C, A, Dx, Dy);
-}
+    // Fills a pixel-aligned rectangle.
+    void Rect(int X0, int Y0, int X1, int Y1) const {
+        for (int Y = Y0 * K; Y < Y1 * K; ++Y)
+            for (int X = X0 * K; X < X1 * K; ++X) Cv.Blend(X + Dx * K, Y + Dy * K, C, A);
+    }
+    // A square outline with a thick top, as on a window's maximize symbol.
+    void Frame(int X0, int Y0, int X1, int Y1) const {
+        Rect(X0, Y0, X1, Y0 + 2);
+        Rect(X0, Y0 + 2, X0 + 1, Y1);
+        Rect(X1 - 1, Y0 + 2, X1, Y1);
+        Rect(X0 + 1, Y1 - 1, X1 - 1, Y1);
+    }
+};
 
-void DrawGlyph(TFloatCanvas& Cv, TButtonGlyph Glyph, TFloatColor C, float A, int Dx, int Dy) {
+void DrawGlyph(const TInk& Ink, TButtonGlyph Glyph) {
+    const int K = Ink.K;
     switch (Glyph) {
     case TButtonGlyph::Minimize:
-        Ink(Cv, 8, 14, 18, 16, C, A, Dx, Dy);
+        Ink.Rect(8, 14, 18, 16);
         break;
     case TButtonGlyph::Maximize:
-        InkFrame(Cv, 8, 6, 18, 16, C, A, Dx, Dy);
+        Ink.Frame(8, 6, 18, 16);
         break;
     case TButtonGlyph::Restore: {
         // The back window shows only where the front one does not cover it.
-        TFloatCanvas Back(ButtonWidth, ButtonHeight);
-        InkFrame(Back, 11, 5, 19, 12, C, 1, 0, 0);
-        for (int Y = 0; Y < ButtonHeight; ++Y)
-            for (int X = 0; X < ButtonWidth; ++X) {
-                const bool Covered = X >= 7 && X < 15 && Y >= 9 && Y < 17;
-                if (Back.Alpha(X, Y) > 0 && !Covered) Cv.Blend(X + Dx, Y + Dy, C, A);
+        TFloatCanvas Back(ButtonWidth * K, ButtonHeight * K);
+        TInk{Back, K, Ink.C, 1, 0, 0}.Frame(11, 5, 19, 12);
+        for (int Y = 0; Y < ButtonHeight * K; ++Y)
+            for (int X = 0; X < ButtonWidth * K; ++X) {
+                const bool Covered = X >= 7 * K && X < 15 * K && Y >= 9 * K && Y < 17 * K;
+                if (Back.Alpha(X, Y) > 0 && !Covered)
+                    Ink.Cv.Blend(X + Ink.Dx * K, Y + Ink.Dy * K, Ink.C, Ink.A);
             }
-        InkFrame(Cv, 7, 9, 15, 17, C, A, Dx, Dy);
+        Ink.Frame(7, 9, 15, 17);
         break;
     }
     case TButtonGlyph::Close: {
@@ -167,68 +187,77 @@ void DrawGlyph(TFloatCanvas& Cv, TButtonGlyph Glyph, TFloatColor C, float A, int
                             DistSegment(X, Y, 17.5f, 6.5f, 8.5f, 15.5f)) -
                    1.05f;
         };
+        const float Unit = float(K);
         Fill(
-            Cv, {Dx, Dy, ButtonWidth + Dx, ButtonHeight + Dy},
-            [&](float X, float Y) { return Cross(X - Dx, Y - Dy); },
-            [&](float, float) { return C; }, A);
+            Ink.Cv,
+            {Ink.Dx * K, Ink.Dy * K, (ButtonWidth + Ink.Dx) * K, (ButtonHeight + Ink.Dy) * K},
+            [&](float X, float Y) { return Cross(X / Unit - Ink.Dx, Y / Unit - Ink.Dy) * Unit; },
+            [&](float, float) { return Ink.C; }, Ink.A);
         break;
     }
     }
 }
 
-TFloatCanvas RenderButton(TButtonGlyph Glyph, TButtonState State) {
-    TFloatCanvas Cv(ButtonWidth, ButtonHeight);
+TFloatCanvas RenderButton(TButtonGlyph Glyph, TButtonState State, int K) {
+    TFloatCanvas Cv(ButtonWidth * K, ButtonHeight * K);
     const TButtonLook Look = LookFor(Glyph, State);
-    auto Shape = [](float X, float Y) {
-        return SdBox(X, Y, 0, 0, float(ButtonWidth), float(ButtonHeight), 4.5f);
+    const float Unit = float(K);
+    // In device pixels, for Fill, which samples at device pixel centres.
+    auto Shape = [=](float X, float Y) {
+        return SdBox(X / Unit, Y / Unit, 0, 0, float(ButtonWidth), float(ButtonHeight), 4.5f) *
+               Unit;
     };
-    const TBox All{0, 0, ButtonWidth, ButtonHeight};
+    const TBox All{0, 0, ButtonWidth * K, ButtonHeight * K};
     Fill(Cv, All, Shape, [&](float, float) { return Look.Outline; });
     const bool Pressed = State == TButtonState::Pressed;
     Fill(
-        Cv, All, [&](float X, float Y) { return Shape(X, Y) + 1; },
-        [&](float, float Y) {
+        Cv, All, [&](float X, float Y) { return Shape(X, Y) + Unit; },
+        [&](float, float Yd) {
+            const float Y = Yd / Unit;
             TFloatColor C = Mix(Look.Top, Look.Bottom, Smooth(1, 21, Y));
             if (!Pressed && Y < 2.5f) C = Lighten(C, 0.28f);
             if (Pressed && Y < 3.5f) C = Darken(C, 0.3f * (3.5f - Y) / 2);
             return C;
         });
     const int Shift = Pressed ? 1 : 0;
-    if (!Pressed) DrawGlyph(Cv, Glyph, Hex(0x06101F), 0.55f, 0, 1);
-    DrawGlyph(Cv, Glyph, Look.Glyph, 1, Shift, Shift);
+    if (!Pressed) DrawGlyph({Cv, K, Hex(0x06101F), 0.55f, 0, 1}, Glyph);
+    DrawGlyph({Cv, K, Look.Glyph, 1, Shift, Shift}, Glyph);
     return Cv;
 }
 
 // A strip of frames side by side, keyed against the title bar beneath.
 TPixels ButtonStrip(const std::vector<std::pair<TButtonGlyph, TButtonState>>& Frames,
-                    const TFloatCanvas& Frame) {
-    TPixels Strip = MakePixels(ButtonWidth * int(Frames.size()), ButtonHeight);
+                    const TFloatCanvas& Frame, int K) {
+    const int W = ButtonWidth * K, H = ButtonHeight * K;
+    TPixels Strip = MakePixels(W * int(Frames.size()), H);
     for (std::size_t I = 0; I < Frames.size(); ++I) {
-        const TFloatCanvas Cv = RenderButton(Frames[I].first, Frames[I].second);
+        const TFloatCanvas Cv = RenderButton(Frames[I].first, Frames[I].second, K);
         const TPixels Keyed = KeyedOver(Cv, [&](int, int Y) {
-            return Frame.At(TopCornerWidth + 2, Y + ButtonTop); // the bar under the buttons
+            return Frame.At((TopCornerWidth + 2) * K, Y + ButtonTop * K); // the bar beneath
         });
-        for (int Y = 0; Y < ButtonHeight; ++Y)
-            for (int X = 0; X < ButtonWidth; ++X)
-                Strip.At(int(I) * ButtonWidth + X, Y) = Keyed.At(X, Y);
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X) Strip.At(int(I) * W + X, Y) = Keyed.At(X, Y);
     }
     return Strip;
 }
 
-// A light tile that repeats without seams: linen-like threads over soft mottling.
-TPixels Background() {
-    TFloatCanvas Cv(64, 64, {}, 1);
+// A light tile that repeats without seams: linen-like threads over soft mottling. At scale K the
+// threads are K device pixels wide, the mottling as smooth, and the grain as fine as the pixels.
+TPixels Background(int K) {
+    const float Unit = float(K);
+    TFloatCanvas Cv(64 * K, 64 * K, {}, 1);
     std::array<float, 64> Row{}, Col{};
     for (int I = 0; I < 64; ++I) {
         Row[std::size_t(I)] = Lattice(I, 0, 71) * 2 - 1;
         Col[std::size_t(I)] = Lattice(0, I, 73) * 2 - 1;
     }
-    for (int Y = 0; Y < 64; ++Y)
-        for (int X = 0; X < 64; ++X) {
-            const float Mottle = Fbm(X / 16.0f, Y / 16.0f, 17, 3, 4);
+    for (int Y = 0; Y < 64 * K; ++Y)
+        for (int X = 0; X < 64 * K; ++X) {
+            const float Mottle = Fbm(X / (16.0f * Unit), Y / (16.0f * Unit), 17, 3, 4);
             const float Grain = Lattice(X, Y, 19) * 2 - 1;
-            const float V =
-                Mottle * 2.6f + (Row[std::size_t(Y)] + Col[std::size_t(X)]) * 1.1f + Grain * 1.0f;
+            const float V = Mottle * 2.6f +
+                            (Row[std::size_t(Y / K)] + Col[std::size_t(X / K)]) * 1.1f +
+                            Grain * 1.0f;
             Cv.At(X, Y) = Add(Hex(0xE6EBF1), {V, V, V * 0.9f});
         }
     return Opaque(Cv);
@@ -239,10 +268,16 @@ struct TPiece {
     TPixels Pixels;
 };
 
-std::vector<TPiece> Make() {
+// The twelve pieces at scale K.
+std::vector<TPiece> Make(int K) {
     const int W = 80, H = 80;
-    const TFloatCanvas Frame = RenderFrame(W, H);
-    auto Piece = [&](int X, int Y, int Pw, int Ph) { return KeyedHard(Crop(Frame, X, Y, Pw, Ph)); };
+    const TFloatCanvas Frame = RenderFrame(W, H, K);
+    auto Piece = [&](int X, int Y, int Pw, int Ph) {
+        return KeyedHard(Crop(Frame, X * K, Y * K, Pw * K, Ph * K));
+    };
+    auto Strip = [&](const std::vector<std::pair<TButtonGlyph, TButtonState>>& Frames) {
+        return ButtonStrip(Frames, Frame, K);
+    };
     std::vector<TPiece> Pieces;
     Pieces.push_back({"LeftTop", Piece(0, 0, TopCornerWidth, BarHeight)});
     Pieces.push_back({"CenterTop", Piece(TopCornerWidth, 0, Stretch, BarHeight)});
@@ -253,22 +288,19 @@ std::vector<TPiece> Make() {
     Pieces.push_back({"CenterDown", Piece(BottomCorner + 4, H - Bottom, Stretch, Bottom)});
     Pieces.push_back(
         {"RightDown", Piece(W - BottomCorner, H - BottomCorner, BottomCorner, BottomCorner)});
-    Pieces.push_back({"Background", Background()});
-    Pieces.push_back({"Minimize", ButtonStrip({{TButtonGlyph::Minimize, TButtonState::Normal},
-                                               {TButtonGlyph::Minimize, TButtonState::Hot},
-                                               {TButtonGlyph::Minimize, TButtonState::Pressed}},
-                                              Frame)});
-    Pieces.push_back({"Maximize", ButtonStrip({{TButtonGlyph::Maximize, TButtonState::Normal},
-                                               {TButtonGlyph::Restore, TButtonState::Normal},
-                                               {TButtonGlyph::Maximize, TButtonState::Hot},
-                                               {TButtonGlyph::Restore, TButtonState::Hot},
-                                               {TButtonGlyph::Maximize, TButtonState::Pressed},
-                                               {TButtonGlyph::Restore, TButtonState::Pressed}},
-                                              Frame)});
-    Pieces.push_back({"Close", ButtonStrip({{TButtonGlyph::Close, TButtonState::Normal},
-                                            {TButtonGlyph::Close, TButtonState::Hot},
-                                            {TButtonGlyph::Close, TButtonState::Pressed}},
-                                           Frame)});
+    Pieces.push_back({"Background", Background(K)});
+    Pieces.push_back({"Minimize", Strip({{TButtonGlyph::Minimize, TButtonState::Normal},
+                                         {TButtonGlyph::Minimize, TButtonState::Hot},
+                                         {TButtonGlyph::Minimize, TButtonState::Pressed}})});
+    Pieces.push_back({"Maximize", Strip({{TButtonGlyph::Maximize, TButtonState::Normal},
+                                         {TButtonGlyph::Restore, TButtonState::Normal},
+                                         {TButtonGlyph::Maximize, TButtonState::Hot},
+                                         {TButtonGlyph::Restore, TButtonState::Hot},
+                                         {TButtonGlyph::Maximize, TButtonState::Pressed},
+                                         {TButtonGlyph::Restore, TButtonState::Pressed}})});
+    Pieces.push_back({"Close", Strip({{TButtonGlyph::Close, TButtonState::Normal},
+                                      {TButtonGlyph::Close, TButtonState::Hot},
+                                      {TButtonGlyph::Close, TButtonState::Pressed}})});
     return Pieces;
 }
 
@@ -294,9 +326,12 @@ std::string SkinIni() {
 
 } // namespace
 
+// The scales the pieces are drawn at besides 1x, each written as Name@Kx.bmp.
+constexpr int HighScales[] = {2};
+
 void Write(const fs::path& Dir) {
-    for (const TPiece& P : Make()) {
-        const std::string Name = std::string(P.Name) + ".bmp";
+    const std::vector<TPiece> Base = Make(1);
+    auto Save = [&](const TPiece& P, const std::string& Name) {
         Require(CountColor(P.Pixels, PureRed) == 0, Name + ": no pure red");
         if (std::string(P.Name) == "CenterTop" || std::string(P.Name) == "CenterDown")
             Require(UniformAlong(P.Pixels, true), Name + ": uniform along its length");
@@ -307,9 +342,21 @@ void Write(const fs::path& Dir) {
         const std::vector<std::uint8_t> Bytes = EncodeBmp24(P.Pixels);
         RequireBmp(Bytes, P.Pixels.W, P.Pixels.H, 24, Name);
         WriteFile(Dir / Name, Bytes);
+    };
+    for (const TPiece& P : Base) Save(P, std::string(P.Name) + ".bmp");
+    for (const int K : HighScales) {
+        const std::vector<TPiece> High = Make(K);
+        for (std::size_t I = 0; I < High.size(); ++I) {
+            const TPiece& P = High[I];
+            const std::string Name = std::string(P.Name) + "@" + std::to_string(K) + "x.bmp";
+            Require(P.Pixels.W == Base[I].Pixels.W * K && P.Pixels.H == Base[I].Pixels.H * K,
+                    Name + ": exactly " + std::to_string(K) + " times its 1x piece");
+            Save(P, Name);
+        }
     }
     WriteText(Dir / "skin.ini", SkinIni());
-    std::printf("pak2: 12 images and skin.ini written to %s\n", Dir.string().c_str());
+    std::printf("pak2: 12 images at 1x, 12 at 2x and skin.ini written to %s\n",
+                Dir.string().c_str());
 }
 
 } // namespace artwork::pak2

@@ -20,6 +20,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "component/Korvel.h"
 #include "core/Exception.h"
@@ -28,6 +30,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/Graphic.h"
+#include "ui/Scale.h"
 
 namespace {
 
@@ -108,6 +111,25 @@ std::string PieceFile(int Piece) {
 }
 
 std::string Str(int64_t V) { return std::to_string(V); }
+
+// The name of a piece's file at a scale above 1: "LeftTop@2x.bmp".
+std::string ScaledPieceFile(int Piece, int Scale) {
+    return std::string(SkinPieceNames[static_cast<size_t>(Piece)]) + "@" + Str(Scale) + "x.bmp";
+}
+
+// The piece and scale a file of the skin directory stands for: "Close.bmp" is Close at 1,
+// "Close@2x.bmp" Close at 2 (scales 2 to MaxDisplayScale, names matched in letter case, as the
+// component reads them); nothing for any other file.
+std::optional<std::pair<int, int>> PieceOfFile(const std::string& File) {
+    for (int I = 0; I < SkinPieceCount; ++I) {
+        if (File == PieceFile(I)) return std::make_pair(I, 1);
+        for (int Scale = 2; Scale <= MaxDisplayScale; ++Scale)
+            if (File == ScaledPieceFile(I, Scale)) return std::make_pair(I, Scale);
+    }
+    return std::nullopt;
+}
+
+std::string SizeText(int W, int H) { return Str(W) + "x" + Str(H); }
 
 std::string Plural(size_t N, const char* One, const char* Many) {
     return Str(static_cast<int64_t>(N)) + " " + (N == 1 ? One : Many);
@@ -259,6 +281,7 @@ public:
             return std::move(FProblems);
         }
         LoadPieces();
+        CheckScaledPieces();
         CheckStrips();
         CheckFrameSizes();
         CheckSeams();
@@ -269,14 +292,13 @@ public:
             }
         if (CheckSettingsFile()) CheckGeometry();
         FoldConsequences();
-        // By file, in the order the component reads them, then by line; what concerns a whole
-        // file comes after its lines.
+        // By file, in the order the component reads them (a piece at 1x, then at 2x, 3x, ...),
+        // then by line; what concerns a whole file comes after its lines.
         auto Rank = [](const TSkinProblem& P) {
-            int File = SkinPieceCount + 1;
-            for (int I = 0; I < SkinPieceCount; ++I)
-                if (P.File == PieceFile(I)) File = I;
-            if (P.File.empty()) File = -1;
-            return std::make_pair(File, P.Line == 0 ? INT_MAX : P.Line);
+            std::pair<int, int> File{SkinPieceCount + 1, 0};
+            if (const auto Piece = PieceOfFile(P.File)) File = *Piece;
+            if (P.File.empty()) File = {-1, 0};
+            return std::make_tuple(File.first, File.second, P.Line == 0 ? INT_MAX : P.Line);
         };
         std::stable_sort(
             FProblems.begin(), FProblems.end(),
@@ -351,6 +373,59 @@ private:
                 Add(File, 0, "piece-unreadable", "cannot be loaded; the piece stays empty");
             }
         });
+    }
+
+    // The pieces drawn for a scale above 1 (Name@2x.bmp): each must be exactly that many times
+    // its 1x piece, which must be there. The component draws the 1x piece enlarged in place of
+    // one that is not.
+    void CheckScaledPieces() {
+        std::error_code Error;
+        std::vector<std::string> Names;
+        for (const auto& Entry :
+             std::filesystem::directory_iterator(std::filesystem::path(FDir), Error))
+            Names.push_back(Entry.path().filename().string());
+        std::sort(Names.begin(), Names.end());
+        for (const std::string& File : Names) {
+            const auto Of = PieceOfFile(File);
+            if (!Of || Of->second == 1) continue;
+            const auto [I, Scale] = *Of;
+            const std::string Base = PieceFile(I), Times = Str(Scale) + " times";
+            const std::string Instead = "the component draws " + Base + " enlarged " + Times +
+                                        " in its place at scale " + Str(Scale);
+            TBitmap Scaled;
+            try {
+                Scaled.LoadFromFile(NativePath(FDir + "\\" + File), SkinPieceMaxPixels);
+            } catch (const EInvalidGraphic& E) {
+                Add(File, 0, "piece-invalid", E.Message() + "; " + Instead);
+                continue;
+            } catch (const Exception& E) {
+                Add(File, 0, "piece-unreadable", E.Message() + "; " + Instead);
+                continue;
+            } catch (const std::exception& E) {
+                Add(File, 0, "piece-unreadable", std::string(E.what()) + "; " + Instead);
+                continue;
+            }
+            struct stat St {};
+            const bool BaseMissing =
+                ::stat(SkinPiecePath(FDir, I).c_str(), &St) != 0 && errno == ENOENT;
+            if (BaseMissing) {
+                Add(File, 0, "scaled-alone",
+                    "has no 1x piece " + Base + ": a window at scale 1 has none, and the " +
+                        Str(Scale) + "x piece cannot be measured against it; draw " + Base +
+                        " at " + SizeText(Scaled.Width() / Scale, Scaled.Height() / Scale),
+                    {Base});
+                continue;
+            }
+            const TBitmap* One = Piece(I);
+            if (One == nullptr) continue; // the 1x piece's own finding tells why
+            const int WantW = One->Width() * Scale, WantH = One->Height() * Scale;
+            if (Scaled.Width() == WantW && Scaled.Height() == WantH) continue;
+            Add(File, 0, "scaled-size",
+                "is " + SizeText(Scaled.Width(), Scaled.Height()) + " pixels, not " + Times + " " +
+                    Base + "'s " + SizeText(One->Width(), One->Height()) + " (" +
+                    SizeText(WantW, WantH) + "): " + Instead,
+                {Base});
+        }
     }
 
     std::string MissingPieceMessage(const std::string& File) const {

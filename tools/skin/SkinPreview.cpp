@@ -4,6 +4,7 @@
 #include "core/Exception.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "ui/Scale.h"
 #include "skin/DirWatcher.h"
 #include "window/WindowSystem.h"
 
@@ -21,8 +22,9 @@ TSkinPreview::TSkinPreview(const std::string& Dir, const TSkinHost& Host, std::o
     SkinStableSize(Dir, W, H);
     FForm->SetCaption("korvel-skin preview: " + Dir);
     FForm->SetPosition(poScreenCenter);
-    FForm->SetClientWidth(W);
-    FForm->SetClientHeight(H);
+    // A form made in code works in device pixels: the stable size at the display's scale.
+    FForm->SetClientWidth(Scaled(W));
+    FForm->SetClientHeight(Scaled(H));
     FForm->OnClose = [](TObject*, TCloseAction& Action) {
         Action = caNone;
         Application->Terminate();

@@ -12,8 +12,9 @@
 
 class TSkinPreview {
 public:
-    // A form at the skin's stable size hosting the skin, on the installed window system; not
-    // shown yet. Closing it terminates the application. Prints the findings.
+    // A form at the skin's stable size, at the program's display scale (DisplayScale), hosting
+    // the skin, on the installed window system; not shown yet. Closing it terminates the
+    // application. Prints the findings.
     TSkinPreview(const std::string& Dir, const TSkinHost& Host, std::ostream& Out);
     ~TSkinPreview();
 

@@ -10,6 +10,7 @@
 #include "core/SysUtils.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "ui/Scale.h"
 #include "graphics/Icon.h"
 #include "window/Headless.h"
 
@@ -81,21 +82,36 @@ void Send(THeadlessWindowSystem& System, TApplication& App, TCustomForm* Form,
 } // namespace
 
 TRgbaImage RenderSkin(const std::string& Dir, const TRenderOptions& Options) {
-    int W = Options.Width, H = Options.Height;
-    if (W == 0 && H == 0) SkinStableSize(Dir, W, H);
-    if (W < 1 || H < 1 || W > RenderMaxSide || H > RenderMaxSide ||
-        static_cast<int64_t>(W) * H > RenderMaxPixels)
+    const int Scale = Options.Scale;
+    if (Scale < 1 || Scale > MaxDisplayScale)
+        throw EConvertError("Cannot draw at scale " + IntToStr(Scale) + ": the scale is 1 to " +
+                            IntToStr(MaxDisplayScale));
+    int64_t W = Options.Width, H = Options.Height;
+    if (W == 0 && H == 0) {
+        int StableW, StableH;
+        SkinStableSize(Dir, StableW, StableH);
+        W = StableW;
+        H = StableH;
+    }
+    // The window's size in device pixels.
+    W *= Scale;
+    H *= Scale;
+    if (W < 1 || H < 1 || W > RenderMaxSide || H > RenderMaxSide || W * H > RenderMaxPixels)
         throw EConvertError("Cannot draw a window of " + IntToStr(W) + "x" + IntToStr(H) +
-                            " pixels: each side must be 1 to " + IntToStr(RenderMaxSide) +
+                            " pixels" +
+                            (Scale > 1 ? " (at scale " + IntToStr(Scale) + ")" : std::string()) +
+                            ": each side must be 1 to " + IntToStr(RenderMaxSide) +
                             " and the whole at most " + IntToStr(RenderMaxPixels) + " pixels");
+    SetDisplayScale(Scale);
 
     // A screen of exactly the window's size, so that a maximized window has that size too.
-    SetWindowSystem(std::make_unique<THeadlessWindowSystem>(Rect(0, 0, W, H), Rect(0, 0, W, H)));
+    const TRect Screen = Rect(0, 0, static_cast<int>(W), static_cast<int>(H));
+    SetWindowSystem(std::make_unique<THeadlessWindowSystem>(Screen, Screen));
     THeadlessWindowSystem& System = Headless();
     TApplication App(nullptr);
     const std::unique_ptr<TForm> Form(new TForm(nullptr));
-    Form->SetClientWidth(W);
-    Form->SetClientHeight(H);
+    Form->SetClientWidth(Screen.Width());
+    Form->SetClientHeight(Screen.Height());
     TKorvel* K = HostSkin(Form.get(), Dir, Options.Host);
     if (Options.Maximized) Form->SetWindowState(wsMaximized);
     Form->Show();
@@ -103,7 +119,9 @@ TRgbaImage RenderSkin(const std::string& Dir, const TRenderOptions& Options) {
 
     // The pointer as a user leaves it: a maximized window was maximized by a click and the
     // pointer has moved off the button since; a hot or pressed button has the pointer on it.
-    if (Options.Maximized) Send(System, App, Form.get(), TWindowEventKind::MouseMove, W / 2, H / 2);
+    if (Options.Maximized)
+        Send(System, App, Form.get(), TWindowEventKind::MouseMove, Screen.Width() / 2,
+             Screen.Height() / 2);
     if (Options.Button != TSkinButton::None) {
         if (Options.Button == TSkinButton::Maximize && K->LockSizes())
             throw EConvertError("The skin locks the window's size (LOCKSIZE): it shows no "

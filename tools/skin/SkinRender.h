@@ -29,7 +29,8 @@ void SkinStableSize(const std::string& Dir, int& Width, int& Height);
 enum class TSkinButton { None, Minimize, Maximize, Close };
 
 struct TRenderOptions {
-    int Width = 0, Height = 0; // 0: the skin's stable size
+    int Width = 0, Height = 0; // in skin pixels; 0: the skin's stable size
+    int Scale = 1;             // the display scale: the window is Scale times the size in pixels
     TSkinButton Button = TSkinButton::None;
     bool Pressed = false; // the button is pressed rather than hot
     bool Maximized = false;
@@ -47,8 +48,10 @@ constexpr int RenderMaxSide = 8192;
 constexpr int64_t RenderMaxPixels = 4096ll * 4096;
 
 // Shows the skin in Dir on a headless window system of the window's size (a maximized window
-// fills it), moves the pointer onto the chosen button (and presses it) as a user would, and
-// returns what the window shows. Raises EConvertError for a size or button it cannot draw.
+// fills it), at the display scale Options.Scale (the program's scale from then on: the window,
+// the skin's lengths and pieces are Scale times larger in device pixels), moves the pointer onto
+// the chosen button (and presses it) as a user would, and returns what the window shows. Raises
+// EConvertError for a size, scale or button it cannot draw.
 TRgbaImage RenderSkin(const std::string& Dir, const TRenderOptions& Options);
 
 // Writes an 8-bit RGBA PNG file through libpng. Raises EInOutError.
