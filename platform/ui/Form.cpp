@@ -89,14 +89,15 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
          P::Integer("ClientWidth", &C::ClientWidth, &C::SetClientWidth, AlwaysStored()),
          P::Integer("ClientHeight", &C::ClientHeight, &C::SetClientHeight, AlwaysStored()),
          P::Enum("Position", &C::Position, &C::SetPosition, &PositionNames, poDesigned),
+         P::Class("Icon", &C::Icon),
          P::Bool("TransparentColor", &C::TransparentColor, &C::SetTransparentColor),
          P::Color("TransparentColorValue", &C::TransparentColorValue, &C::SetTransparentColorValue),
          P::Enum("WindowState", &C::WindowState, &C::SetWindowState, &WindowStateNames, wsNormal),
-         P::Class("Icon", &C::Icon), P::Event("OnShow", &C::OnShow),
-         P::Event("OnCreate", &C::OnCreate), P::Event("OnDestroy", &C::OnDestroy),
-         P::Event("OnResize", &C::OnResize), P::Event("OnPaint", &C::OnPaint),
-         P::Event("OnKeyDown", &C::OnKeyDown), P::Event("OnKeyPress", &C::OnKeyPress),
-         P::Event("OnKeyUp", &C::OnKeyUp), P::Event("OnMouseWheel", &C::OnMouseWheel)}};
+         P::Event("OnShow", &C::OnShow), P::Event("OnCreate", &C::OnCreate),
+         P::Event("OnDestroy", &C::OnDestroy), P::Event("OnResize", &C::OnResize),
+         P::Event("OnPaint", &C::OnPaint), P::Event("OnKeyDown", &C::OnKeyDown),
+         P::Event("OnKeyPress", &C::OnKeyPress), P::Event("OnKeyUp", &C::OnKeyUp),
+         P::Event("OnMouseWheel", &C::OnMouseWheel)}};
     return Info;
 }
 
