@@ -208,6 +208,11 @@ TKorvel::TKorvel(TComponent* AOwner) : TPaintBox(AOwner) {
     for (auto& B : FSkinBitmaps) B = std::make_unique<TBitmap>();
     FPictImage = std::make_unique<TPictures>(this);
     FIcon = std::make_unique<TIcon>();
+    // The window shows the title bar's icon where neither the form nor the program has one.
+    FIcon->OnChange = [this] {
+        if (TCustomForm* Form = OwnerForm()) Form->WindowIconChanged();
+    };
+    if (TCustomForm* Form = OwnerForm()) Form->SetChromeIcon(FIcon.get());
     const int32_t Defaults[6][2] = {{53, 8}, {23, 8}, {38, 8}, {53, 8}, {23, 8}, {38, 8}};
     for (size_t I = 0; I < FOwnPositions.size(); ++I) {
         FOwnPositions[I] = std::make_unique<TButtonPosition>(this);
@@ -225,6 +230,8 @@ TKorvel::TKorvel(TComponent* AOwner) : TPaintBox(AOwner) {
 
 TKorvel::~TKorvel() {
     while (!FLinkedPositions.empty()) UnlinkPosition(FLinkedPositions.back());
+    if (TCustomForm* Form = OwnerForm(); Form != nullptr && Form->ChromeIcon() == FIcon.get())
+        Form->SetChromeIcon(nullptr);
 }
 
 TCustomForm* TKorvel::OwnerForm() const { return dynamic_cast<TCustomForm*>(Owner()); }

@@ -1,6 +1,6 @@
 // The icon reader takes files from anywhere: every input must give an icon or EInvalidGraphic,
 // never a crash, a leak or an allocation beyond the checked image. A read icon must also write
-// and read back with the same size and mask.
+// and read back with the same size and mask, and give a window whole images of its sizes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,5 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Back.Width() != Icon.Width() || Back.Height() != Icon.Height() ||
         Back.Mask() != Icon.Mask())
         __builtin_trap();
+    const std::vector<TArgbImage> Sizes = Icon.ArgbImages();
+    if (Sizes.size() > TIcon::MaxSizes) __builtin_trap();
+    for (const TArgbImage& I : Sizes)
+        if (I.Width <= 0 || I.Height <= 0 || I.Pixels.size() != size_t(I.Width) * size_t(I.Height))
+            __builtin_trap();
     return 0;
 }

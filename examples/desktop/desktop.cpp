@@ -5,11 +5,13 @@
 // KORVEL_SKIN is the skin folder; the build gives it (see CMakeLists.txt beside this file).
 #include <korvel/Korvel.h>
 #include <korvel/core/SysUtils.h>
+#include <korvel/graphics/Icon.h>
 #include <korvel/ui/Application.h>
 #include <korvel/ui/Form.h>
 #include <korvel/ui/SpeedButton.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 // Skins a form as a desktop window of its own.
@@ -26,11 +28,28 @@ TKorvel* Skin(TForm* Form, const std::string& Caption) {
     Skin->SetAResizeBorder(6);
     return Skin;
 }
+
+// The program's icon, which both windows show in the taskbar: a blue disc, nothing around it.
+void SetProgramIcon() {
+    constexpr int Side = 32;
+    TBitmap Disc;
+    Disc.SetSize(Side, Side);
+    Disc.Canvas()->Brush()->SetColor(RGB(0x20, 0x60, 0xC0));
+    Disc.Canvas()->FillRect(Rect(0, 0, Side, Side));
+    std::vector<uint8_t> Outside(Side * Side);
+    for (int Y = 0; Y < Side; ++Y)
+        for (int X = 0; X < Side; ++X) {
+            const int DX = 2 * X + 1 - Side, DY = 2 * Y + 1 - Side;
+            Outside[Y * Side + X] = DX * DX + DY * DY > Side * Side;
+        }
+    Application->Icon()->SetImage(Disc, Outside);
+}
 } // namespace
 
 int main(int argc, char** argv) {
     SetCommandLine(argc, argv);
     Application->Initialize();
+    SetProgramIcon();
     TForm* Main = nullptr;
     Application->CreateForm(&Main);
     Main->SetCaption("Korvel desktop");

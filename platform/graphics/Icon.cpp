@@ -2,6 +2,7 @@
 
 #include <SDL_surface.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Exception.h"
@@ -18,6 +19,31 @@ namespace {
 }
 
 constexpr size_t DirHeaderSize = 6, DirEntrySize = 16;
+
+// A side of an image as the directory gives it: 0 stands for 256.
+uint32_t EntrySide(uint8_t Stored) { return Stored == 0 ? 256 : Stored; }
+
+bool IsPng(const uint8_t* Image, uint32_t Bytes) {
+    return Bytes >= 8 && std::memcmp(Image, "\x89PNG\r\n\x1a\n", 8) == 0;
+}
+
+// One image of the icon as ARGB: the alpha where the image has one, else from the mask.
+TArgbImage ToArgb(SDL_Surface* S, const std::vector<uint8_t>& Mask,
+                  const std::vector<uint8_t>& Alpha) {
+    TArgbImage A{S->w, S->h, {}};
+    const size_t Count = size_t(S->w) * size_t(S->h);
+    const bool HasAlpha = Alpha.size() == Count, HasMask = Mask.size() == Count;
+    A.Pixels.resize(Count);
+    for (int Y = 0; Y < S->h; ++Y) {
+        const uint32_t* Src = Row(S, Y);
+        for (int X = 0; X < S->w; ++X) {
+            const size_t I = size_t(Y) * size_t(S->w) + size_t(X);
+            const uint32_t Level = HasAlpha ? Alpha[I] : HasMask && Mask[I] != 0 ? 0 : 255;
+            A.Pixels[I] = Level == 0 ? 0 : (Level << 24) | (Src[X] & 0xFFFFFFu);
+        }
+    }
+    return A;
+}
 
 } // namespace
 
@@ -40,6 +66,7 @@ void TIcon::Assign(TPersistent* Source) {
         FImage->Assign(I->FImage.get());
         FMask = I->FMask;
         FAlpha = I->FAlpha;
+        FFile = I->FFile;
         NotifyChange();
         return;
     }
@@ -69,6 +96,7 @@ void TIcon::SetImage(const TBitmap& Image, std::vector<uint8_t> Mask) {
     FMask = std::move(Mask);
     FMask.resize(Count, 0);
     FAlpha.clear();
+    FFile.clear();
     NotifyChange();
 }
 
@@ -83,11 +111,18 @@ void TIcon::Draw(TCanvas* Canvas, const TRect& Rect) {
 }
 
 void TIcon::LoadFromStream(const std::vector<uint8_t>& Data) {
-    if (Data.empty()) {
-        Clear();
-        NotifyChange();
-        return;
-    }
+    if (Read(Data)) FFile = Data;
+    NotifyChange();
+}
+
+void TIcon::LoadFromStream(std::vector<uint8_t>&& Data) {
+    if (Read(Data)) FFile = std::move(Data);
+    NotifyChange();
+}
+
+bool TIcon::Read(const std::vector<uint8_t>& Data) {
+    Clear();
+    if (Data.empty()) return false;
     try {
         const uint8_t* D = Data.data();
         const size_t Size = Data.size();
@@ -106,8 +141,8 @@ void TIcon::LoadFromStream(const std::vector<uint8_t>& Data) {
             const uint8_t* E = D + DirHeaderSize + DirEntrySize * size_t(I);
             const uint32_t Bytes = U32(E + 8), Offset = U32(E + 12);
             if (Offset > Size || Bytes > Size - Offset) Fail("image outside the file");
-            if (Bytes >= 8 && std::memcmp(D + Offset, "\x89PNG\r\n\x1a\n", 8) == 0) continue;
-            const uint64_t Area = uint64_t(E[0] == 0 ? 256 : E[0]) * (E[1] == 0 ? 256 : E[1]);
+            if (IsPng(D + Offset, Bytes)) continue;
+            const uint64_t Area = uint64_t(EntrySide(E[0])) * EntrySide(E[1]);
             const uint32_t Bits = U16(E + 6);
             if (Best < 0 || Area > BestArea || (Area == BestArea && Bits > BestBits)) {
                 Best = I;
@@ -125,12 +160,48 @@ void TIcon::LoadFromStream(const std::vector<uint8_t>& Data) {
         // With alpha, the alpha decides what is drawn.
         if (!FAlpha.empty())
             for (size_t I = 0; I < FMask.size(); ++I) FMask[I] = FAlpha[I] == 0 ? 1 : 0;
+        return Count > 1;
     } catch (...) {
         Clear();
         NotifyChange();
         throw;
     }
-    NotifyChange();
+}
+
+std::vector<TArgbImage> TIcon::ArgbImages() const {
+    std::vector<TArgbImage> Images;
+    if (FFile.empty()) {
+        if (SDL_Surface* S = FImage->Surface()) Images.push_back(ToArgb(S, FMask, FAlpha));
+        return Images;
+    }
+    // The file passed Read: its directory is whole and each image lies inside the file.
+    const uint8_t* D = FFile.data();
+    struct TChoice {
+        uint32_t Width, Height, Bits;
+        const uint8_t* Entry;
+    };
+    std::vector<TChoice> Chosen;
+    for (int I = 0, Count = U16(D + 4); I < Count; ++I) {
+        const uint8_t* E = D + DirHeaderSize + DirEntrySize * size_t(I);
+        if (IsPng(D + U32(E + 12), U32(E + 8))) continue;
+        const TChoice C{EntrySide(E[0]), EntrySide(E[1]), U16(E + 6), E};
+        auto Same = std::find_if(Chosen.begin(), Chosen.end(), [&](const TChoice& O) {
+            return O.Width == C.Width && O.Height == C.Height;
+        });
+        if (Same == Chosen.end() && Chosen.size() < MaxSizes)
+            Chosen.push_back(C);
+        else if (Same != Chosen.end() && C.Bits > Same->Bits)
+            *Same = C;
+    }
+    for (const TChoice& C : Chosen) {
+        try {
+            const TBmpImage Image = DecodeDib(D + U32(C.Entry + 12), U32(C.Entry + 8), true);
+            Images.push_back(ToArgb(Image.Pixels.get(), Image.Mask, Image.Alpha));
+        } catch (const EInvalidGraphic&) {
+            // Left out; the others still serve.
+        }
+    }
+    return Images;
 }
 
 void TIcon::SaveToStream(std::vector<uint8_t>& Data) const {
@@ -191,4 +262,5 @@ void TIcon::Clear() {
     FImage->Assign(nullptr);
     FMask.clear();
     FAlpha.clear();
+    FFile.clear();
 }

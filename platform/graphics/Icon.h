@@ -2,6 +2,7 @@
 // TIcon: a small image with a mask; masked pixels are left undrawn. Stored as an ICO file.
 #include <vector>
 
+#include "ArgbImage.h"
 #include "Bitmap.h"
 
 class TIcon : public TGraphic {
@@ -23,10 +24,19 @@ public:
     // Copies Image. Mask must be empty (every pixel drawn) or hold Width x Height bytes;
     // EInvalidGraphicOperation otherwise.
     void SetImage(const TBitmap& Image, std::vector<uint8_t> Mask = {});
+    // Every size the icon holds, as ARGB pixels for a window's icon: the image above for an icon
+    // set from an image or read from a file of one size; from a file of several, for each size
+    // its deepest image (the first of equals), in the file's order, at most MaxSizes of them;
+    // an image of the file that cannot be decoded is left out. Alpha is the image's own where it
+    // has one, else 0 where the mask hides a pixel and 255 elsewhere; a pixel of alpha 0 is 0.
+    // None for an empty icon.
+    static constexpr size_t MaxSizes = 32;
+    std::vector<TArgbImage> ArgbImages() const;
 
     void Draw(TCanvas* Canvas, const TRect& Rect) override;
     using TGraphic::LoadFromStream;
     void LoadFromStream(const std::vector<uint8_t>& Data) override;
+    void LoadFromStream(std::vector<uint8_t>&& Data) override;
     void SaveToStream(std::vector<uint8_t>& Data) const override;
 
 protected:
@@ -35,7 +45,11 @@ protected:
 
 private:
     void Clear();
+    // Reads the largest image of Data; false when the file holds only that one.
+    bool Read(const std::vector<uint8_t>& Data);
     std::unique_ptr<TBitmap> FImage;
     std::vector<uint8_t> FMask;
     std::vector<uint8_t> FAlpha;
+    // The file it was read from, when that holds other sizes too (ArgbImages gives them).
+    std::vector<uint8_t> FFile;
 };

@@ -12,6 +12,7 @@
 #include "core/SysUtils.h"
 #include "ui/Scale.h"
 #include "graphics/Font.h"
+#include "graphics/Icon.h"
 #include "ui/Keys.h"
 #include "ui/MessageBox.h"
 #include "window/WindowSystem.h"
@@ -106,9 +107,18 @@ const TClassInfo& TApplication::StaticClassInfo() {
     return Info;
 }
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+TApplication::TApplication(TComponent* AOwner)
+    : TComponent(AOwner), FIcon(std::make_unique<TIcon>()) {
+    // The application whose icon was set last gives the program's icon.
+    FIcon->OnChange = [this] { TCustomForm::SetProgramIcon(FIcon.get()); };
+}
 
-TApplication::~TApplication() { SetMainForm(nullptr); }
+TApplication::~TApplication() {
+    SetMainForm(nullptr);
+    if (TCustomForm::ProgramIcon() == FIcon.get()) TCustomForm::SetProgramIcon(nullptr);
+}
+
+void TApplication::SetIcon(TIcon* Value) { FIcon->Assign(Value); }
 
 void TApplication::SetMainForm(TCustomForm* Form) {
     if (FMainForm != nullptr) FMainForm->FEndsProgram = nullptr;

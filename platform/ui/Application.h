@@ -1,6 +1,7 @@
 #pragma once
 // TApplication and TScreen, and the global objects Application and Screen, which exist before
 // the process entry runs.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ public:
     TCustomForm* MainForm() const { return FMainForm; }
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& Value) { FTitle = Value; }
+    // The program's icon: every form without an icon of its own shows it in the taskbar.
+    TIcon* Icon() const { return FIcon.get(); }
+    void SetIcon(TIcon* Value);
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -73,6 +77,7 @@ private:
     bool FShowingBox = false;          // a drawn message box is up
     bool FTerminated = false;
     std::string FTitle = "Korvel";
+    std::unique_ptr<TIcon> FIcon;
 };
 
 // One monitor of the screen, as TScreen lists it: the primary one is number 0.

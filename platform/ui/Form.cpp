@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
+#include "graphics/Icon.h"
 #include "streaming/FormStream.h"
 #include "window/WindowSystem.h"
 
@@ -21,6 +22,10 @@ std::vector<TCustomForm*>& AllForms() {
     static std::vector<TCustomForm*> Forms;
     return Forms;
 }
+
+const TIcon* GProgramIcon = nullptr;
+
+bool HoldsImage(const TIcon* Icon) { return Icon != nullptr && !Icon->Empty(); }
 
 // The cursors a window system shows, and the control cursor of each.
 constexpr std::pair<TCursor, TSystemCursor> CursorShapes[] = {
@@ -93,6 +98,7 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
          P::Integer("ClientWidth", &C::ClientWidth, &C::SetClientWidth, AlwaysStored()),
          P::Integer("ClientHeight", &C::ClientHeight, &C::SetClientHeight, AlwaysStored()),
          P::Enum("Position", &C::Position, &C::SetPosition, &PositionNames, poDesigned),
+         P::Class("Icon", &C::Icon),
          P::Bool("TransparentColor", &C::TransparentColor, &C::SetTransparentColor),
          P::Color("TransparentColorValue", &C::TransparentColorValue, &C::SetTransparentColorValue),
          P::Enum("WindowState", &C::WindowState, &C::SetWindowState, &WindowStateNames, wsNormal),
@@ -104,8 +110,10 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
     return Info;
 }
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), FIcon(std::make_unique<TIcon>()) {
     FConstraints->OnChange = [this] { ConstraintsChanged(); };
+    FIcon->OnChange = [this] { WindowIconChanged(); };
     AllForms().push_back(this);
     SetBounds(0, 0, 320, 240);
 }
@@ -117,7 +125,9 @@ TCustomForm::~TCustomForm() {
         // A destructor has nobody to tell.
     }
     // The owned components go while the form is still whole, so that each can take itself off
-    // it; the base destructor would free them only after this part of the form is gone.
+    // it; the base destructor would free them only after this part of the form is gone. The
+    // window goes with them: its icon stays as it is.
+    FChromeIcon = nullptr;
     while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
     FCaptureControl = FHoverControl = nullptr;
     auto& Forms = AllForms();
@@ -223,6 +233,32 @@ void TCustomForm::TextChanged() {
     if (FWindow) FWindow->SetTitle(Caption());
 }
 
+void TCustomForm::SetIcon(TIcon* Value) { FIcon->Assign(Value); }
+
+void TCustomForm::SetChromeIcon(const TIcon* Value) {
+    FChromeIcon = Value;
+    WindowIconChanged();
+}
+
+void TCustomForm::SetProgramIcon(const TIcon* Value) {
+    GProgramIcon = Value;
+    for (TCustomForm* F : AllForms()) F->WindowIconChanged();
+}
+
+const TIcon* TCustomForm::ProgramIcon() { return GProgramIcon; }
+
+const TIcon* TCustomForm::WindowIcon() const {
+    for (const TIcon* I : {static_cast<const TIcon*>(FIcon.get()), GProgramIcon, FChromeIcon})
+        if (HoldsImage(I)) return I;
+    return nullptr;
+}
+
+void TCustomForm::WindowIconChanged() {
+    if (!FWindow) return;
+    const TIcon* Shown = WindowIcon();
+    FWindow->SetIcon(Shown != nullptr ? Shown->ArgbImages() : std::vector<TArgbImage>{});
+}
+
 void TCustomForm::SetTransparentColor(bool Value) {
     FTransparentColor = Value;
     UpdateShape();
@@ -253,6 +289,7 @@ void TCustomForm::CreateNativeWindow() {
     FPixels.SetWindow(FWindow.get());
     SendSizeLimits();
     UpdateShape();
+    WindowIconChanged();
 }
 
 void TCustomForm::Show() {

@@ -14,6 +14,7 @@
 #include "WinControl.h"
 
 class INativeWindow;
+class TIcon;
 enum class TWindowEdge;
 enum class TSystemCursor;
 
@@ -59,6 +60,24 @@ public:
     int ClientHeight() const { return Height(); }
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
+
+    // The form's icon. The window shows, in the taskbar and the window switcher, the first of
+    // these that holds an image: the form's icon, the program's (SetProgramIcon), the icon its
+    // painted chrome draws (SetChromeIcon); each is followed when it changes.
+    TIcon* Icon() const { return FIcon.get(); }
+    void SetIcon(TIcon* Value);
+    // The icon a component draws in the form's title bar, or null. Its owner keeps it while it is
+    // set, and calls WindowIconChanged when it changes.
+    void SetChromeIcon(const TIcon* Value);
+    const TIcon* ChromeIcon() const { return FChromeIcon; }
+    // The program's icon (the application's), which a form without one of its own shows, or null;
+    // its owner keeps it while it is set, and sets it again when it changes.
+    static void SetProgramIcon(const TIcon* Value);
+    static const TIcon* ProgramIcon();
+    // The icon the window shows: the first of the three above that holds an image; null for none.
+    const TIcon* WindowIcon() const;
+    // One of those icons changed: the window is given the one it shows now.
+    void WindowIconChanged();
 
     bool TransparentColor() const { return FTransparentColor; }
     void SetTransparentColor(bool Value);
@@ -207,6 +226,8 @@ private:
     // The state the form shows in, until it has been shown: from then on its window keeps it.
     TWindowState FShowState = wsNormal;
     TRect FSentLimits{-1, -1, -1, -1};
+    std::unique_ptr<TIcon> FIcon;
+    const TIcon* FChromeIcon = nullptr;
     int FResizedWidth = -1, FResizedHeight = -1;
 };
 

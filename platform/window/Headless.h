@@ -39,6 +39,10 @@ public:
 
     uint32_t Id() const override { return FId; }
     void SetTitle(const std::string& Title) override;
+    void SetIcon(const std::vector<TArgbImage>& Images) override {
+        FIcon = Images;
+        ++FIconSets;
+    }
     TRect Bounds() const override { return FBounds; }
     void SetBounds(const TRect& Bounds) override;
     void SetBorderless(bool Borderless) override;
@@ -66,6 +70,9 @@ public:
     void UserSetBounds(const TRect& Bounds) { ChangeBounds(Bounds); }
 
     const std::string& Title() const { return FTitle; }
+    // The icon last set, and how often one was set.
+    const std::vector<TArgbImage>& Icon() const { return FIcon; }
+    int IconSets() const { return FIconSets; }
     bool Borderless() const { return FBorderless; }
     bool Visible() const { return FVisible; }
     TRect SizeLimits() const { return FLimits; } // min width, min height, max width, max height
@@ -99,6 +106,8 @@ private:
     std::shared_ptr<THeadlessShared> FShared;
     uint32_t FId;
     std::string FTitle;
+    std::vector<TArgbImage> FIcon;
+    int FIconSets = 0;
     TRect FBounds, FLimits;
     bool FBorderless, FVisible = false, FShaped = false;
     TWindowStateMachine FStates;

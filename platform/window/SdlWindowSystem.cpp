@@ -132,6 +132,28 @@ public:
     void SetTitle(const std::string& Title) override {
         SDL_SetWindowTitle(FWindow.get(), Title.c_str());
     }
+    void SetIcon(const std::vector<TArgbImage>& Images) override {
+        Display* D = nullptr;
+        ::Window XW = 0;
+        if (XHandles(D, XW)) {
+            x11::SetIcon(D, XW, XInternAtom(D, "_NET_WM_ICON", False), Images);
+            return;
+        }
+        // Off X, SDL takes one image: the largest. It cannot take an icon away.
+        const auto Largest = std::max_element(
+            Images.begin(), Images.end(), [](const TArgbImage& A, const TArgbImage& B) {
+                return int64_t(A.Width) * A.Height < int64_t(B.Width) * B.Height;
+            });
+        if (Largest == Images.end() ||
+            Largest->Pixels.size() != size_t(Largest->Width) * size_t(Largest->Height))
+            return;
+        SDL_Surface* S = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(Largest->Pixels.data()), Largest->Width, Largest->Height, 32,
+            Largest->Width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (S == nullptr) return;
+        SDL_SetWindowIcon(FWindow.get(), S);
+        SDL_FreeSurface(S);
+    }
 
     TRect Bounds() const override {
         int W = 0, H = 0, X = 0, Y = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../graphics/ArgbImage.h"
 #include "../graphics/Rect.h"
 #include "WindowState.h"
 
@@ -122,6 +123,10 @@ public:
 
     virtual uint32_t Id() const = 0;
     virtual void SetTitle(const std::string& Title) = 0;
+    // The icon the window system shows for the window (the taskbar, the window switcher): every
+    // size it is given, for the window system to choose from; none takes the icon away. By
+    // default the window shows none of its own.
+    virtual void SetIcon(const std::vector<TArgbImage>& Images) { (void)Images; }
     // The client area in screen coordinates.
     virtual TRect Bounds() const = 0;
     virtual void SetBounds(const TRect& Bounds) = 0;

@@ -230,6 +230,28 @@ void SayMaximized(Display* D, ::Window W, bool Maximized) {
     XFlush(D);
 }
 
+void SetIcon(Display* D, ::Window W, Atom NetWmIcon, const std::vector<TArgbImage>& Images) {
+    // Room in one request, in 32-bit units, past the request's own fields.
+    const long Max =
+        XExtendedMaxRequestSize(D) > 0 ? XExtendedMaxRequestSize(D) : XMaxRequestSize(D);
+    const size_t Room = static_cast<size_t>(std::max(0L, Max - 8));
+    std::vector<long> Data; // Xlib passes 32-bit property items as longs
+    for (const TArgbImage& I : Images) {
+        const size_t Count = size_t(std::max(0, I.Width)) * size_t(std::max(0, I.Height));
+        if (Count == 0 || I.Pixels.size() != Count || Data.size() + 2 + Count > Room) continue;
+        Data.push_back(I.Width);
+        Data.push_back(I.Height);
+        Data.insert(Data.end(), I.Pixels.begin(), I.Pixels.end());
+    }
+    if (Data.empty())
+        XDeleteProperty(D, W, NetWmIcon);
+    else
+        XChangeProperty(D, W, NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(Data.data()),
+                        static_cast<int>(Data.size()));
+    XFlush(D);
+}
+
 bool PointerHeld(Display* D, int& RootX, int& RootY) {
     ::Window Root = 0, Child = 0;
     int WinX = 0, WinY = 0;

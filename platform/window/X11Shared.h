@@ -65,6 +65,10 @@ void AskWindowManagerResize(Display* D, ::Window W, int RootX, int RootY, TWindo
 // Keeps the maximized states of W's _NET_WM_STATE as given, the others as they are: with no
 // window manager running the property is the program's to keep.
 void SayMaximized(Display* D, ::Window W, bool Maximized);
+// Sets W's _NET_WM_ICON (the atom given) to the images, each as its width, its height and its ARGB
+// pixels; an image that would make the property too large for one request is left out, and
+// with none left the property is deleted.
+void SetIcon(Display* D, ::Window W, Atom NetWmIcon, const std::vector<TArgbImage>& Images);
 // Where the pointer is on the screen; true while the left button is held.
 bool PointerHeld(Display* D, int& RootX, int& RootY);
 

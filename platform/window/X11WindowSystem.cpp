@@ -61,6 +61,7 @@ enum TAtom {
     aNetWmPing,
     aNetWmName,
     aNetWmPid,
+    aNetWmIcon,
     aNetWmState,
     aNetWmStateMaximizedVert,
     aNetWmStateMaximizedHorz,
@@ -80,6 +81,7 @@ const char* const AtomNames[AtomCount] = {
     "_NET_WM_PING",
     "_NET_WM_NAME",
     "_NET_WM_PID",
+    "_NET_WM_ICON",
     "_NET_WM_STATE",
     "_NET_WM_STATE_MAXIMIZED_VERT",
     "_NET_WM_STATE_MAXIMIZED_HORZ",
@@ -290,6 +292,10 @@ public:
             XFree(Name.value);
         }
         XFlush(D);
+    }
+
+    void SetIcon(const std::vector<TArgbImage>& Images) override {
+        x11::SetIcon(FContext->D, FWindow, FContext->A(aNetWmIcon), Images);
     }
 
     TRect Bounds() const override { return ::Bounds(FPosition.X, FPosition.Y, FSize.X, FSize.Y); }

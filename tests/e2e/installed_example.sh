@@ -5,6 +5,8 @@
 # click on its one button closes it. The example in examples/desktop, built with find_package,
 # shows its two windows acting as a window manager's: a close button closes its own window only,
 # a double click on the title bar maximizes and restores, and the main window's close ends it.
+# Both windows show the application's icon in the taskbar, and the main one its caption and the
+# program's name.
 . "$(dirname "$0")/lib.sh"
 BUILD=$DEMO_DIR
 WORK=$(mktemp -d)
@@ -55,6 +57,26 @@ run_logged "the desktop example builds" desktop-build.log cmake --build "$WORK/d
 DEMO=$WORK/desktop/desktop
 demo_start "$WORK"
 MAIN=$WIN
+# property_is <name> <value>: what xprop prints for the window's property, past "<name> = ".
+property_is() {
+    SEEN=$(xprop -id "$WIN" -notype "$1" 2>&1)
+    [ "$SEEN" = "$1 = $2" ] || { SEEN=${SEEN:0:200} && return 1; }
+}
+# The icon the example draws: 32x32, a disc of 0x2060C0 (opaque, 0xFF2060C0 = 4280312000) with
+# nothing around it (0). Fields of _NET_WM_ICON: width, height, then the pixels row by row.
+shows_disc_icon() {
+    local -a F
+    IFS=', ' read -r -a F < <(xprop -id "$WIN" -notype -f _NET_WM_ICON 32c _NET_WM_ICON |
+        sed 's/^[^=]*= //')
+    SEEN="${#F[@]} fields: ${F[*]:0:4} ... centre ${F[2 + 16 * 32 + 16]:-none}"
+    [ "${#F[@]}" = $((2 + 32 * 32)) ] && [ "${F[0]} ${F[1]}" = "32 32" ] &&
+        [ "${F[2]} ${F[2 + 31]} ${F[2 + 31 * 32 + 31]}" = "0 0 0" ] &&
+        [ "${F[2 + 16 * 32 + 16]} ${F[2 + 16 * 32]} ${F[2 + 16]}" = "4280312000 4280312000 4280312000" ]
+}
+expect "desktop: its title for the taskbar is the main form's caption" 2 \
+    property_is _NET_WM_NAME '"Korvel desktop"'
+expect "desktop: its class is the program's name" 2 property_is WM_CLASS '"desktop", "Desktop"'
+expect "desktop: its taskbar icon is the application's" 2 shows_disc_icon
 geometry
 NORMAL="$X $Y $W $H"
 # Its button (160x28 at (160, 200) in the form) shows the second window.
@@ -65,6 +87,7 @@ second_shown() {
 }
 expect "desktop: its button shows the second window" 10 second_shown
 geometry
+expect "desktop: the second window shows the application's icon too" 2 shows_disc_icon
 expect_screen "desktop: the second window is painted" 10 shows_file_frame
 read -r bx by < <(button_centre close)
 click_at "$bx" "$by"

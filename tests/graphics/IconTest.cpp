@@ -223,6 +223,103 @@ TEST(Icon, SetImageTakesAMaskOfTheImagesSize) {
     EXPECT_TRUE(Copy.Empty());
 }
 
+// What a window's icon gets for a pixel of colour C at alpha A: 0 where nothing shows.
+uint32_t Argb(uint32_t C, uint32_t A = 255) { return A == 0 ? 0 : A << 24 | C; }
+
+void ExpectArgb(const TArgbImage& I, int W, int H,
+                const std::function<uint32_t(int, int)>& Expected) {
+    ASSERT_EQ(I.Width, W);
+    ASSERT_EQ(I.Height, H);
+    ASSERT_EQ(I.Pixels.size(), size_t(W) * size_t(H));
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X)
+            ASSERT_EQ(I.Pixels[size_t(Y * W + X)], Expected(X, Y))
+                << W << "x" << H << " at " << X << "," << Y;
+}
+
+TEST(IconArgb, AlphaComesFromTheMaskOrTheImagesOwnAlpha) {
+    // Read with a mask: hidden pixels are 0, the others opaque.
+    TIcon Masked24;
+    Masked24.LoadFromStream(IconSpec().File());
+    auto Images = Masked24.ArgbImages();
+    ASSERT_EQ(Images.size(), 1u);
+    ExpectArgb(Images[0], 5, 4, [](int X, int Y) { return Masked(X, Y) ? 0 : Argb(Color(X, Y)); });
+
+    // Read with alpha: the alpha as it is, a pixel of alpha 0 is 0; the mask rows do not count.
+    IconSpec A;
+    A.Bits = 32;
+    A.Alpha = [](int X, int Y) { return uint8_t(X * 60 + Y); };
+    TIcon WithAlpha;
+    WithAlpha.LoadFromStream(A.File());
+    Images = WithAlpha.ArgbImages();
+    ASSERT_EQ(Images.size(), 1u);
+    ExpectArgb(Images[0], 5, 4,
+               [](int X, int Y) { return Argb(Color(X, Y), uint32_t(X * 60 + Y)); });
+
+    // Set from an image and a mask.
+    TBitmap B;
+    B.SetSize(3, 2);
+    B.Canvas()->Brush()->SetColor(RGB(0x12, 0x34, 0x56));
+    B.Canvas()->FillRect(Rect(0, 0, 3, 2));
+    TIcon FromImage;
+    FromImage.SetImage(B, {1, 0, 0, 0, 0, 1});
+    Images = FromImage.ArgbImages();
+    ASSERT_EQ(Images.size(), 1u);
+    ExpectArgb(Images[0], 3, 2,
+               [](int X, int Y) { return (X + Y * 3) % 5 == 0 ? 0 : Argb(0x123456); });
+
+    EXPECT_TRUE(TIcon().ArgbImages().empty());
+}
+
+TEST(IconArgb, EverySizeOnceItsDeepestImageInTheFilesOrder) {
+    auto Solid = [](int W, int Bits, uint32_t C) {
+        IconSpec S;
+        S.W = S.H = W;
+        S.Bits = Bits;
+        S.Pixel = [C](int, int) { return C; };
+        S.Mask = [](int X, int Y) { return X == Y; };
+        if (Bits == 8) {
+            S.Palette = {0, C};
+            S.Pixel = [](int, int) { return 1u; };
+        }
+        return S;
+    };
+    IconSpec Deep32 = Solid(3, 32, 0x0000FF);
+    Deep32.Alpha = [](int X, int) { return uint8_t(100 + X); };
+    const Bytes Png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 0};
+    const Bytes Broken(12, 0); // a DIB header of size 0
+    const Bytes File = IcoFile({{2, 2, 24, Solid(2, 24, 0x00FF00).Dib()},
+                                {3, 3, 8, Solid(3, 8, 0xFF0000).Dib()},
+                                {0, 0, 32, Png},
+                                {3, 3, 32, Deep32.Dib()},
+                                {5, 5, 24, Solid(5, 24, 0x808080).Dib()},
+                                {4, 4, 24, Broken},
+                                {2, 2, 8, Solid(2, 8, 0x0F0F0F).Dib()},
+                                {3, 3, 32, Solid(3, 32, 0x333333).Dib()}});
+    TIcon I;
+    I.LoadFromStream(File);
+    ASSERT_EQ(I.Width(), 5); // the largest is drawn
+    const auto Images = I.ArgbImages();
+    ASSERT_EQ(Images.size(), 3u);
+    auto Diagonal = [](uint32_t C) { return [C](int X, int Y) { return X == Y ? 0 : Argb(C); }; };
+    ExpectArgb(Images[0], 2, 2, Diagonal(0x00FF00));
+    ExpectArgb(Images[1], 3, 3, [](int X, int) { return Argb(0x0000FF, uint32_t(100 + X)); });
+    ExpectArgb(Images[2], 5, 5, Diagonal(0x808080));
+
+    // A copy holds every size; an image set, or a file of one size read, holds one.
+    TIcon Copy;
+    Copy.Assign(&I);
+    EXPECT_EQ(Copy.ArgbImages(), Images);
+    TIcon Moved;
+    Moved.LoadFromStream(Bytes(File));
+    EXPECT_EQ(Moved.ArgbImages(), Images);
+    Copy.SetImage(*I.Image());
+    EXPECT_EQ(Copy.ArgbImages().size(), 1u);
+    Moved.LoadFromStream(IconSpec().File());
+    EXPECT_EQ(Moved.ArgbImages().size(), 1u);
+    EXPECT_EQ(Moved.ArgbImages()[0].Width, 5);
+}
+
 struct BadIcon {
     std::string Name;
     Bytes File;
@@ -305,6 +402,7 @@ TEST_P(IconReject, FailsCleanlyAndEmptiesTheIcon) {
     }
     EXPECT_TRUE(I.Empty());
     EXPECT_TRUE(I.Mask().empty());
+    EXPECT_TRUE(I.ArgbImages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, IconReject, ::testing::ValuesIn(BadIcons()),

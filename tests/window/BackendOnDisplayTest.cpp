@@ -567,6 +567,37 @@ TEST_P(OnDisplay, AWindowSaysWhoItIsAndKeepsItsTitleCurrent) {
         << X.Bytes(Id, "_NET_WM_NAME").value_or("(none)");
 }
 
+// The window's icon for the task bar: every size given, each as its width, its height and its
+// ARGB pixels; none given, no icon of the program's: the property is gone, or, under openbox,
+// which writes its own default icon (48x48) into a window that has none, that one again.
+TEST_P(OnDisplay, AWindowShowsEverySizeOfItsIconAndNoneWhenItHasNone) {
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    unsigned long Id = 0;
+    std::unique_ptr<INativeWindow> W = ShowWindow("korvel-icon", Bounds(40, 30, 120, 90), X, Id);
+    ASSERT_NE(Id, 0u);
+    auto Shown = [&] {
+        std::vector<long> Values = X.Cardinals(Id, "_NET_WM_ICON").value_or(std::vector<long>{});
+        for (long& V : Values) V &= 0xFFFFFFFFL; // Xlib may widen a 32-bit item with its sign
+        return Values;
+    };
+    const std::vector<long> Before = Shown();
+    if (!WindowSystem().HasWindowManager()) {
+        EXPECT_TRUE(Before.empty()) << Before.size();
+    }
+    const std::vector<TArgbImage> Icon{{1, 1, {0xFF102030}},
+                                       {2, 3, {0, 0x80FFFFFF, 0xFF000001, 1, 2, 0xFFFFFFFF}}};
+    W->SetIcon(Icon);
+    std::vector<long> Want;
+    for (const TArgbImage& I : Icon) {
+        Want.insert(Want.end(), {I.Width, I.Height});
+        Want.insert(Want.end(), I.Pixels.begin(), I.Pixels.end());
+    }
+    EXPECT_TRUE(PumpUntil([&] { return Shown() == Want; })) << Shown().size();
+    W->SetIcon({});
+    EXPECT_TRUE(PumpUntil([&] { return Shown() == Before; })) << Shown().size();
+}
+
 // The window manager's close is a request the program decides on, and its ping is answered.
 TEST_P(OnDisplay, TheWindowManagersCloseRequestAndPingAreAnswered) {
     if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
