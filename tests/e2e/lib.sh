@@ -8,6 +8,9 @@
 # (default: e2e-shots beside the demo); they are kept, and their folder printed, when the case
 # fails.
 set -uo pipefail
+# The cases run at display scale 1 whatever the desktop running them sets; a case of another
+# scale sets it itself.
+unset KORVEL_SCALE GDK_SCALE
 
 # A case run on a backend chosen for it is named after both: move_nowm.sdl.
 CASE=$(basename "$0" .sh)${KORVEL_BACKEND:+.$KORVEL_BACKEND}

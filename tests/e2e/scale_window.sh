@@ -5,7 +5,6 @@
 # stays 800x600. Under openbox; scale_window_nowm runs the same case with no window manager.
 . "$(dirname "$0")/lib.sh"
 e2e_start "${E2E_WM:-openbox}" 3840x2160
-unset KORVEL_SCALE GDK_SCALE
 
 # resources_are <text>: the X server's resource database, as xrdb shows it.
 resources_are() {
