@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "core/Exception.h"
@@ -8,6 +9,7 @@
 #include "core/SysUtils.h"
 #include "graphics/Icon.h"
 #include "streaming/FormStream.h"
+#include "ui/Scale.h"
 #include "window/WindowSystem.h"
 
 namespace {
@@ -99,6 +101,7 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
          P::Integer("ClientHeight", &C::ClientHeight, &C::SetClientHeight, AlwaysStored()),
          P::Enum("Position", &C::Position, &C::SetPosition, &PositionNames, poDesigned),
          P::Class("Icon", &C::Icon),
+         P::Bool("Scaled", &C::Scaled, &C::SetScaled, true),
          P::Bool("TransparentColor", &C::TransparentColor, &C::SetTransparentColor),
          P::Color("TransparentColorValue", &C::TransparentColorValue, &C::SetTransparentColorValue),
          P::Enum("WindowState", &C::WindowState, &C::SetWindowState, &WindowStateNames, wsNormal),
@@ -151,8 +154,60 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::Loaded() {
+    // Every value has been read and the controls still wait for their Loaded, where they take
+    // their anchor rules afresh: the one moment to turn the description's lengths into device
+    // pixels.
+    if (FScaled && DisplayScale() > 1) ScaleReadLengths(DisplayScale());
     TWinControl::Loaded();
     Invalidate();
+}
+
+namespace {
+// A length at scale 1 at the given scale, within what a coordinate can be.
+int ScaleLength(int Length, int Scale) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{Length} * Scale, -MaxCoord, MaxCoord));
+}
+
+// What a control's description gave it that is a length.
+struct TReadLengths {
+    TControl* Control;
+    TRect Bounds;
+    int MinWidth, MinHeight, MaxWidth, MaxHeight;
+};
+
+// The control and the controls inside it, each parent before its children.
+void ReadLengths(TControl* C, std::vector<TReadLengths>& Out) {
+    const TSizeConstraints* L = C->Constraints();
+    Out.push_back(
+        {C, C->BoundsRect(), L->MinWidth(), L->MinHeight(), L->MaxWidth(), L->MaxHeight()});
+    if (auto* W = dynamic_cast<TWinControl*>(C))
+        for (int I = 0; I < W->ControlCount(); ++I) ReadLengths(W->Controls(I), Out);
+}
+} // namespace
+
+void TCustomForm::ScaleReadLengths(int Scale) {
+    // All lengths are taken before any changes: the form's new size moves its anchored controls,
+    // and a control's new bounds change its parent's aligned ones.
+    std::vector<TReadLengths> Read;
+    ReadLengths(this, Read);
+    for (const TReadLengths& R : Read) {
+        TControl* C = R.Control;
+        // The limits first, the largest before the least, so that neither cuts what follows.
+        TSizeConstraints* L = C->Constraints();
+        L->SetMaxWidth(ScaleLength(R.MaxWidth, Scale));
+        L->SetMaxHeight(ScaleLength(R.MaxHeight, Scale));
+        L->SetMinWidth(ScaleLength(R.MinWidth, Scale));
+        L->SetMinHeight(ScaleLength(R.MinHeight, Scale));
+        // A control's anchor rules follow from its new bounds in its parent, scaled before it.
+        C->SetBounds(ScaleLength(R.Bounds.Left, Scale), ScaleLength(R.Bounds.Top, Scale),
+                     ScaleLength(R.Bounds.Width(), Scale), ScaleLength(R.Bounds.Height(), Scale));
+        // A font of the control's own; one taken from the parent follows the parent's. The font
+        // stays as much the control's own as it was.
+        if (C == this || !C->ParentFont()) {
+            TFlagGuard Own(C->FAdoptingFont);
+            C->Font()->SetHeight(ScaleLength(C->Font()->Height(), Scale));
+        }
+    }
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

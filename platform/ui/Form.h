@@ -52,6 +52,12 @@ public:
     void SetWindowState(TWindowState Value);
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition Value);
+    // Whether the lengths the form's description stores are at scale 1, as a form is designed:
+    // read at a display scale S above 1, its bounds, client size, constraints, its controls'
+    // bounds and its fonts' heights are multiplied by S (DisplayScale), once, as the reading
+    // ends. False: the description is in device pixels and is taken as it is.
+    bool Scaled() const { return FScaled; }
+    void SetScaled(bool Value) { FScaled = Value; }
     // The window's title.
     using TControl::Caption;
     using TControl::SetCaption;
@@ -192,6 +198,8 @@ private:
     void CreateNativeWindow();
     void UpdateShape();
     void ConstraintsChanged();
+    // Multiplies the lengths read from the description by Scale (see Scaled).
+    void ScaleReadLengths(int Scale);
     void SendSizeLimits();
     TRect Constrained(TRect R) const;
     void UpdateHover(int X, int Y);
@@ -205,6 +213,7 @@ private:
     std::function<void()> FEndsProgram;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDesigned;
+    bool FScaled = true;
     bool FTransparentColor = false;
     TColor FTransparentColorValue = clBlack;
     bool FShowing = false;

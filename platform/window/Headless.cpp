@@ -22,6 +22,7 @@ struct THeadlessShared {
         All.insert(All.end(), OtherMonitors.begin(), OtherMonitors.end());
         return All;
     }
+    double ResourceDpi = 0;
     TPoint Pointer; // on the screen
     bool PointerKnown = false;
 };
@@ -238,6 +239,8 @@ std::unique_ptr<INativeWindow> THeadlessWindowSystem::CreateWindow(const std::st
     return std::make_unique<THeadlessWindow>(FShared, FShared->NextId++, Title, Bounds, Borderless);
 }
 
+double THeadlessWindowSystem::ResourceDpi() const { return FShared->ResourceDpi; }
+void THeadlessWindowSystem::SetResourceDpi(double Dpi) { FShared->ResourceDpi = Dpi; }
 TRect THeadlessWindowSystem::ScreenRect() const { return FShared->Screen; }
 TRect THeadlessWindowSystem::WorkArea() const { return FShared->WorkArea; }
 std::vector<TMonitorInfo> THeadlessWindowSystem::Monitors() const { return FShared->Monitors(); }

@@ -664,6 +664,18 @@ public:
         return Runs;
     }
 
+    // Xft.dpi of the X server SDL shows its windows on; before SDL has told us its connection, a
+    // short one of our own reads it.
+    double ResourceDpi() const override {
+        const char* Driver = SDL_GetCurrentVideoDriver();
+        if (Driver == nullptr || std::strcmp(Driver, "x11") != 0) return 0;
+        if (FContext->XDisplay != nullptr) return x11::XftDpi(FContext->XDisplay);
+        Display* D = XOpenDisplay(nullptr);
+        const double Dpi = x11::XftDpi(D);
+        if (D != nullptr) XCloseDisplay(D);
+        return Dpi;
+    }
+
 private:
     // Sleeps until the X connection has something to read, the wake-up pipe is written (a quit
     // signal, PostQuit) or the time is up. SDL's pump has emptied Xlib's queue; what came in since

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -338,6 +340,38 @@ void ApplyShape(Display* D, ::Window W, const TShapeMask& Mask) {
     XShapeCombineMask(D, W, ShapeBounding, 0, 0, Bits, ShapeSet);
     XFreePixmap(D, Bits);
     XFlush(D);
+}
+
+namespace {
+std::string_view TrimBlanks(std::string_view S) {
+    const size_t First = S.find_first_not_of(" \t\r");
+    if (First == std::string_view::npos) return {};
+    return S.substr(First, S.find_last_not_of(" \t\r") - First + 1);
+}
+} // namespace
+
+double XftDpi(std::string_view Resources) {
+    double Dpi = 0;
+    while (!Resources.empty()) {
+        const size_t End = std::min(Resources.find('\n'), Resources.size());
+        const std::string_view Line = Resources.substr(0, End);
+        Resources.remove_prefix(std::min(End + 1, Resources.size()));
+        const size_t Colon = Line.find(':');
+        if (Colon == std::string_view::npos || TrimBlanks(Line.substr(0, Colon)) != "Xft.dpi")
+            continue;
+        // The whole value is a number, or the resource gives none.
+        const std::string_view Value = TrimBlanks(Line.substr(Colon + 1));
+        double V = 0;
+        const auto [Past, Error] = std::from_chars(Value.data(), Value.data() + Value.size(), V);
+        const bool Number = Error == std::errc{} && Past == Value.data() + Value.size();
+        Dpi = Number && std::isfinite(V) && V > 0 ? V : 0;
+    }
+    return Dpi;
+}
+
+double XftDpi(Display* D) {
+    const char* Resources = D != nullptr ? XResourceManagerString(D) : nullptr;
+    return Resources != nullptr ? XftDpi(std::string_view(Resources)) : 0;
 }
 
 } // namespace x11

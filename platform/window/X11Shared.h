@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "window/ShapeMask.h"
@@ -88,5 +89,12 @@ bool TranslateKey(XKeyEvent Key, uint32_t WindowId, TWindowEvent& E);
 
 // Sets W's bounding shape to Mask; an empty mask removes the shape.
 void ApplyShape(Display* D, ::Window W, const TShapeMask& Mask);
+
+// The value of Xft.dpi in the text of an X server's resource database (`xrdb -query`: one
+// "name: value" a line, blanks allowed around both): the last line naming it counts, as in the
+// database. 0 when no line names it or its value is not a number above 0.
+double XftDpi(std::string_view Resources);
+// Xft.dpi of the resources D's server held when D was opened; 0 for none.
+double XftDpi(Display* D);
 
 } // namespace x11

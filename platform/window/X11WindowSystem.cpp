@@ -1040,6 +1040,8 @@ public:
 
     bool HasWindowManager() const override { return x11::WindowManagerRuns(FContext->D); }
 
+    double ResourceDpi() const override { return x11::XftDpi(FContext->D); }
+
 private:
     void Translate(XEvent& X) {
         Display* D = FContext->D;

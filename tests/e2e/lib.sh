@@ -8,6 +8,9 @@
 # (default: e2e-shots beside the demo); they are kept, and their folder printed, when the case
 # fails.
 set -uo pipefail
+# The cases run at display scale 1 whatever the desktop running them sets; a case of another
+# scale sets it itself.
+unset KORVEL_SCALE GDK_SCALE
 
 # A case run on a backend chosen for it is named after both: move_nowm.sdl.
 CASE=$(basename "$0" .sh)${KORVEL_BACKEND:+.$KORVEL_BACKEND}
@@ -125,13 +128,14 @@ shoot_and() {
     "$@"
 }
 
-# e2e_start openbox|none: an X server of our own on a free display, the desktop in its colour,
-# and the window manager if one is asked for.
+# e2e_start openbox|none [WxH]: an X server of our own on a free display, its screen 1280x1024
+# unless another size is given, the desktop in its colour, and the window manager if one is asked
+# for.
 e2e_start() {
     rm -rf "$SHOTS"
     mkdir -p "$SHOTS"
     # Xvfb picks the first free display itself and writes its number: no race between cases.
-    Xvfb -displayfd 9 -screen 0 1280x1024x24 -noreset -nolisten tcp \
+    Xvfb -displayfd 9 -screen 0 "${2:-1280x1024}x24" -noreset -nolisten tcp \
         9>"$SHOTS/display" 2>"$SHOTS/xvfb.log" &
     XVFB_PID=$!
     wait_for 10 test -s "$SHOTS/display" || fail "the X server did not start"
@@ -147,14 +151,18 @@ e2e_start() {
 }
 wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# demo_start [folder]: starts the demo with that current folder (default: its own) and waits
-# until its window shows the file skin.
-demo_start() {
+# demo_launch [folder]: starts the demo with that current folder (default: its own) and waits
+# until it shows its window.
+demo_launch() {
     local dir=${1:-$DEMO_DIR}
     (cd "$dir" && exec "$DEMO") >"$SHOTS/demo.log" 2>&1 &
     DEMO_PID=$!
     expect "the demo shows a window" 20 demo_window
     geometry
+}
+# demo_start [folder]: demo_launch, then waits until the window shows the file skin.
+demo_start() {
+    demo_launch "$@"
     expect_screen "the file skin is painted" 10 shows_piece "$X" "$((Y + H - 16))" \
         "$PAK2/LeftDown.bmp"
 }
