@@ -3,10 +3,12 @@
 // hit at their doubled places, the caption text drawn by the font engine.
 #include "KorvelFixture.h"
 #include "TestPixels.h"
+#include "graphics/ImageFiles.h"
 #include "ui/Scale.h"
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -335,6 +337,7 @@ TEST_F(KorvelScaleTest, A2xPieceOfTheWrongSizeIsLeftForThe1xPieceEnlarged) {
     EXPECT_EQ(Failures[3].first, spMinimize);
     EXPECT_NE(Failures[3].second.find("Minimize@2x.bmp is not used"), std::string::npos);
     EXPECT_EQ(Failures[4].first, spClose); // over its one size: refused before it is decoded
+    EXPECT_NE(Failures[4].second.find("too many pixels"), std::string::npos) << Failures[4].second;
     EXPECT_TRUE(TwoP[spMinimize]->Empty());
     EXPECT_EQ(TwoP[spMaximize]->Width(), 96);
     EXPECT_TRUE(TwoP[spLeftTop]->Empty());
@@ -513,4 +516,41 @@ TEST_F(KorvelScaleTest, TheShapedOutlineIsThe1xOutlineDoubled) {
             Hidden += !Two.Shown(X, Y);
         }
     EXPECT_GT(Hidden, 100) << "no outline to compare";
+}
+
+// The caps count the pieces as drawn: at scale 2 a 1x piece is taken when its enlargement fits
+// SkinPieceMaxPixels, a quarter of what scale 1 takes.
+TEST_F(KorvelScaleTest, AtScale2TheCapsCountThePiecesAsDrawn) {
+    const int PW = 4096, Quarter = int(SkinPieceMaxPixels / PW / 4);
+    auto Write = [&](TSkinPiece Piece, const ImageFiles::Bytes& File) {
+        std::ofstream(Dir / (Name(Piece) + ".bmp"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(File.data()), std::streamsize(File.size()));
+    };
+    Write(spBackground, ImageFiles::RleSkipFile(PW, Quarter));
+    Write(spCenterTop, ImageFiles::RleSkipFile(PW, Quarter + 1));
+    SetDisplayScale(2);
+    K->SetBitmapDir(DirPath());
+    EXPECT_EQ(K->SkinBitmaps(spBackground)->Height(), Quarter);
+    EXPECT_EQ(K->DrawnPiece(false, spBackground)->Height(), 2 * Quarter);
+    EXPECT_TRUE(K->SkinBitmaps(spCenterTop)->Empty());
+    EXPECT_TRUE(K->DrawnPiece(false, spCenterTop)->Empty());
+    SetDisplayScale(1);
+    K->SetBitmapDir(DirPath());
+    EXPECT_EQ(K->SkinBitmaps(spCenterTop)->Height(), Quarter + 1);
+}
+
+// A scale set after the skin was read (a tool drawing at a scale of its choice) reads the @Sx
+// pieces for it at the next paint.
+TEST_F(KorvelScaleTest, AScaleSetAfterTheSkinWasReadTakesItsPieces) {
+    WriteAll2x();
+    Render(1);
+    SetDisplayScale(2);
+    SetClientSize(2 * W, 2 * H);
+    Form->Repaint();
+    Settle();
+    const std::vector<TSkinPiece> All = {spLeftTop,     spCenterTop, spRightTop,   spCenterLeft,
+                                         spCenterRight, spLeftDown,  spCenterDown, spRightDown,
+                                         spBackground,  spMinimize,  spMaximize,   spClose};
+    const TShot E = Expected2x(All, {});
+    EXPECT_TRUE(Matches(Snap(), [&](int X, int Y) { return E.At(X, Y); }));
 }
