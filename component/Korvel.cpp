@@ -10,6 +10,7 @@
 #include "core/SysUtils.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "ui/Scale.h"
 
 const std::array<const char*, SkinPieceCount> SkinPieceNames = {
     "LeftTop",    "CenterTop", "RightTop",   "CenterLeft", "CenterRight", "LeftDown",
@@ -33,27 +34,78 @@ const std::array<TSkinSetting, SkinSettingCount> SkinSettings = {{
     {"IMGMINIMIZEPOS_TOP", 0},
 }};
 
-// The skin's files are named "\LeftTop.bmp" ... "\skin.ini" and joined to the directory by
-// plain concatenation; the joined path is handed out with its backslashes made '/'.
-std::string SkinPiecePath(const std::string& Dir, int Index) {
-    return NativePath(Dir + "\\" + SkinPieceNames[static_cast<size_t>(Index)] + ".bmp");
+// The skin's files are named "\LeftTop.bmp" ... "\skin.ini" (above scale 1 also
+// "\LeftTop@2x.bmp" ...) and joined to the directory by plain concatenation; the joined path is
+// handed out with its backslashes made '/'.
+std::string SkinPiecePath(const std::string& Dir, int Index, int Scale) {
+    const std::string Name = SkinPieceNames[static_cast<size_t>(Index)];
+    return NativePath(Dir + "\\" + Name + (Scale > 1 ? "@" + std::to_string(Scale) + "x" : "") +
+                      ".bmp");
 }
 
 std::string SkinSettingsPath(const std::string& Dir) { return NativePath(Dir + "\\skin.ini"); }
 
-void LoadSkinPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces, const std::string& Dir,
-                    const TSkinPieceFailed& Failed) {
+namespace {
+std::string SizeText(int W, int H) { return std::to_string(W) + "x" + std::to_string(H); }
+
+// Name@Sx.bmp of piece Index into Native when it is exactly Scale times Piece, the loaded 1x
+// piece; Native stays empty otherwise. It is read only up to the one size it may have.
+void LoadNativePiece(TBitmap& Native, const TBitmap& Piece, const std::string& Dir, int Index,
+                     int Scale, const TSkinPieceFailed& Failed) {
+    Native.Assign(nullptr);
+    const std::string Path = SkinPiecePath(Dir, Index, Scale);
+    if (!FileExists(Path)) return;
+    const std::string Name = std::string(SkinPieceNames[static_cast<size_t>(Index)]);
+    const std::string Label = Name + "@" + std::to_string(Scale) + "x.bmp";
+    try {
+        if (Piece.Empty())
+            throw EInvalidGraphic(
+                Label + " is not used: " + Name +
+                ".bmp, the piece it is the larger copy of, is missing or refused");
+        const int W = Piece.Width() * Scale, H = Piece.Height() * Scale;
+        Native.LoadFromFile(Path, int64_t{W} * H);
+        if (Native.Width() != W || Native.Height() != H) {
+            const std::string Got = SizeText(Native.Width(), Native.Height());
+            Native.Assign(nullptr);
+            throw EInvalidGraphic(Label + " is " + Got + ", not " + std::to_string(Scale) +
+                                  " times " + Name + ".bmp's " +
+                                  SizeText(Piece.Width(), Piece.Height()) + "; not used");
+        }
+    } catch (...) {
+        if (Failed) Failed(Index, std::current_exception());
+    }
+}
+
+void LoadPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces,
+                const std::array<TBitmap*, SkinPieceCount>* Native, const std::string& Dir,
+                int Scale, const TSkinPieceFailed& Failed) {
+    // The caps count the pieces as drawn: Scale^2 device pixels for each pixel of a 1x piece.
+    const int64_t Area = int64_t{Scale} * Scale;
     int64_t Left = SkinMaxPixels;
     for (int I = 0; I < SkinPieceCount; ++I) {
         TBitmap& Piece = *Pieces[static_cast<size_t>(I)];
         try {
-            Piece.LoadFromFile(SkinPiecePath(Dir, I), std::min(SkinPieceMaxPixels, Left));
-            Left -= int64_t(Piece.Width()) * Piece.Height();
+            Piece.LoadFromFile(SkinPiecePath(Dir, I), std::min(SkinPieceMaxPixels, Left) / Area);
+            Left -= Area * Piece.Width() * Piece.Height();
         } catch (...) {
             // The bitmap is empty again, whatever its load raised.
             if (Failed) Failed(I, std::current_exception());
         }
+        if (Native != nullptr)
+            LoadNativePiece(*(*Native)[static_cast<size_t>(I)], Piece, Dir, I, Scale, Failed);
     }
+}
+} // namespace
+
+void LoadSkinPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces, const std::string& Dir,
+                    const TSkinPieceFailed& Failed) {
+    LoadPieces(Pieces, nullptr, Dir, 1, Failed);
+}
+
+void LoadSkinPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces,
+                    const std::array<TBitmap*, SkinPieceCount>& Native, const std::string& Dir,
+                    int Scale, const TSkinPieceFailed& Failed) {
+    LoadPieces(Pieces, Scale > 1 ? &Native : nullptr, Dir, std::max(Scale, 1), Failed);
 }
 
 namespace {
@@ -126,7 +178,14 @@ const TClassInfo& TPictures::StaticClassInfo() {
 }
 
 TPictures::TPictures(TKorvel* AComponent) : FComponent(AComponent) {
-    for (auto& P : FPictures) P = std::make_unique<TPicture>();
+    for (size_t I = 0; I < FPictures.size(); ++I) {
+        FPictures[I] = std::make_unique<TPicture>();
+        // Whatever changes a picture (a write, the form's reader filling it in) makes its
+        // enlargement again when it is next drawn.
+        FPictures[I]->OnChange = [this, I] {
+            if (FComponent != nullptr) FComponent->FPictureScaled.Made[I] = false;
+        };
+    }
 }
 
 TPictures::~TPictures() = default;
@@ -205,11 +264,15 @@ TKorvel::TKorvel(TComponent* AOwner) : TPaintBox(AOwner) {
     FCaption_Height = CaptionButtonHeight();
     FCaption_Hpos = 20;
     FCaption_Vpos = -2;
-    for (auto& B : FSkinBitmaps) B = std::make_unique<TBitmap>();
+    for (size_t I = 0; I < FSkinBitmaps.size(); ++I) {
+        FSkinBitmaps[I] = std::make_unique<TBitmap>();
+        FSkinBitmaps[I]->OnChange = [this, I] { FFileScaled.Made[I] = false; };
+    }
     FPictImage = std::make_unique<TPictures>(this);
     FIcon = std::make_unique<TIcon>();
     // The window shows the title bar's icon where neither the form nor the program has one.
     FIcon->OnChange = [this] {
+        FScaledIconMade = false;
         if (TCustomForm* Form = OwnerForm()) Form->WindowIconChanged();
     };
     if (TCustomForm* Form = OwnerForm()) Form->SetChromeIcon(FIcon.get());
@@ -234,7 +297,21 @@ TKorvel::~TKorvel() {
         Form->SetChromeIcon(nullptr);
 }
 
+TKorvel::TScaledPieces::TScaledPieces() {
+    for (auto& P : Pieces) P = std::make_unique<TBitmap>();
+}
+
 TCustomForm* TKorvel::OwnerForm() const { return dynamic_cast<TCustomForm*>(Owner()); }
+
+int TKorvel::DeviceLength(int32_t Value) {
+    const int S = DisplayScale();
+    return S == 1 ? Value : ClampCoord(int64_t{Value} * S);
+}
+
+bool TKorvel::InGrip(int X, int Y) const {
+    const int Zone = 9 * DisplayScale();
+    return X > Width() - 1 - Zone && Y > Height() - 1 - Zone;
+}
 
 bool TKorvel::Resizing() { return GResizing; }
 
@@ -392,7 +469,63 @@ void TKorvel::SetImageForSkin(TTypeSkin Skin) {
     if (Skin != tsFile) return;
     std::array<TBitmap*, SkinPieceCount> Pieces{};
     for (int I = 0; I < SkinPieceCount; ++I) Pieces[static_cast<size_t>(I)] = SkinBitmaps(I);
-    LoadSkinPieces(Pieces, FDirImage);
+    const int S = DisplayScale();
+    if (S == 1) {
+        LoadSkinPieces(Pieces, FDirImage);
+        return;
+    }
+    // The Name@Sx.bmp pieces go straight to the drawn set; the others are enlarged when drawn.
+    std::array<TBitmap*, SkinPieceCount> Native{};
+    for (size_t I = 0; I < Native.size(); ++I) Native[I] = FFileScaled.Pieces[I].get();
+    LoadSkinPieces(Pieces, Native, FDirImage, S);
+    FFileScaled.Scale = S;
+    for (size_t I = 0; I < Native.size(); ++I) FFileScaled.Made[I] = !Native[I]->Empty();
+}
+
+TBitmap* TKorvel::DrawnPiece(bool Picture, int Index) {
+    TBitmap* Source = Picture ? FPictImage->Picture(Index)->Bitmap() : SkinBitmaps(Index);
+    const int S = DisplayScale();
+    if (S == 1) return Source;
+    TScaledPieces& Set = Picture ? FPictureScaled : FFileScaled;
+    if (Set.Scale != S) {
+        Set.Made.fill(false);
+        Set.Scale = S;
+        // The file skin's Name@Sx.bmp pieces are read for the scale they are drawn at.
+        if (!Picture && FTypeSkin == tsFile) SetImageForSkin(tsFile);
+    }
+    const auto I = static_cast<size_t>(Index);
+    TBitmap& Drawn = *Set.Pieces[I];
+    if (Set.Made[I]) return &Drawn;
+    // The caps bound the pieces as drawn, as for the files read (where they were checked on
+    // reading): a picture whose enlargement would pass them is not drawn at this scale.
+    int64_t Left = SkinMaxPixels;
+    for (size_t J = 0; J < Set.Pieces.size(); ++J)
+        if (J != I && Set.Made[J])
+            Left -= int64_t{Set.Pieces[J]->Width()} * Set.Pieces[J]->Height();
+    const int64_t Area = int64_t{S} * S;
+    const bool Fits =
+        int64_t{Source->Width()} * Source->Height() <= std::min(SkinPieceMaxPixels, Left) / Area;
+    if (Fits)
+        Drawn.AssignEnlarged(*Source, S);
+    else
+        Drawn.Assign(nullptr);
+    Set.Made[I] = true;
+    return &Drawn;
+}
+
+TIcon* TKorvel::DrawnIcon() {
+    const int S = DisplayScale();
+    if (S == 1) return FIcon.get();
+    if (!FScaledIconMade || FScaledIconScale != S) {
+        const int64_t Area = int64_t{S} * S;
+        if (int64_t{FIcon->Width()} * FIcon->Height() <= SkinPieceMaxPixels / Area)
+            FScaledIcon->AssignEnlarged(*FIcon, S);
+        else
+            FScaledIcon->Assign(nullptr);
+        FScaledIconMade = true;
+        FScaledIconScale = S;
+    }
+    return FScaledIcon.get();
 }
 
 void TKorvel::LoadPositionFromIni() {
@@ -455,9 +588,10 @@ void TKorvel::DrawImage() {
 
 void TKorvel::DrawPicture() { DrawSkin(PictureSource(), true); }
 
-TKorvel::TSkinSource TKorvel::FileSource() const {
+TKorvel::TSkinSource TKorvel::FileSource() {
     TSkinSource S{};
-    for (int I = 0; I < SkinPieceCount; ++I) S.Pieces[static_cast<size_t>(I)] = SkinBitmaps(I);
+    for (int I = 0; I < SkinPieceCount; ++I)
+        S.Pieces[static_cast<size_t>(I)] = DrawnPiece(false, I);
     S.MinimizePos = FImgMinimizePos;
     S.ClosePos = FImgClosePos;
     S.MaximizePos = FImgMaximizePos;
@@ -467,8 +601,7 @@ TKorvel::TSkinSource TKorvel::FileSource() const {
 TKorvel::TSkinSource TKorvel::PictureSource() {
     TSkinSource S{};
     // Taking a picture as a bitmap is lasting: a picture without a bitmap gets an empty one.
-    for (int I = 0; I < SkinPieceCount; ++I)
-        S.Pieces[static_cast<size_t>(I)] = FPictImage->Picture(I)->Bitmap();
+    for (int I = 0; I < SkinPieceCount; ++I) S.Pieces[static_cast<size_t>(I)] = DrawnPiece(true, I);
     S.MinimizePos = FPicMinimizePos;
     S.ClosePos = FPicClosePos;
     S.MaximizePos = FPicMaximizePos;
@@ -553,31 +686,42 @@ void TKorvel::DrawTextA(const std::string& Text) {
     // Points against pixels, as the title bar has always been measured: a font taller than the
     // bar less two is lowered for good. A bar of 0 or 1 pixels asks for a negative size, which
     // the font keeps as a cell height and reads back, so the rule holds from then on.
-    const int BarHeight = ClampCoord(FCaption_Height);
+    const int BarHeight = ClampCoord(int64_t{FCaption_Height} * DisplayScale());
     if (Font()->Size() > BarHeight - 2) {
         C->Font()->SetSize(BarHeight - 2);
         Font()->SetSize(BarHeight - 2);
     } else {
         C->Font()->SetSize(Font()->Size());
     }
-    C->TextRect(Rect(0, 0, Width(), BarHeight), FCaption_Hpos, FCaption_Vpos, Text);
+    C->TextRect(Rect(0, 0, Width(), BarHeight), DeviceLength(FCaption_Hpos),
+                DeviceLength(FCaption_Vpos), Text);
 }
 
-void TKorvel::DrawIcon(int X, int Y) { Canvas()->Draw(X, Y, FIcon.get()); }
+void TKorvel::DrawIcon(int X, int Y) {
+    Canvas()->Draw(DeviceLength(X), DeviceLength(Y), DrawnIcon());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Caption buttons
 
+// A strip as drawn at scale S is S times its 1x strip, and so is each of its frames: the frames
+// stand where the 1x strip's stand, enlarged, even when its width is no multiple of the frames.
+static int StripFrameWidth(const TBitmap* Strip, int Frames) {
+    const int S = DisplayScale();
+    return S * (Strip->Width() / S / Frames);
+}
+
 TRect TKorvel::ButtonRect(TBitmap* Strip, int Frames, const TButtonPosition* Pos, int Width) {
     // A position beyond what a screen can hold puts the button there, out of sight and reach.
-    return Bounds(ClampCoord(int64_t{Width} - Pos->Right()), ClampCoord(Pos->Top()),
-                  Strip->Width() / Frames, Strip->Height());
+    const int64_t S = DisplayScale();
+    return Bounds(ClampCoord(int64_t{Width} - S * Pos->Right()), ClampCoord(S * Pos->Top()),
+                  StripFrameWidth(Strip, Frames), Strip->Height());
 }
 
 void TKorvel::DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect,
                          int State) {
     HitRect = ButtonRect(Strip, Frames, Pos, Width());
-    const int FrameWidth = Strip->Width() / Frames, StripHeight = Strip->Height();
+    const int FrameWidth = StripFrameWidth(Strip, Frames), StripHeight = Strip->Height();
     TBitmap Frame;
     Frame.SetSize(FrameWidth, StripHeight);
     if (State >= 0 && State < Frames && !Frame.Empty()) {
@@ -591,28 +735,28 @@ void TKorvel::DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos,
 }
 
 void TKorvel::DrawMinimize(int State) {
-    DrawButton(SkinBitmaps(spMinimize), ButtonStripFrames(TCaptionButton::Minimize),
+    DrawButton(DrawnPiece(false, spMinimize), ButtonStripFrames(TCaptionButton::Minimize),
                FImgMinimizePos, FMinimizeRect, State);
 }
 void TKorvel::DrawMaximize(int State) {
-    DrawButton(SkinBitmaps(spMaximize), ButtonStripFrames(TCaptionButton::Maximize),
+    DrawButton(DrawnPiece(false, spMaximize), ButtonStripFrames(TCaptionButton::Maximize),
                FImgMaximizePos, FMaximizeRect, State);
 }
 void TKorvel::DrawClose(int State) {
-    DrawButton(SkinBitmaps(spClose), ButtonStripFrames(TCaptionButton::Close), FImgClosePos,
+    DrawButton(DrawnPiece(false, spClose), ButtonStripFrames(TCaptionButton::Close), FImgClosePos,
                FCloseRect, State);
 }
 void TKorvel::DrawMinimizePic(int State) {
-    DrawButton(FPictImage->Minimize()->Bitmap(), ButtonStripFrames(TCaptionButton::Minimize),
+    DrawButton(DrawnPiece(true, spMinimize), ButtonStripFrames(TCaptionButton::Minimize),
                FPicMinimizePos, FMinimizeRect, State);
 }
 void TKorvel::DrawMaximizePic(int State) {
-    DrawButton(FPictImage->Maximize()->Bitmap(), ButtonStripFrames(TCaptionButton::Maximize),
+    DrawButton(DrawnPiece(true, spMaximize), ButtonStripFrames(TCaptionButton::Maximize),
                FPicMaximizePos, FMaximizeRect, State);
 }
 void TKorvel::DrawClosePic(int State) {
-    DrawButton(FPictImage->Close()->Bitmap(), ButtonStripFrames(TCaptionButton::Close),
-               FPicClosePos, FCloseRect, State);
+    DrawButton(DrawnPiece(true, spClose), ButtonStripFrames(TCaptionButton::Close), FPicClosePos,
+               FCloseRect, State);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -736,7 +880,7 @@ void TKorvel::PointerOnButtons(TPointerEvent Event, TCaptionButton Under, int Y,
             for (TCaptionButton B :
                  {TCaptionButton::Minimize, TCaptionButton::Close, TCaptionButton::Maximize})
                 ShowLook(B, TButtonLook::Normal, Maximized);
-        if (Y > FCaption_Height) return;
+        if (int64_t{Y} > int64_t{FCaption_Height} * DisplayScale()) return;
         if (Rule.OffButtonsMoves) Przesun(Button);
         if (Rule.OffButtonsToggles) ToggleMaximized();
         return;
@@ -778,15 +922,10 @@ void TKorvel::ToggleMaximized() {
 
 // The class layer marks the second press of a double click with ssDouble (DblClick has fired
 // just before, without a position); only the left button's counts.
-namespace {
-// The resize grip: the 9 x 9 pixels at the bottom-right corner.
-bool InGrip(const TKorvel& K, int X, int Y) { return X > K.Width() - 10 && Y > K.Height() - 10; }
-} // namespace
-
 std::optional<TWindowEdge> TKorvel::EdgeAt(int X, int Y) const {
     const TCustomForm* Form = OwnerForm();
     if (Form == nullptr || FResizeBorder <= 0 || FLockSizes || OwnerMaximized() ||
-        ButtonAt(X, Y) != TCaptionButton::None || InGrip(*this, X, Y))
+        ButtonAt(X, Y) != TCaptionButton::None || InGrip(X, Y))
         return std::nullopt;
     // In the owner's client area: the component may not fill it.
     const int FX = Left() + X, FY = Top() + Y, N = FResizeBorder;
@@ -820,7 +959,7 @@ void TKorvel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     FDoublePressed = FCaptionDblClickMaximize && Button == mbLeft && (Shift & ssDouble);
     PointerOnButtons(FDoublePressed ? TPointerEvent::DoublePress : TPointerEvent::Press,
                      ButtonAt(X, Y), Y, Button);
-    if (InGrip(*this, X, Y)) GResizing = true;
+    if (InGrip(X, Y)) GResizing = true;
 }
 
 void TKorvel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -847,7 +986,7 @@ void TKorvel::MouseMove(TShiftState Shift, int X, int Y) {
     PointerOnButtons(TPointerEvent::Move, ButtonAt(X, Y), Y, mbLeft);
     const bool Maximized = OwnerMaximized();
     SetCursor(crDefault);
-    if (!Maximized && InGrip(*this, X, Y) && !FLockSizes) SetCursor(crSizeNWSE);
+    if (!Maximized && InGrip(X, Y) && !FLockSizes) SetCursor(crSizeNWSE);
     if (!GResizing)
         if (const std::optional<TWindowEdge> Edge = EdgeAt(X, Y))
             SetCursor(CursorOf(EdgeCursor(*Edge)));
@@ -890,8 +1029,8 @@ void TKorvel::StableSize() {
     TCustomForm* Form = OwnerForm();
     if (Form != nullptr) {
         const TRect Was = Form->BoundsRect();
-        if (FStableWidth > 0) Form->SetClientWidth(FStableWidth);
-        if (FStableHeight > 0) Form->SetClientHeight(FStableHeight);
+        if (FStableWidth > 0) Form->SetClientWidth(DeviceLength(FStableWidth));
+        if (FStableHeight > 0) Form->SetClientHeight(DeviceLength(FStableHeight));
         if (Form->WindowState() == wsMaximized) Form->SetWindowState(wsNormal);
         // On a desktop of several monitors the window stays on the one it was on.
         const TRect Now = Form->BoundsRect();

@@ -52,22 +52,27 @@ enum TSkinPiece {
 constexpr int SkinPieceCount = 12;
 // The names of the pieces: "LeftTop" ... "Close".
 extern const std::array<const char*, SkinPieceCount> SkinPieceNames;
-// The most pixels one skin file may hold; a larger one leaves its piece empty. Every repaint
-// decodes all twelve files again, so a file that is small on disk but codes a huge image would
-// cost its whole decoding each time. 4096 x 4096 is more than a 5K screen (5120 x 2880) shows.
+// The most pixels one skin piece may hold as drawn, in device pixels; a larger one leaves its
+// piece empty. Every repaint-type property write decodes all twelve files again, so a file that
+// is small on disk but codes a huge image would cost its whole decoding each time. 4096 x 4096
+// is more than a 5K screen (5120 x 2880) shows. At display scale S the cap bounds the piece as
+// drawn: a 1x piece is taken when its S-fold enlargement fits (at most 1/S^2 of the cap), and
+// its Name@Sx.bmp is read only up to S^2 times the 1x piece's pixels, the one size it may have.
 constexpr int64_t SkinPieceMaxPixels = 4096ll * 4096;
 
-// The most pixels the twelve pieces of a file skin may hold together: twice the largest piece,
-// room for a background larger than a 5K screen and as much again for the rest (about four 4K
-// screens, 128 MiB decoded). Twelve small files that each code a piece at the cap would
+// The most pixels the twelve pieces of a file skin may hold together as drawn: twice the largest
+// piece, room for a background larger than a 5K screen and as much again for the rest (about
+// four 4K screens, 128 MiB decoded). Twelve small files that each code a piece at the cap would
 // otherwise cost 805 MB. The pieces take their share in the fixed order; a piece that would go
-// past what is left stays empty, refused as a piece over the cap is.
+// past what is left stays empty, refused as a piece over the cap is. At scale S the share is
+// counted in device pixels (S^2 for each pixel of a 1x piece); the 1x pieces kept beside the
+// drawn ones add at most 1/S^2 of it.
 constexpr int64_t SkinMaxPixels = 2 * SkinPieceMaxPixels;
 
 // The file of piece Index in the skin directory Dir, and the skin's settings file: the
 // directory and "\LeftTop.bmp" ... "\skin.ini" joined, as a native path ('/' for every
-// backslash).
-std::string SkinPiecePath(const std::string& Dir, int Index);
+// backslash). Above scale 1, the piece drawn at that scale: "\LeftTop@2x.bmp", ...
+std::string SkinPiecePath(const std::string& Dir, int Index, int Scale = 1);
 std::string SkinSettingsPath(const std::string& Dir);
 // Loads the twelve pieces of the file skin in Dir into Pieces as the component does: each on its
 // own, so that a piece that fails for any reason (a missing or broken file, a piece past the
@@ -76,6 +81,16 @@ std::string SkinSettingsPath(const std::string& Dir);
 using TSkinPieceFailed = std::function<void(int Index, const std::exception_ptr& Error)>;
 void LoadSkinPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces, const std::string& Dir,
                     const TSkinPieceFailed& Failed = {});
+// The same for drawing at display scale Scale (above 1): Pieces get the 1x pieces, each taken
+// only when its Scale-fold enlargement fits the caps; Native[I] gets Name@<Scale>x.bmp where the
+// folder has one whose size is exactly Scale times its 1x piece, and stays empty otherwise (the
+// 1x piece is then drawn enlarged). An @Sx file beside a 1x piece that is missing or failed is
+// not used: without the 1x piece there is no size to check it against, and no 1x window to be
+// the enlargement of. Failed hears of the @Sx files that are not used (a wrong size, no 1x
+// piece, a broken file) as well; a missing @Sx file is no failure.
+void LoadSkinPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces,
+                    const std::array<TBitmap*, SkinPieceCount>& Native, const std::string& Dir,
+                    int Scale, const TSkinPieceFailed& Failed = {});
 
 // The keys of the settings file, in the order in which LoadPositionFromIni reads and applies them,
 // each with the value it gives when it is missing or holds no valid number. LOCKSIZE is a
@@ -263,11 +278,18 @@ public:
     int MinimizeState() const { return FMinimizeState; }
     int CloseState() const { return FCloseState; }
     int MaximizeState() const { return FMaximizeState; }
+    // The file skin's pieces as read, at scale 1.
     TBitmap* SkinBitmaps(int Index) const { return FSkinBitmaps[static_cast<size_t>(Index)].get(); }
+    // Piece Index of the file skin (Picture false) or of the picture skin as drawn at the display
+    // scale: at scale 1 the piece itself; above it, the piece's Name@Sx.bmp (file skin) or the
+    // piece enlarged, made on first use after the piece changed and kept until it changes again.
+    TBitmap* DrawnPiece(bool Picture, int Index);
+    // The icon as drawn at the display scale: the icon itself at scale 1, else enlarged.
+    TIcon* DrawnIcon();
     // Whether any component's press landed in its resize grip and no release followed yet.
     static bool Resizing();
 
-    // Skin sources.
+    // Skin sources. Above scale 1, SetImageForSkin also reads the file skin's Name@Sx.bmp pieces.
     void SetImageForSkin(TTypeSkin Skin);
     void ClearBitmap();
     // The skin settings file of the skin directory.
@@ -278,7 +300,13 @@ public:
     void Paint() override;
     void DrawImage();
     void DrawPicture();
+    // The caption text, at the caption place and in the title bar as the display scale makes
+    // them. The text is drawn in Font as it is: the font's height is not a skin length, and a
+    // form read from its description has had its fonts' heights multiplied by the scale already
+    // (the form's reader is the one owner of font scaling, as for every control's font); a
+    // program that sets a font in code gives its height in device pixels, as it gives bounds.
     void DrawTextA(const std::string& Text);
+    // The icon at (X, Y) in skin pixels.
     void DrawIcon(int X, int Y);
 
     // Caption buttons: each draws frame State of its strip at its position and records its hit
@@ -310,7 +338,13 @@ public:
 
 private:
     friend class TButtonPosition;
+    friend class TPictures;
     TCustomForm* OwnerForm() const;
+    // A length in skin pixels (a stored value) in device pixels at the display scale; unchanged
+    // at scale 1.
+    static int DeviceLength(int32_t Value);
+    // Whether a point is in the resize grip, the 9 x 9 skin pixels at the bottom-right corner.
+    bool InGrip(int X, int Y) const;
     // The pieces of the current source, in the fixed order, with their button positions.
     struct TSkinSource {
         std::array<TBitmap*, SkinPieceCount> Pieces;
@@ -318,7 +352,7 @@ private:
         TButtonPosition* ClosePos;
         TButtonPosition* MaximizePos;
     };
-    TSkinSource FileSource() const;
+    TSkinSource FileSource();
     TSkinSource PictureSource();
     void DrawSkin(const TSkinSource& Source, bool Picture);
     void DrawGradient(TCanvas* C);
@@ -350,6 +384,20 @@ private:
     void LinkPosition(TButtonPosition* Position);
     void UnlinkPosition(TButtonPosition* Position);
     void PositionDestroyed(TButtonPosition* Position);
+
+    // The pieces of one source (the file skin's or the picture skin's) as drawn above scale 1;
+    // declared before the sources, whose change notices reach them, so they outlive those.
+    struct TScaledPieces {
+        TScaledPieces();
+        std::array<std::unique_ptr<TBitmap>, SkinPieceCount> Pieces;
+        std::array<bool, SkinPieceCount> Made{}; // made since its source piece last changed
+        int Scale = 0;                           // the scale they were made for
+    };
+    TScaledPieces FFileScaled;
+    TScaledPieces FPictureScaled;
+    std::unique_ptr<TIcon> FScaledIcon = std::make_unique<TIcon>();
+    bool FScaledIconMade = false;
+    int FScaledIconScale = 0;
 
     std::unique_ptr<TPictures> FPictImage;
     bool FAutoAnchor = false;

@@ -61,6 +61,15 @@ void TBitmap::Assign(TPersistent* Source) {
     Changed();
 }
 
+void TBitmap::AssignEnlarged(const TBitmap& Source, int Factor) {
+    Assign(const_cast<TBitmap*>(&Source));
+    if (Factor <= 1 || Empty()) return;
+    FSurface = EnlargeSurface(FSurface.get(), Factor);
+    FWidth = FSurface->w;
+    FHeight = FSurface->h;
+    Changed();
+}
+
 int TBitmap::Width() const { return FWidth; }
 int TBitmap::Height() const { return FHeight; }
 void TBitmap::SetWidth(int Value) { SetSize(Value, FHeight); }

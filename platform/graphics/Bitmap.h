@@ -23,6 +23,9 @@ public:
     // Copies another bitmap (pixels, pixel format, palette and transparency settings); nullptr
     // empties this one. A picture or an icon hands over its bitmap (their AssignTo).
     void Assign(TPersistent* Source) override;
+    // Copies Source as Assign does, its pixels enlarged Factor times (EnlargeSurface: each pixel a
+    // Factor x Factor block). Factor 1 is Assign.
+    void AssignEnlarged(const TBitmap& Source, int Factor);
 
     // A bitmap may have a width without a height (or the reverse); it holds pixels once both
     // are positive.

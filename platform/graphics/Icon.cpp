@@ -77,6 +77,15 @@ void TIcon::Assign(TPersistent* Source) {
     TGraphic::Assign(Source);
 }
 
+void TIcon::AssignEnlarged(const TIcon& Source, int Factor) {
+    if (&Source == this) return;
+    const int W = Source.Width(), H = Source.Height();
+    FImage->AssignEnlarged(*Source.FImage, Factor);
+    FMask = Factor <= 1 ? Source.FMask : EnlargeBytes(Source.FMask, W, H, Factor);
+    FAlpha = Factor <= 1 ? Source.FAlpha : EnlargeBytes(Source.FAlpha, W, H, Factor);
+    NotifyChange();
+}
+
 void TIcon::AssignTo(TPersistent* Dest) {
     if (auto* B = dynamic_cast<TBitmap*>(Dest)) {
         B->Assign(FImage.get());

@@ -12,6 +12,9 @@ public:
     ~TIcon() override;
     // Copies another icon, or a bitmap as an icon drawn whole; nullptr empties this one.
     void Assign(TPersistent* Source) override;
+    // Copies Source with its image, mask and alpha enlarged Factor times (each pixel a Factor x
+    // Factor block). Factor 1 is Assign.
+    void AssignEnlarged(const TIcon& Source, int Factor);
 
     int Width() const override;
     int Height() const override;

@@ -6,7 +6,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <string>
 
@@ -123,6 +125,39 @@ SurfacePtr SurfaceView(SDL_Surface* Store, int Width, int Height) {
 
 SurfacePtr ConvertToXrgb(SDL_Surface* Source) {
     return SurfacePtr(SDL_ConvertSurfaceFormat(Source, SDL_PIXELFORMAT_RGB888, 0));
+}
+
+SurfacePtr EnlargeSurface(SDL_Surface* Source, int Factor) {
+    if (Source == nullptr || Source->w <= 0 || Source->h <= 0 || Factor < 1) return nullptr;
+    // A row of the enlarged image must still be addressable by SDL (its pitch is an int).
+    if (int64_t{Source->w} * Factor > (INT32_MAX / 4) || int64_t{Source->h} * Factor > INT32_MAX)
+        throw EOutOfResources("Cannot enlarge an image: too large");
+    SurfacePtr Big = CreateSurface(Source->w * Factor, Source->h * Factor);
+    for (int Y = 0; Y < Source->h; ++Y) {
+        const uint32_t* From = Row(Source, Y);
+        uint32_t* First = Row(Big.get(), Y * Factor);
+        for (int X = 0; X < Source->w; ++X)
+            std::fill_n(First + ptrdiff_t(X) * Factor, Factor, From[X]);
+        for (int K = 1; K < Factor; ++K)
+            std::memcpy(Row(Big.get(), Y * Factor + K), First, size_t(Big->w) * 4);
+    }
+    return Big;
+}
+
+std::vector<uint8_t> EnlargeBytes(const std::vector<uint8_t>& Bytes, int Width, int Height,
+                                  int Factor) {
+    if (Width <= 0 || Height <= 0 || Factor < 1 || Bytes.size() != size_t(Width) * size_t(Height))
+        return {};
+    const size_t BigWidth = size_t(Width) * size_t(Factor);
+    std::vector<uint8_t> Big(BigWidth * size_t(Height) * size_t(Factor));
+    for (size_t Y = 0; Y < size_t(Height); ++Y) {
+        uint8_t* First = Big.data() + Y * size_t(Factor) * BigWidth;
+        for (size_t X = 0; X < size_t(Width); ++X)
+            std::fill_n(First + X * size_t(Factor), Factor, Bytes[Y * size_t(Width) + X]);
+        for (size_t K = 1; K < size_t(Factor); ++K)
+            std::memcpy(First + K * BigWidth, First, BigWidth);
+    }
+    return Big;
 }
 
 const std::vector<uint32_t>& StandardPalette(TPixelFormat Format) {

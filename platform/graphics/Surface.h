@@ -45,6 +45,15 @@ SurfacePtr SurfaceView(SDL_Surface* Store, int Width, int Height);
 // convert it.
 SurfacePtr ConvertToXrgb(SDL_Surface* Source);
 
+// Source (32-bit XRGB) enlarged Factor times: each pixel becomes a Factor x Factor block of its
+// colour (nearest neighbour, whole pixels, so edges stay sharp). Null for an empty source or a
+// Factor below 1. Raises EOutOfResources on failure.
+SurfacePtr EnlargeSurface(SDL_Surface* Source, int Factor);
+// The same for one byte a pixel (masks, alpha), Width x Height bytes row by row; empty when
+// Bytes does not hold Width x Height.
+std::vector<uint8_t> EnlargeBytes(const std::vector<uint8_t>& Bytes, int Width, int Height,
+                                  int Factor);
+
 // The pixels of row Y of a 32-bit surface; const for a const surface. No bounds are checked.
 template <typename TSurface> auto* Row(TSurface* S, int Y) {
     using TPixel = std::conditional_t<std::is_const_v<TSurface>, const uint32_t, uint32_t>;

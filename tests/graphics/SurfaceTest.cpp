@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -81,4 +83,33 @@ TEST(SurfaceTest, AWindowSizedImageGivesBackAllItsMemoryWhenFreed) {
         static_cast<uint32_t*>(Other->pixels)[Bytes / 4 - 1] = 0x010203;
         EXPECT_TRUE(AnyMapped({OtherAt, OtherAt + Bytes}));
     }
+}
+
+// Enlarging: each pixel becomes a Factor x Factor block of its colour, rows and columns alike;
+// nothing for an empty source or a factor below 1.
+TEST(EnlargeSurface, EachPixelBecomesABlockOfItsColour) {
+    const int W = 3, H = 2;
+    SurfacePtr Small = CreateSurface(W, H);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) Row(Small.get(), Y)[X] = uint32_t(0x010203 * (Y * W + X + 1));
+    for (int Factor : {1, 2, 3}) {
+        SurfacePtr Big = EnlargeSurface(Small.get(), Factor);
+        ASSERT_EQ(Big->w, W * Factor);
+        ASSERT_EQ(Big->h, H * Factor);
+        for (int Y = 0; Y < Big->h; ++Y)
+            for (int X = 0; X < Big->w; ++X)
+                ASSERT_EQ(Row(Big.get(), Y)[X], Row(Small.get(), Y / Factor)[X / Factor])
+                    << Factor << ": " << X << "," << Y;
+    }
+    EXPECT_EQ(EnlargeSurface(Small.get(), 0), nullptr);
+    EXPECT_EQ(EnlargeSurface(nullptr, 2), nullptr);
+}
+
+TEST(EnlargeSurface, BytesFollowThePixels) {
+    const std::vector<uint8_t> Mask = {1, 0, 0, 0, 0, 1};
+    EXPECT_EQ(EnlargeBytes(Mask, 3, 2, 2),
+              (std::vector<uint8_t>{1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
+                                    0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1}));
+    EXPECT_TRUE(EnlargeBytes(Mask, 2, 2, 2).empty()) << "not Width x Height bytes";
+    EXPECT_TRUE(EnlargeBytes({}, 3, 2, 2).empty());
 }
