@@ -329,6 +329,22 @@ std::string SkinIni() {
 // The scales the pieces are drawn at besides 1x, each written as Name@Kx.bmp.
 constexpr int HighScales[] = {2};
 
+namespace {
+// The window's outline is the skin's at every scale: a pixel of a piece drawn at K is the key
+// colour exactly where the 1x pixel it enlarges is. A pixel the drawing at K left uncovered
+// inside the outline takes the colour of its 1x pixel.
+void KeepOutline(TPixels& High, const TPixels& Base, int K) {
+    for (int Y = 0; Y < High.H; ++Y)
+        for (int X = 0; X < High.W; ++X) {
+            const TRgb8 Low = Base.At(X / K, Y / K);
+            if (Low == Lime)
+                High.At(X, Y) = Lime;
+            else if (High.At(X, Y) == Lime)
+                High.At(X, Y) = Low;
+        }
+}
+} // namespace
+
 void Write(const fs::path& Dir) {
     const std::vector<TPiece> Base = Make(1);
     auto Save = [&](const TPiece& P, const std::string& Name) {
@@ -345,12 +361,13 @@ void Write(const fs::path& Dir) {
     };
     for (const TPiece& P : Base) Save(P, std::string(P.Name) + ".bmp");
     for (const int K : HighScales) {
-        const std::vector<TPiece> High = Make(K);
+        std::vector<TPiece> High = Make(K);
         for (std::size_t I = 0; I < High.size(); ++I) {
-            const TPiece& P = High[I];
+            TPiece& P = High[I];
             const std::string Name = std::string(P.Name) + "@" + std::to_string(K) + "x.bmp";
             Require(P.Pixels.W == Base[I].Pixels.W * K && P.Pixels.H == Base[I].Pixels.H * K,
                     Name + ": exactly " + std::to_string(K) + " times its 1x piece");
+            KeepOutline(P.Pixels, Base[I].Pixels, K);
             Save(P, Name);
         }
     }
