@@ -23,7 +23,8 @@ TKorvel* HostSkin(TForm* Form, const std::string& Dir, const TSkinHost& Host) {
     TFont* Font = K->Font();
     Font->SetCharset(EASTEUROPE_CHARSET);
     Font->SetColor(clYellow);
-    Font->SetHeight(-15);
+    // The demo's caption font, at the display scale as the demo's stored form is read.
+    Font->SetHeight(Scaled(-15));
     Font->SetName("Verdana");
     Font->SetStyle(fsBold);
     K->SetParentColor(false);
