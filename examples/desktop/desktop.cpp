@@ -8,6 +8,7 @@
 #include <korvel/graphics/Icon.h>
 #include <korvel/ui/Application.h>
 #include <korvel/ui/Form.h>
+#include <korvel/ui/Scale.h>
 #include <korvel/ui/SpeedButton.h>
 
 #include <string>
@@ -19,13 +20,15 @@ TKorvel* Skin(TForm* Form, const std::string& Caption) {
     auto* Skin = new TKorvel(Form);
     Skin->SetACaption(Caption);
     Skin->Font()->SetColor(clWhite);
+    // Lengths set in code are device pixels: Scaled makes them follow the screen's scale.
+    Skin->Font()->SetHeight(Scaled(Skin->Font()->Height()));
     Skin->SetATranspColor(clLime);
     Skin->SetBitmapDir(KORVEL_SKIN);
     Skin->LoadPositionFromIni();
     Skin->SetACaptionDblClickMaximize(true);
     Skin->SetACloseClosesForm(true);
     Skin->SetAMinimizeForm(true);
-    Skin->SetAResizeBorder(6);
+    Skin->SetAResizeBorder(Scaled(6));
     return Skin;
 }
 
@@ -53,17 +56,18 @@ int main(int argc, char** argv) {
     TForm* Main = nullptr;
     Application->CreateForm(&Main);
     Main->SetCaption("Korvel desktop");
-    Main->SetBounds(100, 100, 480, 320);
+    Main->SetBounds(Scaled(100), Scaled(100), Scaled(480), Scaled(320));
     Skin(Main, "Korvel desktop");
 
     auto* Second = new TForm(Application);
     Second->SetCaption("Second window");
-    Second->SetBounds(620, 160, 360, 240);
+    Second->SetBounds(Scaled(620), Scaled(160), Scaled(360), Scaled(240));
     Skin(Second, "Second window");
 
     auto* Open = new TSpeedButton(Main);
     Open->SetParent(Main);
-    Open->SetBounds(160, 200, 160, 28);
+    Open->SetBounds(Scaled(160), Scaled(200), Scaled(160), Scaled(28));
+    Open->Font()->SetHeight(Scaled(Open->Font()->Height()));
     Open->SetCaption("Another window");
     Open->OnClick = [Second](TObject*) { Second->Show(); };
 
