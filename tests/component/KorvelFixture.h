@@ -103,6 +103,19 @@ protected:
         return V;
     }
     THeadlessWindow& Window() const { return HeadlessWindow(Form->Handle()); }
+    // A pointer event at (X, Y) in the form's window, as the window system reports it.
+    TWindowEvent PointerEvent(TWindowEventKind Kind, int X, int Y, int Button = wbLeft,
+                              unsigned Buttons = 0, int Clicks = 1) const {
+        TWindowEvent E;
+        E.Kind = Kind;
+        E.WindowId = Form->Handle()->Id();
+        E.X = X;
+        E.Y = Y;
+        E.Button = Button;
+        E.Buttons = Buttons;
+        E.Clicks = Clicks;
+        return E;
+    }
     // The colour the window shows at (X, Y).
     TColor Shown(int X, int Y) const { return PixelToColor(Window().PixelAt(X, Y)); }
 

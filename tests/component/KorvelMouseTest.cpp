@@ -36,15 +36,7 @@ protected:
 
     void Send(TWindowEventKind Kind, int X, int Y, int Button = wbLeft, unsigned Buttons = 0,
               int Clicks = 1) {
-        TWindowEvent E;
-        E.Kind = Kind;
-        E.WindowId = Form->Handle()->Id();
-        E.X = X;
-        E.Y = Y;
-        E.Button = Button;
-        E.Buttons = Buttons;
-        E.Clicks = Clicks;
-        Headless().Push(E);
+        Headless().Push(PointerEvent(Kind, X, Y, Button, Buttons, Clicks));
         App.ProcessMessages();
     }
     void Move(int X, int Y, unsigned Buttons = 0) {

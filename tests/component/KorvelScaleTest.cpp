@@ -136,15 +136,7 @@ protected:
 public:
     // The pointer, delivered through the form's event dispatch.
     void Send(TWindowEventKind Kind, int X, int Y, unsigned Buttons = 0, int Clicks = 1) {
-        TWindowEvent E;
-        E.Kind = Kind;
-        E.WindowId = Form->Handle()->Id();
-        E.X = X;
-        E.Y = Y;
-        E.Button = wbLeft;
-        E.Buttons = Buttons;
-        E.Clicks = Clicks;
-        Headless().Push(E);
+        Headless().Push(PointerEvent(Kind, X, Y, wbLeft, Buttons, Clicks));
         App.ProcessMessages();
     }
     void Move(int X, int Y) { Send(TWindowEventKind::MouseMove, X, Y); }
