@@ -50,14 +50,12 @@ using TSurfacePtr = std::unique_ptr<SDL_Surface, TSurfaceDeleter>;
 
 // A pointer move of at least this many pixels with the button held turns a pending move into a
 // window-manager move.
-constexpr int MoveThreshold = 3;
 // SDL wants a positive maximum size; this one stands for none.
 constexpr int NoLimit = 16384;
 
 class TSdlWindow;
 
 // Exposes gathered per window between two of SDL's; past these, one rectangle holds them all.
-constexpr size_t MaxExposedRects = 16;
 
 // Lives as long as the window system or any of its windows, whichever is last: it holds the
 // video subsystem.
@@ -124,7 +122,7 @@ public:
         StartStates();
     }
     ~TSdlWindow() override {
-        EndMove();
+        EndDrag();
         FContext->Windows.erase(FId);
     }
 
@@ -272,32 +270,15 @@ public:
         ApplyMask();
     }
 
-    void BeginMove() override { BeginDrag(std::nullopt); }
-    void BeginResize(TWindowEdge Edge) override { BeginDrag(Edge); }
-
-    // A move (no edge) or a resize from Edge, from a left press that is still held: handed to
-    // the window manager once the pointer has gone a few pixels, where it offers to do it, else
-    // done here.
-    void BeginDrag(std::optional<TWindowEdge> Edge) {
-        EndMove();
-        Display* D = nullptr;
-        ::Window W = 0;
-        // Only a left press that is still held starts a drag; a handler of a release or of
-        // another button moves nothing.
-        if (!FLeftPressed || !XHandles(D, W)) return;
-        int RootX = 0, RootY = 0;
-        if (!x11::PointerHeld(D, RootX, RootY)) return;
-        FMoveStart = {RootX, RootY};
-        FEdge = Edge;
-        FDragStart = Bounds();
-        if (x11::WindowManagerRuns(D) && x11::WindowManagerSupports(D, "_NET_WM_MOVERESIZE")) {
-            FMove = TMove::Pending;
-            return;
-        }
-        // Done here, the window follows the X server's own pointer events: SDL drops each motion
-        // that leaves the pointer where it was inside the window, which is every other one while
-        // the window keeps up with it.
-        FMove = TMove::Manual;
+    // Only a left press that is still held starts a drag; a handler of a release or of another
+    // button moves nothing. Done here, the window follows the X server's own pointer events:
+    // SDL drops each motion that leaves the pointer where it was inside the window, which is
+    // every other one while the window keeps up with it.
+    void BeginMove() override {
+        if (FLeftPressed) BeginDrag(std::nullopt);
+    }
+    void BeginResize(TWindowEdge Edge) override {
+        if (FLeftPressed) BeginDrag(Edge);
     }
 
     void SetCursor(TSystemCursor Cursor) override {
@@ -349,24 +330,19 @@ public:
     // Seen by the event translation before the event is handed on.
     void ButtonEvent(bool Down, int Button) {
         FLeftPressed = Down && Button == wbLeft;
-        if (!Down || Button == wbLeft) EndMove();
+        if (!Down || Button == wbLeft) EndDrag();
     }
 
     void PointerMoved() {
-        if (FMove != TMove::Pending) return;
+        if (Drag() != TDrag::Pending) return;
         Display* D = nullptr;
         ::Window W = 0;
         int RootX = 0, RootY = 0;
         if (!XHandles(D, W) || !x11::PointerHeld(D, RootX, RootY)) {
-            FMove = TMove::Idle;
+            EndDrag();
             return;
         }
-        if (std::abs(RootX - FMoveStart.X) < MoveThreshold &&
-            std::abs(RootY - FMoveStart.Y) < MoveThreshold)
-            return;
-        FMove = TMove::Idle;
-        // From where the press was: the window keeps its offset to the pointer exactly.
-        StartWindowManagerDrag(D, W, FMoveStart.X, FMoveStart.Y);
+        if (DragDue(RootX, RootY)) StartWindowManagerDrag(D, W);
     }
 
     // An X event as SDL read it, before SDL's own event for it: the area of an expose (SDL's
@@ -389,18 +365,10 @@ public:
         }
         if (X.type == Expose) {
             const TRect R = ::Bounds(X.xexpose.x, X.xexpose.y, X.xexpose.width, X.xexpose.height);
-            // A window grown under a window manager is exposed in two strips, right and below:
-            // their union would be the whole window. Past a few, one rectangle holds them all.
-            if (FExposed.size() < MaxExposedRects) {
-                FExposed.push_back(R);
-            } else {
-                TRect All = R;
-                for (const TRect& Old : FExposed) All = UnionRect(All, Old);
-                FExposed.assign(1, All);
-            }
+            x11::AddExposed(FExposed, R);
             return;
         }
-        if (FMove != TMove::Manual) return;
+        if (Drag() != TDrag::Manual) return;
         int RootX = 0, RootY = 0;
         bool Held = true;
         if (X.type == MotionNotify) {
@@ -414,27 +382,21 @@ public:
         } else {
             return;
         }
-        const int DX = RootX - FMoveStart.X, DY = RootY - FMoveStart.Y;
-        if (FEdge) {
-            int MinW = 0, MinH = 0, MaxW = 0, MaxH = 0;
-            SDL_GetWindowMinimumSize(FWindow.get(), &MinW, &MinH);
-            SDL_GetWindowMaximumSize(FWindow.get(), &MaxW, &MaxH);
-            const TSizeLimits Limits{MinW, MinH, MaxW >= NoLimit ? 0 : MaxW,
-                                     MaxH >= NoLimit ? 0 : MaxH};
-            const TRect To = ResizedBounds(FDragStart, *FEdge, DX, DY, Limits);
-            if (To != Bounds()) {
+        int MinW = 0, MinH = 0, MaxW = 0, MaxH = 0;
+        SDL_GetWindowMinimumSize(FWindow.get(), &MinW, &MinH);
+        SDL_GetWindowMaximumSize(FWindow.get(), &MaxW, &MaxH);
+        const TRect To = DragBounds(
+            RootX, RootY, {MinW, MinH, MaxW >= NoLimit ? 0 : MaxW, MaxH >= NoLimit ? 0 : MaxH});
+        if (!Resizing() || To != Bounds()) {
+            if (Resizing())
                 SetBounds(To);
-                Synthesize(TWindowEventKind::Moved, To.Left, To.Top);
-            }
-        } else {
-            const int Left = FDragStart.Left + DX;
-            const int Top = FDragStart.Top + DY;
-            SDL_SetWindowPosition(FWindow.get(), Left, Top);
+            else
+                SDL_SetWindowPosition(FWindow.get(), To.Left, To.Top);
             // SDL takes a place it was asked for as known and reports no move: the form learns
             // it here.
-            Synthesize(TWindowEventKind::Moved, Left, Top);
+            Synthesize(TWindowEventKind::Moved, To.Left, To.Top);
         }
-        if (!Held) EndMove();
+        if (!Held) EndDrag();
     }
 
     // What the exposes since the last one reported uncovered; none when SDL reported an expose
@@ -445,8 +407,6 @@ public:
     void SizeChanged() { FWholeShown = nullptr; }
 
 private:
-    enum class TMove { Idle, Pending, Manual };
-
     bool XHandles(Display*& D, ::Window& W) const override {
         SDL_SysWMinfo Info;
         SDL_VERSION(&Info.version);
@@ -457,8 +417,6 @@ private:
         return D != nullptr;
     }
 
-    void EndMove() { FMove = TMove::Idle; }
-
     void RequestMaximize() override { SDL_MaximizeWindow(FWindow.get()); }
     void RequestMinimize() override { SDL_MinimizeWindow(FWindow.get()); }
     void RequestRestore() override { SDL_RestoreWindow(FWindow.get()); }
@@ -466,15 +424,13 @@ private:
     TRect WorkArea() const override { return MonitorWorkAreaFor(MonitorsOf(*FContext), Bounds()); }
     void Report(TWindowEventKind Kind) override { Synthesize(Kind); }
 
-    // The press's implicit grab would make the window manager ignore the request: end it, ask
-    // for the move or the resize, and tell SDL the button went up, which it will not see
+    // The window manager takes the drag over from where the press was (the window keeps its
+    // offset to the pointer exactly); SDL is told the button went up, which it will not see
     // otherwise.
-    void StartWindowManagerDrag(Display* D, ::Window W, int RootX, int RootY) {
+    void StartWindowManagerDrag(Display* D, ::Window W) {
         const ::Window Root = DefaultRootWindow(D);
-        if (FEdge)
-            x11::AskWindowManagerResize(D, W, RootX, RootY, *FEdge);
-        else
-            x11::AskWindowManagerMove(D, W, RootX, RootY);
+        const int RootX = DragFrom().X, RootY = DragFrom().Y;
+        HandDragOver();
         const TRect B = Bounds();
         XEvent Release{};
         Release.xbutton.type = ButtonRelease;
@@ -538,16 +494,12 @@ private:
     bool FShaped = false;
     uint32_t FKey = 0;
     TShapeMask FMask;
-    TMove FMove = TMove::Idle;
     std::vector<TRect> FExposed;
     ::Window FXWindow = 0; // the X window SDL made, for the X events of every pointer move
     bool FLeftPressed = false;
     // The window surface as it was when a present last covered all of it.
     SDL_Surface* FWholeShown = nullptr;
     SDL_Surface* FPopulated = nullptr; // the window surface whose pages are in place
-    std::optional<TWindowEdge> FEdge;  // the edge being dragged; none for a move
-    TPoint FMoveStart;                 // the pointer on the screen, at the press
-    TRect FDragStart;                  // the window, at the press
 };
 
 int ButtonOf(uint8_t SdlButton) {

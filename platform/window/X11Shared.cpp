@@ -182,6 +182,17 @@ void AskWindowManagerMoveResize(Display* D, ::Window W, int RootX, int RootY, lo
 }
 } // namespace
 
+void AddExposed(std::vector<TRect>& Exposed, const TRect& R) {
+    constexpr size_t MaxExposedRects = 16;
+    if (Exposed.size() < MaxExposedRects) {
+        Exposed.push_back(R);
+        return;
+    }
+    TRect All = R;
+    for (const TRect& Old : Exposed) All = UnionRect(All, Old);
+    Exposed.assign(1, All);
+}
+
 bool WindowManagerSupports(Display* D, const char* Name) {
     const Atom Wanted = XInternAtom(D, Name, False);
     Atom Type = None;

@@ -77,6 +77,10 @@ bool PointerHeld(Display* D, int& RootX, int& RootY);
 // on), inside one of them: those pixels answer it. A shape that grows exposes what it adds just
 // before the pixels go out.
 bool Answers(const XExposeEvent& E, unsigned long FirstRequest, const std::vector<TRect>& Rects);
+// Adds the area of an expose to those of its series. A window grown under a window manager is
+// exposed in two strips, right and below: their union would be the whole window. Past a few
+// areas, one rectangle holds them all.
+void AddExposed(std::vector<TRect>& Exposed, const TRect& R);
 // The exposes of W already in Xlib's queue that those pixels answer are dropped.
 void DropAnsweredExposes(Display* D, ::Window W, unsigned long FirstRequest,
                          const std::vector<TRect>& Rects);

@@ -2,6 +2,7 @@
 
 #include "window/X11Shared.h"
 
+#include <cstdlib>
 #include <utility>
 
 void TX11Window::StartStates() {
@@ -148,4 +149,41 @@ void TX11Window::SayState() {
     Display* D = nullptr;
     ::Window W = 0;
     if (XHandles(D, W)) x11::SayMaximized(D, W, FStates.State() == TNativeWindowState::Maximized);
+}
+
+void TX11Window::BeginDrag(std::optional<TWindowEdge> Edge) {
+    EndDrag();
+    Display* D = nullptr;
+    ::Window W = None;
+    int RootX = 0, RootY = 0;
+    if (!XHandles(D, W) || !x11::PointerHeld(D, RootX, RootY)) return;
+    FDragFrom = {RootX, RootY};
+    FDragEdge = Edge;
+    FDragStart = Bounds();
+    FDrag = x11::WindowManagerRuns(D) && x11::WindowManagerSupports(D, "_NET_WM_MOVERESIZE")
+                ? TDrag::Pending
+                : TDrag::Manual;
+}
+
+bool TX11Window::DragDue(int RootX, int RootY) const {
+    return FDrag == TDrag::Pending && (std::abs(RootX - FDragFrom.X) >= MoveThreshold ||
+                                       std::abs(RootY - FDragFrom.Y) >= MoveThreshold);
+}
+
+void TX11Window::HandDragOver() {
+    EndDrag();
+    Display* D = nullptr;
+    ::Window W = None;
+    if (!XHandles(D, W)) return;
+    if (FDragEdge)
+        x11::AskWindowManagerResize(D, W, FDragFrom.X, FDragFrom.Y, *FDragEdge);
+    else
+        x11::AskWindowManagerMove(D, W, FDragFrom.X, FDragFrom.Y);
+}
+
+TRect TX11Window::DragBounds(int RootX, int RootY, const TSizeLimits& Limits) const {
+    const int DX = RootX - FDragFrom.X, DY = RootY - FDragFrom.Y;
+    if (FDragEdge) return ResizedBounds(FDragStart, *FDragEdge, DX, DY, Limits);
+    return ::Bounds(FDragStart.Left + DX, FDragStart.Top + DY, FDragStart.Width(),
+                    FDragStart.Height());
 }

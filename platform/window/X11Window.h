@@ -8,6 +8,8 @@
 // Internal to window/: it brings in Xlib.
 #include <X11/Xlib.h>
 
+#include <optional>
+
 #include "window/WindowState.h"
 #include "window/WindowSystem.h"
 
@@ -43,6 +45,27 @@ protected:
     bool NoteBoundsRequest(const TRect& R, const TRect& Now);
     bool HasWindowManager() const;
 
+    // A move (no edge) or a resize from an edge, begun from a left press that is still held.
+    // Where the window manager lists _NET_WM_MOVERESIZE the drag waits (Pending) until the
+    // pointer has gone MoveThreshold pixels and is then handed over from the point of the press;
+    // elsewhere the window follows the pointer itself (Manual) until the button is released.
+    enum class TDrag { Idle, Pending, Manual };
+    static constexpr int MoveThreshold = 3;
+    void BeginDrag(std::optional<TWindowEdge> Edge);
+    void EndDrag() { FDrag = TDrag::Idle; }
+    TDrag Drag() const { return FDrag; }
+    bool Resizing() const { return FDragEdge.has_value(); }
+    // The pointer on the screen at the press.
+    TPoint DragFrom() const { return FDragFrom; }
+    // A pending drag with the pointer at (RootX, RootY) has gone far enough to be handed over.
+    bool DragDue(int RootX, int RootY) const;
+    // Hands a pending drag to the window manager (the press's implicit grab ends first) and
+    // ends it here.
+    void HandDragOver();
+    // Where a drag done here puts the window with the pointer at (RootX, RootY): moved, or
+    // resized from its edge within Limits.
+    TRect DragBounds(int RootX, int RootY, const TSizeLimits& Limits) const;
+
     // The X window and its connection; false when there is none.
     virtual bool XHandles(Display*& D, ::Window& W) const = 0;
     // The window manager is asked (or, without one, nobody) to change the window's state.
@@ -63,6 +86,10 @@ private:
     bool FStateChangePending = false;
     // Out of maximized, the window manager's restore is to end at the restore bounds.
     bool FBackOwed = false;
-    TRect FNormalBounds;      // see Placed
-    ::Window FManager = None; // the window manager's own window
+    TRect FNormalBounds; // see Placed
+    TDrag FDrag = TDrag::Idle;
+    std::optional<TWindowEdge> FDragEdge; // none for a move
+    TPoint FDragFrom;                     // the pointer on the screen, at the press
+    TRect FDragStart;                     // the window, at the press
+    ::Window FManager = None;             // the window manager's own window
 };

@@ -42,7 +42,6 @@ namespace {
 
 // A pointer move of at least this many pixels with the button held turns a pending move into a
 // window-manager move.
-constexpr int MoveThreshold = 3;
 // Two presses of a button this close in time and place are a double click.
 constexpr Time DoubleClickMs = 500;
 constexpr int DoubleClickDistance = 4;
@@ -51,7 +50,6 @@ constexpr int DoubleClickDistance = 4;
 constexpr int LargestSize = 32767;
 // Exposes gathered per window until the X server's last of a series; past these, one rectangle
 // holds them all.
-constexpr size_t MaxExposedRects = 16;
 
 // The atoms the backend uses, interned together in one round trip.
 enum TAtom {
@@ -421,8 +419,14 @@ public:
         FMask.Clear();
     }
 
-    void BeginMove() override { BeginDrag(std::nullopt); }
-    void BeginResize(TWindowEdge Edge) override { BeginDrag(Edge); }
+    // Only a left press that is still held starts a drag; a handler of a release or of another
+    // button moves nothing.
+    void BeginMove() override {
+        if (FLeftPressed) BeginDrag(std::nullopt);
+    }
+    void BeginResize(TWindowEdge Edge) override {
+        if (FLeftPressed) BeginDrag(Edge);
+    }
 
     void SetCursor(TSystemCursor Cursor) override {
         if (FCursor == Cursor) return;
@@ -445,7 +449,6 @@ public:
     void Take(const XEvent& X);
 
 private:
-    enum class TMove { Idle, Pending, Manual };
     struct TLimits {
         int MinW = 1, MinH = 1, MaxW = 0, MaxH = 0; // 0: no most
         bool operator==(const TLimits&) const = default;
@@ -562,11 +565,6 @@ private:
         return Themed != None ? Themed : XCreateFontCursor(FContext->D, Shape);
     }
 
-    void EndMove() { FMove = TMove::Idle; }
-    // A move (no edge) or a resize from Edge, from a left press that is still held: handed to
-    // the window manager once the pointer has gone a few pixels, where it offers to do it, else
-    // done here.
-    void BeginDrag(std::optional<TWindowEdge> Edge);
     // The window where a drag done here puts it with the pointer at (RootX, RootY).
     void FollowPointer(int RootX, int RootY);
     void ReportPlace(const TPoint& Place);
@@ -611,10 +609,6 @@ private:
     std::deque<TPut> FPuts;
     TNativeWindowState FManagerSays = TNativeWindowState::Normal;
     bool FLeftPressed = false;
-    TMove FMove = TMove::Idle;
-    std::optional<TWindowEdge> FEdge; // the edge being dragged; none for a move
-    TPoint FMoveStart;                // the pointer on the screen, at the press
-    TRect FDragStart;                 // the window, at the press
     // The last press, for double clicks.
     Time FLastPressTime = 0;
     unsigned FLastPressButton = 0;
@@ -718,15 +712,7 @@ void TNativeWindow::Exposed(const XExposeEvent& X) {
         ReportExposed();
         return;
     }
-    // A window grown under a window manager is exposed in two strips, right and below: their
-    // union would be the whole window. Past a few, one rectangle holds them all.
-    if (FExposed.size() < MaxExposedRects) {
-        FExposed.push_back(R);
-    } else {
-        TRect All = R;
-        for (const TRect& Old : FExposed) All = UnionRect(All, Old);
-        FExposed.assign(1, All);
-    }
+    x11::AddExposed(FExposed, R);
     if (X.count == 0) ReportExposed(); // else more of the series follow
 }
 
@@ -778,43 +764,24 @@ void TNativeWindow::Configured(const XConfigureEvent& X) {
         }
     }
     // A move reports its own steps; while sizes asked for are on their way, so is a place.
-    if (FMove == TMove::Manual || !FRequested.empty()) return;
+    if (Drag() == TDrag::Manual || !FRequested.empty()) return;
     FPosition = Place;
     ReportPlace(Place);
     Placed(Bounds());
 }
 
-void TNativeWindow::BeginDrag(std::optional<TWindowEdge> Edge) {
-    EndMove();
-    Display* D = FContext->D;
-    int RootX = 0, RootY = 0;
-    // Only a left press that is still held starts a drag; a handler of a release or of another
-    // button moves nothing.
-    if (!FLeftPressed || !x11::PointerHeld(D, RootX, RootY)) return;
-    FMoveStart = {RootX, RootY};
-    FEdge = Edge;
-    FDragStart = Bounds();
-    FMove = x11::WindowManagerRuns(D) && x11::WindowManagerSupports(D, "_NET_WM_MOVERESIZE")
-                ? TMove::Pending
-                : TMove::Manual;
-}
-
 void TNativeWindow::FollowPointer(int RootX, int RootY) {
-    const int DX = RootX - FMoveStart.X, DY = RootY - FMoveStart.Y;
-    if (FEdge) {
-        const TSizeLimits Limits{FLimits.MinW, FLimits.MinH, FLimits.MaxW, FLimits.MaxH};
-        const TRect To = ResizedBounds(FDragStart, *FEdge, DX, DY, Limits);
-        if (To == Bounds()) return;
+    const TRect To =
+        DragBounds(RootX, RootY, {FLimits.MinW, FLimits.MinH, FLimits.MaxW, FLimits.MaxH});
+    if (To == Bounds()) return;
+    if (Resizing()) {
         SetBounds(To);
-        ReportPlace({To.Left, To.Top});
-        return;
+    } else {
+        FPosition = {To.Left, To.Top};
+        XMoveWindow(FContext->D, FWindow, To.Left, To.Top);
+        XFlush(FContext->D);
     }
-    const TPoint To{FDragStart.Left + DX, FDragStart.Top + DY};
-    if (To.X == FPosition.X && To.Y == FPosition.Y) return;
-    FPosition = To;
-    XMoveWindow(FContext->D, FWindow, To.X, To.Y);
-    XFlush(FContext->D);
-    ReportPlace(To);
+    ReportPlace({To.Left, To.Top});
 }
 
 void TNativeWindow::ReportPlace(const TPoint& Place) {
@@ -902,10 +869,10 @@ void TNativeWindow::Pointer(const XEvent& X) {
             FLastPress = {B.x_root, B.y_root};
             E.Clicks = FClicks;
             TakeFocus();
-            if (Button == wbLeft) EndMove();
+            if (Button == wbLeft) EndDrag();
         } else if (Button == wbLeft) {
-            if (FMove == TMove::Manual) FollowPointer(B.x_root, B.y_root);
-            EndMove();
+            if (Drag() == TDrag::Manual) FollowPointer(B.x_root, B.y_root);
+            EndDrag();
         }
         E.Kind = Down ? TWindowEventKind::MouseDown : TWindowEventKind::MouseUp;
         E.Button = Button;
@@ -914,27 +881,20 @@ void TNativeWindow::Pointer(const XEvent& X) {
     }
     case MotionNotify: {
         const XMotionEvent& M = X.xmotion;
-        if (FMove == TMove::Manual) {
+        if (Drag() == TDrag::Manual) {
             FollowPointer(M.x_root, M.y_root);
-        } else if (FMove == TMove::Pending &&
-                   (std::abs(M.x_root - FMoveStart.X) >= MoveThreshold ||
-                    std::abs(M.y_root - FMoveStart.Y) >= MoveThreshold)) {
+        } else if (DragDue(M.x_root, M.y_root)) {
             // From where the press was: the window keeps its offset to the pointer exactly. The
             // window manager has the pointer from here on, and the button's release goes to it:
             // the program sees the press end here.
-            EndMove();
             FLeftPressed = false;
-            if (FEdge)
-                x11::AskWindowManagerResize(FContext->D, FWindow, FMoveStart.X, FMoveStart.Y,
-                                            *FEdge);
-            else
-                x11::AskWindowManagerMove(FContext->D, FWindow, FMoveStart.X, FMoveStart.Y);
+            HandDragOver();
             TWindowEvent Up;
             Up.Kind = TWindowEventKind::MouseUp;
             Up.WindowId = Id();
             Up.Button = wbLeft;
-            Up.X = FMoveStart.X - FPosition.X;
-            Up.Y = FMoveStart.Y - FPosition.Y;
+            Up.X = DragFrom().X - FPosition.X;
+            Up.Y = DragFrom().Y - FPosition.Y;
             Up.Modifiers = x11::ModifiersOf(M.state);
             FContext->Push(Up);
             return;
