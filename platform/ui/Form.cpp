@@ -156,8 +156,15 @@ void TCustomForm::Loaded() {
     // Every value has been read and the controls still wait for their Loaded, where they take
     // their anchor rules afresh: the one moment to turn the description's lengths into device
     // pixels.
-    if (FScaled && DisplayScale() > 1) ScaleReadLengths(DisplayScale());
-    TWinControl::Loaded();
+    // The controls take their rules in the designed client size, which the description gave
+    // at scale 1 and the display scale made larger; only then does the form keep to the screen
+    // and its constraints, and its anchored controls keep their distances to the edges it lost.
+    {
+        TFlagGuard Designing(FTakingDesignSize);
+        if (FScaled && DisplayScale() > 1) ScaleReadLengths(DisplayScale());
+        TWinControl::Loaded();
+    }
+    SetBounds(Left(), Top(), Width(), Height());
     Invalidate();
 }
 
@@ -241,7 +248,10 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
                                  AHeight != Height() ? AHeight : Old.Height())));
         return;
     }
-    const TRect R = Constrained(::Bounds(ALeft, ATop, AWidth, AHeight));
+    // While the description is read the form has the size it was designed at.
+    const TRect Asked = ::Bounds(ALeft, ATop, AWidth, AHeight);
+    const bool Designed = FTakingDesignSize || (ComponentState() & csLoading);
+    const TRect R = Designed ? Asked : Constrained(Asked);
     const bool Changed = R != BoundsRect();
     TWinControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
     if (!FWindow || !Changed) return;

@@ -225,7 +225,8 @@ private:
     TControl* FCaptureControl = nullptr;
     TControl* FHoverControl = nullptr;
 
-    bool FApplyingWindow = false; // following the native window: nothing goes back to it
+    bool FApplyingWindow = false;   // following the native window: nothing goes back to it
+    bool FTakingDesignSize = false; // in Loaded, before the form keeps to the screen
     // In a mouse handler, bounds reach the window once, when it returns or before the window
     // is asked anything else: a change of width and height is one request.
     bool FHoldingBounds = false;
