@@ -1014,6 +1014,20 @@ void TKorvel::MouseLeave() {
     FMaximizeState = ButtonStripFrame(TCaptionButton::Maximize, TButtonLook::Normal, Maximized);
 }
 
+void TKorvel::FormWindowStateChanged() {
+    TPaintBox::FormWindowStateChanged();
+    const TCustomForm* Form = OwnerForm();
+    if (Form == nullptr || Form->WindowState() == wsMinimized) return;
+    if (FMaximizeState >= 0 && FMaximizeState < ButtonStripFrames(TCaptionButton::Maximize))
+        FMaximizeState =
+            ButtonStripFrame(TCaptionButton::Maximize, static_cast<TButtonLook>(FMaximizeState / 2),
+                             OwnerMaximized());
+    if (!Visible()) return;
+    ShowMinimize(FMinimizeState);
+    ShowClose(FCloseState);
+    ShowMaximize(FMaximizeState);
+}
+
 void TKorvel::Click() { TPaintBox::Click(); }
 
 void TKorvel::DblClick() { TPaintBox::DblClick(); }

@@ -323,6 +323,10 @@ public:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseLeave() override;
+    // Whatever changed the owner's state (a button, a double click in the caption, the window
+    // manager, a task bar), the buttons are drawn again and the maximize button shows the
+    // state the owner is in, keeping its look; a minimized owner keeps them as they were.
+    void FormWindowStateChanged() override;
     void Click() override;
     void DblClick() override;
     void Przesun(TMouseButton Button);

@@ -436,6 +436,22 @@ void TCustomForm::WindowResized(int ClientW, int ClientH) {
     PointerStill();
 }
 
+namespace {
+void TellWindowState(const TWinControl* Parent) {
+    // A handler may change the list: go by a copy and skip what has left meanwhile.
+    std::vector<TControl*> List;
+    for (int I = 0; I < Parent->ControlCount(); ++I) List.push_back(Parent->Controls(I));
+    for (TControl* C : List) {
+        if (C->Parent() != Parent) continue;
+        C->FormWindowStateChanged();
+        if (auto* W = dynamic_cast<TWinControl*>(C); W != nullptr && W->Parent() == Parent)
+            TellWindowState(W);
+    }
+}
+} // namespace
+
+void TCustomForm::WindowStateChanged() { TellWindowState(this); }
+
 void TCustomForm::WindowMoved(int X, int Y) {
     {
         TFlagGuard Following(FApplyingWindow);

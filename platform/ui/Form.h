@@ -144,6 +144,8 @@ public:
     void DispatchMouseWheel(TShiftState Shift, int Notches, int X, int Y);
     void WindowResized(int ClientW, int ClientH);
     void WindowMoved(int X, int Y);
+    // The window's state changed: every control on the form is told, parents before children.
+    void WindowStateChanged();
 
     TNotifyEvent OnShow, OnCreate, OnDestroy, OnResize, OnPaint;
     // Close asks OnCloseQuery first: a handler that clears CanClose keeps the form as it is, and
