@@ -227,9 +227,11 @@ void TCustomForm::SetClientWidth(int Value) { SetBounds(Left(), Top(), Value, He
 void TCustomForm::SetClientHeight(int Value) { SetBounds(Left(), Top(), Width(), Value); }
 
 TRect TCustomForm::Constrained(TRect R) const {
-    // No form grows beyond the screen, whatever its constraints allow.
+    // No form grows beyond the screen for its chrome, nor whatever its constraints allow.
     const TRect Screen = WindowSystem().ScreenRect();
-    int W = std::min(R.Width(), Screen.Width()), H = std::min(R.Height(), Screen.Height());
+    int W = std::max(R.Width(), FChromeMinSize.X), H = std::max(R.Height(), FChromeMinSize.Y);
+    W = std::min(W, Screen.Width());
+    H = std::min(H, Screen.Height());
     FConstraints->Apply(W, H);
     return ::Bounds(R.Left, R.Top, W, H);
 }
@@ -284,9 +286,23 @@ void TCustomForm::ConstraintsChanged() {
         SetBounds(Left(), Top(), Width(), Height());
 }
 
+void TCustomForm::SetChromeMinSize(int Width, int Height) {
+    const TPoint Size{std::max(Width, 0), std::max(Height, 0)};
+    if (Size == FChromeMinSize) return;
+    FChromeMinSize = Size;
+    ConstraintsChanged();
+}
+
 void TCustomForm::SendSizeLimits() {
-    const TRect L = Rect(FConstraints->MinWidth(), FConstraints->MinHeight(),
-                         FConstraints->MaxWidth(), FConstraints->MaxHeight());
+    // The least size is the one Constrained keeps to.
+    const TRect Screen = WindowSystem().ScreenRect();
+    int MinWidth = std::min(FChromeMinSize.X, Screen.Width());
+    int MinHeight = std::min(FChromeMinSize.Y, Screen.Height());
+    if (FConstraints->MaxWidth() > 0) MinWidth = std::min(MinWidth, FConstraints->MaxWidth());
+    if (FConstraints->MaxHeight() > 0) MinHeight = std::min(MinHeight, FConstraints->MaxHeight());
+    const TRect L = Rect(std::max(MinWidth, FConstraints->MinWidth()),
+                         std::max(MinHeight, FConstraints->MinHeight()), FConstraints->MaxWidth(),
+                         FConstraints->MaxHeight());
     // Limits go to the window only when they change: a window system may do real work for each.
     if (!FWindow || L == FSentLimits) return;
     FSentLimits = L;

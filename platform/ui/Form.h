@@ -76,6 +76,11 @@ public:
     // set, and calls WindowIconChanged when it changes.
     void SetChromeIcon(const TIcon* Value);
     const TIcon* ChromeIcon() const { return FChromeIcon; }
+    // The least size its painted chrome needs (a component that paints the form's title bar and
+    // edges sets it; 0 by 0, the default, is none): the form is no smaller, unless the screen is,
+    // or its Constraints say otherwise, which win. The window system is told it with them.
+    void SetChromeMinSize(int Width, int Height);
+    TPoint ChromeMinSize() const { return FChromeMinSize; }
     // The program's icon (the application's), which a form without one of its own shows, or null;
     // its owner keeps it while it is set, and sets it again when it changes.
     static void SetProgramIcon(const TIcon* Value);
@@ -240,6 +245,7 @@ private:
     TRect FSentLimits{-1, -1, -1, -1};
     std::unique_ptr<TIcon> FIcon;
     const TIcon* FChromeIcon = nullptr;
+    TPoint FChromeMinSize{0, 0};
     int FResizedWidth = -1, FResizedHeight = -1;
 };
 
