@@ -1,7 +1,10 @@
 #include "Korvel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "core/Exception.h"
 #include "core/IniFile.h"
@@ -242,6 +245,7 @@ const TClassInfo& TKorvel::StaticClassInfo() {
             P::Bool("CloseClosesForm", &K::CloseClosesForm, &K::SetACloseClosesForm),
             P::Bool("MinimizeForm", &K::MinimizeForm, &K::SetAMinimizeForm),
             P::Integer("ResizeBorder", &K::ResizeBorder, &K::SetAResizeBorder),
+            P::Bool("SkinMinSize", &K::SkinMinSize, &K::SetASkinMinSize),
         };
         I.Create = [](TComponent* Owner) -> TComponent* { return new TKorvel(Owner); };
         return I;
@@ -295,6 +299,8 @@ TKorvel::~TKorvel() {
     while (!FLinkedPositions.empty()) UnlinkPosition(FLinkedPositions.back());
     if (TCustomForm* Form = OwnerForm(); Form != nullptr && Form->ChromeIcon() == FIcon.get())
         Form->SetChromeIcon(nullptr);
+    if (TCustomForm* Form = OwnerForm(); Form != nullptr && FSkinMinSize)
+        Form->SetChromeMinSize(0, 0);
 }
 
 TKorvel::TScaledPieces::TScaledPieces() {
@@ -455,6 +461,12 @@ void TKorvel::SetACloseClosesForm(bool Value) { FCloseClosesForm = Value; }
 
 void TKorvel::SetAMinimizeForm(bool Value) { FMinimizeForm = Value; }
 void TKorvel::SetAResizeBorder(int Value) { FResizeBorder = Value; }
+
+void TKorvel::SetASkinMinSize(bool Value) {
+    FSkinMinSize = Value;
+    if (TCustomForm* Form = OwnerForm(); Form != nullptr && !Value) Form->SetChromeMinSize(0, 0);
+    KeepOwnerMinSize(FTypeSkin == tsPicture ? PictureSource() : FileSource());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Skin sources
@@ -665,6 +677,7 @@ void TKorvel::DrawSkin(const TSkinSource& Source, bool Picture) {
         FMaximizeRect = ButtonRect(Piece(spMaximize), ButtonStripFrames(TCaptionButton::Maximize),
                                    Source.MaximizePos, W);
     DrawIcon(FIconLeft, FIconTop);
+    KeepOwnerMinSize(Source);
 }
 
 void TKorvel::DrawGradient(TCanvas* C) {
@@ -757,6 +770,107 @@ void TKorvel::DrawMaximizePic(int State) {
 void TKorvel::DrawClosePic(int State) {
     DrawButton(DrawnPiece(true, spClose), ButtonStripFrames(TCaptionButton::Close), FPicClosePos,
                FCloseRect, State);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The least size of the skin
+
+namespace {
+// Where a part of the chrome lies along one side of the component: FromEnd, its start Offset
+// pixels before the far edge (a right or bottom anchor); else Offset pixels after the near one.
+struct TChromeSpan {
+    bool FromEnd;
+    int64_t Offset, Length;
+    int64_t WholeFrom() const { return FromEnd ? Offset : Offset + Length; } // the least side
+};
+
+struct TChromePart {
+    TChromeSpan X, Y;
+};
+
+// Along one side: 0 when two spans lie apart at every length, -1 when they overlap at every
+// length, else the least length that puts them apart.
+int64_t ApartFrom(const TChromeSpan& A, const TChromeSpan& B) {
+    if (A.FromEnd == B.FromEnd) {
+        // Both move together: measured from the edge they keep to, apart or not at any length.
+        const int64_t AStart = A.FromEnd ? -A.Offset : A.Offset;
+        const int64_t BStart = B.FromEnd ? -B.Offset : B.Offset;
+        return AStart + A.Length <= BStart || BStart + B.Length <= AStart ? 0 : -1;
+    }
+    // The far one clears the near one once the side is long enough.
+    const TChromeSpan& Near = A.FromEnd ? B : A;
+    const TChromeSpan& Far = A.FromEnd ? A : B;
+    return std::max<int64_t>(0, Near.Offset + Near.Length + Far.Offset);
+}
+} // namespace
+
+TPoint TKorvel::SkinMinimum() {
+    return SkinMinimum(FTypeSkin == tsPicture ? PictureSource() : FileSource());
+}
+
+TPoint TKorvel::SkinMinimum(const TSkinSource& Source) {
+    const int64_t S = DisplayScale();
+    auto Piece = [&](TSkinPiece P) { return Source.Pieces[static_cast<size_t>(P)]; };
+    std::vector<TChromePart> Parts;
+    auto Add = [&Parts](TChromePart P) {
+        if (P.X.Length > 0 && P.Y.Length > 0) Parts.push_back(P);
+    };
+    auto Corner = [&](TSkinPiece P, bool Right, bool Bottom) {
+        const int64_t W = Piece(P)->Width(), H = Piece(P)->Height();
+        Add({{Right, Right ? W : 0, W}, {Bottom, Bottom ? H : 0, H}});
+    };
+    Corner(spLeftTop, false, false);
+    Corner(spRightTop, true, false);
+    Corner(spLeftDown, false, true);
+    Corner(spRightDown, true, true);
+    auto Button = [&](TSkinPiece P, TCaptionButton B, const TButtonPosition* Pos) {
+        TBitmap* Strip = Piece(P);
+        Add({{true, S * Pos->Right(), StripFrameWidth(Strip, ButtonStripFrames(B))},
+             {false, S * Pos->Top(), Strip->Height()}});
+    };
+    Button(spMinimize, TCaptionButton::Minimize, Source.MinimizePos);
+    Button(spClose, TCaptionButton::Close, Source.ClosePos);
+    if (!FLockSizes) Button(spMaximize, TCaptionButton::Maximize, Source.MaximizePos);
+    const int64_t Grip = 9 * S; // InGrip's square
+    Add({{true, Grip, Grip}, {true, Grip, Grip}});
+
+    int64_t W = 0, H = 0;
+    for (const TChromePart& P : Parts) {
+        W = std::max(W, P.X.WholeFrom());
+        H = std::max(H, P.Y.WholeFrom());
+    }
+    // Two parts lie apart when they do along either side. Where only one side can part them it
+    // must; where both can (two parts at opposite corners), the side that grows less does.
+    std::vector<std::pair<int64_t, int64_t>> Either;
+    for (size_t I = 0; I < Parts.size(); ++I)
+        for (size_t J = I + 1; J < Parts.size(); ++J) {
+            const int64_t AX = ApartFrom(Parts[I].X, Parts[J].X);
+            const int64_t AY = ApartFrom(Parts[I].Y, Parts[J].Y);
+            if (AX == 0 || AY == 0 || (AX < 0 && AY < 0)) continue;
+            if (AY < 0)
+                W = std::max(W, AX);
+            else if (AX < 0)
+                H = std::max(H, AY);
+            else
+                Either.emplace_back(AX, AY);
+        }
+    for (const auto& [AX, AY] : Either) {
+        if (W >= AX || H >= AY) continue;
+        if (AX - W < AY - H)
+            W = AX;
+        else
+            H = AY;
+    }
+    return {static_cast<int>(std::clamp<int64_t>(W, 0, MaxCoord)),
+            static_cast<int>(std::clamp<int64_t>(H, 0, MaxCoord))};
+}
+
+void TKorvel::KeepOwnerMinSize(const TSkinSource& Source) {
+    if (!FSkinMinSize) return;
+    if (TCustomForm* Form = OwnerForm()) {
+        const TPoint Least = SkinMinimum(Source);
+        Form->SetChromeMinSize(Least.X, Least.Y);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1012,6 +1126,20 @@ void TKorvel::MouseLeave() {
     FMinimizeState = ButtonStripFrame(TCaptionButton::Minimize, TButtonLook::Normal, Maximized);
     FCloseState = ButtonStripFrame(TCaptionButton::Close, TButtonLook::Normal, Maximized);
     FMaximizeState = ButtonStripFrame(TCaptionButton::Maximize, TButtonLook::Normal, Maximized);
+}
+
+void TKorvel::FormWindowStateChanged() {
+    TPaintBox::FormWindowStateChanged();
+    const TCustomForm* Form = OwnerForm();
+    if (Form == nullptr || Form->WindowState() == wsMinimized) return;
+    if (FMaximizeState >= 0 && FMaximizeState < ButtonStripFrames(TCaptionButton::Maximize))
+        FMaximizeState =
+            ButtonStripFrame(TCaptionButton::Maximize, static_cast<TButtonLook>(FMaximizeState / 2),
+                             OwnerMaximized());
+    if (!Visible()) return;
+    ShowMinimize(FMinimizeState);
+    ShowClose(FCloseState);
+    ShowMaximize(FMaximizeState);
 }
 
 void TKorvel::Click() { TPaintBox::Click(); }

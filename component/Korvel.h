@@ -267,6 +267,16 @@ public:
     // stores.
     int ResizeBorder() const { return FResizeBorder; }
     void SetAResizeBorder(int Value);
+    // SkinMinSize: the owner form is kept no smaller than the skin needs (SkinMinimum), by the
+    // grip, the window manager and the program alike; the owner's Constraints still win. Off,
+    // the default, the skin sets no least size. Follows the skin as it is drawn.
+    bool SkinMinSize() const { return FSkinMinSize; }
+    void SetASkinMinSize(bool Value);
+    // The least size, in device pixels, at which the four corner pieces, the three buttons at
+    // their places (the maximize button only while shown) and the resize grip each lie whole in
+    // the component and none overlaps another; parts that overlap at every size (a button
+    // drawn on a corner piece, the grip in the bottom-right corner) are left as the skin has them.
+    TPoint SkinMinimum();
     // The side or corner a press at (X, Y) would resize the owner from; none where it would not.
     std::optional<TWindowEdge> EdgeAt(int X, int Y) const;
 
@@ -323,6 +333,10 @@ public:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseLeave() override;
+    // Whatever changed the owner's state (a button, a double click in the caption, the window
+    // manager, a task bar), the buttons are drawn again and the maximize button shows the
+    // state the owner is in, keeping its look; a minimized owner keeps them as they were.
+    void FormWindowStateChanged() override;
     void Click() override;
     void DblClick() override;
     void Przesun(TMouseButton Button);
@@ -355,6 +369,9 @@ private:
     TSkinSource FileSource();
     TSkinSource PictureSource();
     void DrawSkin(const TSkinSource& Source, bool Picture);
+    TPoint SkinMinimum(const TSkinSource& Source);
+    // Hands the owner the least size the skin needs while SkinMinSize is on.
+    void KeepOwnerMinSize(const TSkinSource& Source);
     void DrawGradient(TCanvas* C);
     void DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect,
                     int State);
@@ -427,6 +444,7 @@ private:
     bool FCloseClosesForm = false;
     bool FMinimizeForm = false;
     int32_t FResizeBorder = 0;
+    bool FSkinMinSize = false;
     // The last left press began a resize from an edge, and no release followed yet.
     bool FEdgeResizing = false;
     // The last press was a DoublePress: its release starts no window move.

@@ -29,6 +29,7 @@ TKorvel* Skin(TForm* Form, const std::string& Caption) {
     Skin->SetACloseClosesForm(true);
     Skin->SetAMinimizeForm(true);
     Skin->SetAResizeBorder(Scaled(6));
+    Skin->SetASkinMinSize(true);
     return Skin;
 }
 

@@ -253,7 +253,9 @@ void TApplication::Dispatch(const TWindowEvent& E) {
         case TWindowEventKind::Minimized:
         case TWindowEventKind::Restored:
             // The window keeps its state, and the form reads it there: the new bounds that
-            // come with a change are what the form follows.
+            // come with a change are what the form follows, and its controls are told.
+            Form->WindowStateChanged();
+            break;
         case TWindowEventKind::Quit:
             break;
         }

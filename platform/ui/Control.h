@@ -190,6 +190,9 @@ public:
     // Pointer entered or left the control.
     virtual void MouseEnter() {}
     virtual void MouseLeave() {}
+    // The window of the control's form changed its state (normal, maximized, minimized); the
+    // form's WindowState is the new one.
+    virtual void FormWindowStateChanged() {}
 
     // Paints the control onto its form's pixels; its parent calls it for each visible child in
     // z-order during a paint cycle, with the part of the form (in form coordinates) that the

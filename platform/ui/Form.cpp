@@ -156,8 +156,15 @@ void TCustomForm::Loaded() {
     // Every value has been read and the controls still wait for their Loaded, where they take
     // their anchor rules afresh: the one moment to turn the description's lengths into device
     // pixels.
-    if (FScaled && DisplayScale() > 1) ScaleReadLengths(DisplayScale());
-    TWinControl::Loaded();
+    // The controls take their rules in the designed client size, which the description gave
+    // at scale 1 and the display scale made larger; only then does the form keep to the screen
+    // and its constraints, and its anchored controls keep their distances to the edges it lost.
+    {
+        TFlagGuard Designing(FTakingDesignSize);
+        if (FScaled && DisplayScale() > 1) ScaleReadLengths(DisplayScale());
+        TWinControl::Loaded();
+    }
+    SetBounds(Left(), Top(), Width(), Height());
     Invalidate();
 }
 
@@ -220,9 +227,11 @@ void TCustomForm::SetClientWidth(int Value) { SetBounds(Left(), Top(), Value, He
 void TCustomForm::SetClientHeight(int Value) { SetBounds(Left(), Top(), Width(), Value); }
 
 TRect TCustomForm::Constrained(TRect R) const {
-    // No form grows beyond the screen, whatever its constraints allow.
+    // No form grows beyond the screen for its chrome, nor whatever its constraints allow.
     const TRect Screen = WindowSystem().ScreenRect();
-    int W = std::min(R.Width(), Screen.Width()), H = std::min(R.Height(), Screen.Height());
+    int W = std::max(R.Width(), FChromeMinSize.X), H = std::max(R.Height(), FChromeMinSize.Y);
+    W = std::min(W, Screen.Width());
+    H = std::min(H, Screen.Height());
     FConstraints->Apply(W, H);
     return ::Bounds(R.Left, R.Top, W, H);
 }
@@ -241,7 +250,10 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
                                  AHeight != Height() ? AHeight : Old.Height())));
         return;
     }
-    const TRect R = Constrained(::Bounds(ALeft, ATop, AWidth, AHeight));
+    // While the description is read the form has the size it was designed at.
+    const TRect Asked = ::Bounds(ALeft, ATop, AWidth, AHeight);
+    const bool Designed = FTakingDesignSize || (ComponentState() & csLoading);
+    const TRect R = Designed ? Asked : Constrained(Asked);
     const bool Changed = R != BoundsRect();
     TWinControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
     if (!FWindow || !Changed) return;
@@ -274,9 +286,23 @@ void TCustomForm::ConstraintsChanged() {
         SetBounds(Left(), Top(), Width(), Height());
 }
 
+void TCustomForm::SetChromeMinSize(int Width, int Height) {
+    const TPoint Size{std::max(Width, 0), std::max(Height, 0)};
+    if (Size == FChromeMinSize) return;
+    FChromeMinSize = Size;
+    ConstraintsChanged();
+}
+
 void TCustomForm::SendSizeLimits() {
-    const TRect L = Rect(FConstraints->MinWidth(), FConstraints->MinHeight(),
-                         FConstraints->MaxWidth(), FConstraints->MaxHeight());
+    // The least size is the one Constrained keeps to.
+    const TRect Screen = WindowSystem().ScreenRect();
+    int MinWidth = std::min(FChromeMinSize.X, Screen.Width());
+    int MinHeight = std::min(FChromeMinSize.Y, Screen.Height());
+    if (FConstraints->MaxWidth() > 0) MinWidth = std::min(MinWidth, FConstraints->MaxWidth());
+    if (FConstraints->MaxHeight() > 0) MinHeight = std::min(MinHeight, FConstraints->MaxHeight());
+    const TRect L = Rect(std::max(MinWidth, FConstraints->MinWidth()),
+                         std::max(MinHeight, FConstraints->MinHeight()), FConstraints->MaxWidth(),
+                         FConstraints->MaxHeight());
     // Limits go to the window only when they change: a window system may do real work for each.
     if (!FWindow || L == FSentLimits) return;
     FSentLimits = L;
@@ -425,6 +451,22 @@ void TCustomForm::WindowResized(int ClientW, int ClientH) {
     }
     PointerStill();
 }
+
+namespace {
+void TellWindowState(const TWinControl* Parent) {
+    // A handler may change the list: go by a copy and skip what has left meanwhile.
+    std::vector<TControl*> List;
+    for (int I = 0; I < Parent->ControlCount(); ++I) List.push_back(Parent->Controls(I));
+    for (TControl* C : List) {
+        if (C->Parent() != Parent) continue;
+        C->FormWindowStateChanged();
+        if (auto* W = dynamic_cast<TWinControl*>(C); W != nullptr && W->Parent() == Parent)
+            TellWindowState(W);
+    }
+}
+} // namespace
+
+void TCustomForm::WindowStateChanged() { TellWindowState(this); }
 
 void TCustomForm::WindowMoved(int X, int Y) {
     {

@@ -76,6 +76,11 @@ public:
     // set, and calls WindowIconChanged when it changes.
     void SetChromeIcon(const TIcon* Value);
     const TIcon* ChromeIcon() const { return FChromeIcon; }
+    // The least size its painted chrome needs (a component that paints the form's title bar and
+    // edges sets it; 0 by 0, the default, is none): the form is no smaller, unless the screen is,
+    // or its Constraints say otherwise, which win. The window system is told it with them.
+    void SetChromeMinSize(int Width, int Height);
+    TPoint ChromeMinSize() const { return FChromeMinSize; }
     // The program's icon (the application's), which a form without one of its own shows, or null;
     // its owner keeps it while it is set, and sets it again when it changes.
     static void SetProgramIcon(const TIcon* Value);
@@ -144,6 +149,8 @@ public:
     void DispatchMouseWheel(TShiftState Shift, int Notches, int X, int Y);
     void WindowResized(int ClientW, int ClientH);
     void WindowMoved(int X, int Y);
+    // The window's state changed: every control on the form is told, parents before children.
+    void WindowStateChanged();
 
     TNotifyEvent OnShow, OnCreate, OnDestroy, OnResize, OnPaint;
     // Close asks OnCloseQuery first: a handler that clears CanClose keeps the form as it is, and
@@ -225,7 +232,8 @@ private:
     TControl* FCaptureControl = nullptr;
     TControl* FHoverControl = nullptr;
 
-    bool FApplyingWindow = false; // following the native window: nothing goes back to it
+    bool FApplyingWindow = false;   // following the native window: nothing goes back to it
+    bool FTakingDesignSize = false; // in Loaded, before the form keeps to the screen
     // In a mouse handler, bounds reach the window once, when it returns or before the window
     // is asked anything else: a change of width and height is one request.
     bool FHoldingBounds = false;
@@ -237,6 +245,7 @@ private:
     TRect FSentLimits{-1, -1, -1, -1};
     std::unique_ptr<TIcon> FIcon;
     const TIcon* FChromeIcon = nullptr;
+    TPoint FChromeMinSize{0, 0};
     int FResizedWidth = -1, FResizedHeight = -1;
 };
 

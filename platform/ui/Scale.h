@@ -3,19 +3,23 @@
 // screen, chosen once for the whole program. Forms and skins are designed at scale 1; at scale S
 // a form's stored lengths and a skin's lengths and pieces are S times larger in device pixels.
 #include <string>
+#include <vector>
 
 // The most scale a program takes.
 constexpr int MaxDisplayScale = 4;
 
 // The scale its sources give, first match wins: KorvelScale (the environment variable
-// KORVEL_SCALE; a whole number 1 to MaxDisplayScale, anything else is refused with a line in
-// Warning naming the value, and the next source is used); XftDpi (the X resource Xft.dpi; 0 or
-// less: none), the whole number nearest to dpi/96, a half rounding down; GdkScale (the
-// environment variable GDK_SCALE, a whole number); else 1. Null strings are unset variables.
-int ChooseScale(const char* KorvelScale, double XftDpi, const char* GdkScale, std::string& Warning);
+// KORVEL_SCALE, a whole number above 0), XftDpi (the text of the X resource Xft.dpi, a number
+// above 0: the whole number nearest to dpi/96, a half rounding down, at least 1), GdkScale (the
+// environment variable GDK_SCALE, a whole number above 0); else 1. Null strings are unset. A value
+// of another kind is refused with a line in Warnings naming it, and the next source is asked; a
+// scale above MaxDisplayScale (for Xft.dpi, a dpi above 96 x MaxDisplayScale) is taken as
+// MaxDisplayScale, with a line saying so.
+int ChooseScale(const char* KorvelScale, const char* XftDpi, const char* GdkScale,
+                std::vector<std::string>& Warnings);
 
 // The program's scale: chosen on first use from the environment and the installed window
-// system's resources, and kept from then on (a warning goes to stderr once).
+// system's resources, and kept from then on (each warning goes to stderr once).
 int DisplayScale();
 // Sets the program's scale (tools that draw at a scale of their choice, tests); 0 forgets it, so
 // the next DisplayScale chooses again.

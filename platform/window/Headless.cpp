@@ -22,7 +22,7 @@ struct THeadlessShared {
         All.insert(All.end(), OtherMonitors.begin(), OtherMonitors.end());
         return All;
     }
-    double ResourceDpi = 0;
+    std::optional<std::string> ResourceDpi;
     TPoint Pointer; // on the screen
     bool PointerKnown = false;
 };
@@ -239,8 +239,12 @@ std::unique_ptr<INativeWindow> THeadlessWindowSystem::CreateWindow(const std::st
     return std::make_unique<THeadlessWindow>(FShared, FShared->NextId++, Title, Bounds, Borderless);
 }
 
-double THeadlessWindowSystem::ResourceDpi() const { return FShared->ResourceDpi; }
-void THeadlessWindowSystem::SetResourceDpi(double Dpi) { FShared->ResourceDpi = Dpi; }
+std::optional<std::string> THeadlessWindowSystem::ResourceDpi() const {
+    return FShared->ResourceDpi;
+}
+void THeadlessWindowSystem::SetResourceDpi(std::optional<std::string> Dpi) {
+    FShared->ResourceDpi = std::move(Dpi);
+}
 TRect THeadlessWindowSystem::ScreenRect() const { return FShared->Screen; }
 TRect THeadlessWindowSystem::WorkArea() const { return FShared->WorkArea; }
 std::vector<TMonitorInfo> THeadlessWindowSystem::Monitors() const { return FShared->Monitors(); }

@@ -147,8 +147,8 @@ public:
     int CaptionButtonHeight() const override { return 18; }
     bool HasWindowManager() const override { return true; }
     // The X resource Xft.dpi as a test sets it; 0 (none) by default.
-    double ResourceDpi() const override;
-    void SetResourceDpi(double Dpi);
+    std::optional<std::string> ResourceDpi() const override;
+    void SetResourceDpi(std::optional<std::string> Dpi);
 
     void Push(const TWindowEvent& Event);
     size_t Pending() const;

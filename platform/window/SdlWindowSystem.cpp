@@ -618,12 +618,12 @@ public:
 
     // Xft.dpi of the X server SDL shows its windows on; before SDL has told us its connection, a
     // short one of our own reads it.
-    double ResourceDpi() const override {
+    std::optional<std::string> ResourceDpi() const override {
         const char* Driver = SDL_GetCurrentVideoDriver();
-        if (Driver == nullptr || std::strcmp(Driver, "x11") != 0) return 0;
+        if (Driver == nullptr || std::strcmp(Driver, "x11") != 0) return std::nullopt;
         if (FContext->XDisplay != nullptr) return x11::XftDpi(FContext->XDisplay);
         Display* D = XOpenDisplay(nullptr);
-        const double Dpi = x11::XftDpi(D);
+        std::optional<std::string> Dpi = x11::XftDpi(D);
         if (D != nullptr) XCloseDisplay(D);
         return Dpi;
     }

@@ -4,6 +4,7 @@
 // memory for tests and for machines without a display.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,9 +214,9 @@ public:
     // The height of a caption-bar button.
     virtual int CaptionButtonHeight() const = 0;
     virtual bool HasWindowManager() const = 0;
-    // The screen's resolution as the desktop sets it for programs (the X resource Xft.dpi); 0
-    // where it sets none.
-    virtual double ResourceDpi() const { return 0; }
+    // The screen's resolution as the desktop sets it for programs: the text of the X resource
+    // Xft.dpi, as it stands (the display scale judges it); none where it is not set.
+    virtual std::optional<std::string> ResourceDpi() const { return std::nullopt; }
 };
 
 // The process-wide window system. When none has been installed, the headless backend is.

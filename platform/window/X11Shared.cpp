@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -361,8 +359,8 @@ std::string_view TrimBlanks(std::string_view S) {
 }
 } // namespace
 
-double XftDpi(std::string_view Resources) {
-    double Dpi = 0;
+std::optional<std::string> XftDpi(std::string_view Resources) {
+    std::optional<std::string> Dpi;
     while (!Resources.empty()) {
         const size_t End = std::min(Resources.find('\n'), Resources.size());
         const std::string_view Line = Resources.substr(0, End);
@@ -370,19 +368,15 @@ double XftDpi(std::string_view Resources) {
         const size_t Colon = Line.find(':');
         if (Colon == std::string_view::npos || TrimBlanks(Line.substr(0, Colon)) != "Xft.dpi")
             continue;
-        // The whole value is a number, or the resource gives none.
-        const std::string_view Value = TrimBlanks(Line.substr(Colon + 1));
-        double V = 0;
-        const auto [Past, Error] = std::from_chars(Value.data(), Value.data() + Value.size(), V);
-        const bool Number = Error == std::errc{} && Past == Value.data() + Value.size();
-        Dpi = Number && std::isfinite(V) && V > 0 ? V : 0;
+        Dpi = std::string(TrimBlanks(Line.substr(Colon + 1)));
     }
     return Dpi;
 }
 
-double XftDpi(Display* D) {
+std::optional<std::string> XftDpi(Display* D) {
     const char* Resources = D != nullptr ? XResourceManagerString(D) : nullptr;
-    return Resources != nullptr ? XftDpi(std::string_view(Resources)) : 0;
+    if (Resources == nullptr) return std::nullopt;
+    return XftDpi(std::string_view(Resources));
 }
 
 } // namespace x11

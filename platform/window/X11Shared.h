@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,10 +96,10 @@ bool TranslateKey(XKeyEvent Key, uint32_t WindowId, TWindowEvent& E);
 void ApplyShape(Display* D, ::Window W, const TShapeMask& Mask);
 
 // The value of Xft.dpi in the text of an X server's resource database (`xrdb -query`: one
-// "name: value" a line, blanks allowed around both): the last line naming it counts, as in the
-// database. 0 when no line names it or its value is not a number above 0.
-double XftDpi(std::string_view Resources);
-// Xft.dpi of the resources D's server held when D was opened; 0 for none.
-double XftDpi(Display* D);
+// "name: value" a line, blanks allowed around both), without its blanks: the last line naming it
+// counts, as in the database. None when no line names it.
+std::optional<std::string> XftDpi(std::string_view Resources);
+// Xft.dpi of the resources D's server held when D was opened; none for no display.
+std::optional<std::string> XftDpi(Display* D);
 
 } // namespace x11

@@ -1000,7 +1000,7 @@ public:
 
     bool HasWindowManager() const override { return x11::WindowManagerRuns(FContext->D); }
 
-    double ResourceDpi() const override { return x11::XftDpi(FContext->D); }
+    std::optional<std::string> ResourceDpi() const override { return x11::XftDpi(FContext->D); }
 
 private:
     void Translate(XEvent& X) {

@@ -296,6 +296,8 @@ TEST_F(KorvelTest, TheWindowBehavioursAreStoredOnlyWhenOn) {
          [](const TKorvel* C) { return C->MinimizeForm(); }},
         {"ResizeBorder", [](TKorvel* C, bool V) { C->SetAResizeBorder(V ? 6 : 0); },
          [](const TKorvel* C) { return C->ResizeBorder() == 6; }},
+        {"SkinMinSize", [](TKorvel* C, bool V) { C->SetASkinMinSize(V); },
+         [](const TKorvel* C) { return C->SkinMinSize(); }},
     };
     Form->SetName("Form1");
     K->SetName("Korvel1");
@@ -362,9 +364,9 @@ TEST(KorvelPublished, ThePaintBoxBaseKeepsItsThirtyNinePublishedProperties) {
             Inherited.push_back(P->Name);
     std::sort(Inherited.begin(), Inherited.end());
     EXPECT_EQ(Inherited, Expected);
-    // Its own: the 23 of the skin, then the four opt-in window behaviours.
-    EXPECT_EQ(Info.Props.size(), 23u + 4u);
-    EXPECT_EQ(Info.Props.back().Name, "ResizeBorder");
+    // Its own: the 23 of the skin, then the five opt-in window behaviours.
+    EXPECT_EQ(Info.Props.size(), 23u + 5u);
+    EXPECT_EQ(Info.Props.back().Name, "SkinMinSize");
 }
 
 namespace {

@@ -658,3 +658,53 @@ TEST_F(KorvelMouseTest, ADragFromEachEdgeMovesThatEdgeWithinTheConstraints) {
         EXPECT_EQ(K->Width(), C.Expected.Width()) << C.What << ": the component fills the form";
     }
 }
+
+// Every change of the owner's state shows on the maximize button at once, whoever made it: the
+// caption's double click, the window manager (the window already fills the work area, so no new
+// size repaints it) and a restore from minimized. The button keeps its look.
+TEST_F(KorvelMouseTest, TheMaximizeButtonShowsEveryChangeOfTheOwnersState) {
+    const auto ShownMaximize = [this] {
+        const TRect R = K->MaximizeRect();
+        return Shown(R.Left + 5, R.Top + 5);
+    };
+    const auto Pump = [this] {
+        App.ProcessMessages();
+        Settle();
+    };
+    K->SetACaptionDblClickMaximize(true);
+    DoubleClick(300, 20);
+    Pump();
+    ASSERT_EQ(Form->WindowState(), wsMaximized);
+    EXPECT_EQ(K->MaximizeState(), 1);
+    EXPECT_EQ(ShownMaximize(), MaxColors[1]);
+    DoubleClick(300, 20);
+    Pump();
+    ASSERT_EQ(Form->WindowState(), wsNormal);
+    EXPECT_EQ(K->MaximizeState(), 0);
+    EXPECT_EQ(ShownMaximize(), MaxColors[0]);
+
+    // The window manager maximizes a window that already has the work area's bounds.
+    const TRect Work = WindowSystem().WorkArea();
+    Form->SetBounds(Work.Left, Work.Top, Work.Width(), Work.Height());
+    Pump();
+    Move(K->MaximizeRect().Left + 2, K->MaximizeRect().Top + 2); // hot
+    Window().Maximize();
+    Pump();
+    ASSERT_EQ(Form->WindowState(), wsMaximized);
+    EXPECT_EQ(K->MaximizeState(), 3);
+    EXPECT_EQ(ShownMaximize(), MaxColors[3]);
+
+    // Minimized, the button keeps its look; back, it shows the maximized window again.
+    Window().Minimize();
+    Pump();
+    EXPECT_EQ(K->MaximizeState(), 3);
+    Window().Restore();
+    Pump();
+    ASSERT_EQ(Form->WindowState(), wsMaximized);
+    EXPECT_EQ(ShownMaximize(), MaxColors[3]);
+    Window().Restore();
+    Pump();
+    ASSERT_EQ(Form->WindowState(), wsNormal);
+    EXPECT_EQ(K->MaximizeState(), 2);
+    EXPECT_EQ(ShownMaximize(), MaxColors[2]);
+}

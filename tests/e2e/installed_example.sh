@@ -4,7 +4,8 @@
 # with pkg-config. Each build runs on the display: its window shows the file skin's frame, and a
 # click on its one button closes it. The example in examples/desktop, built with find_package,
 # shows its two windows acting as a window manager's: a close button closes its own window only,
-# a double click on the title bar maximizes and restores, and the main window's close ends it.
+# a double click on the title bar maximizes and restores (the maximize button following), the
+# grip stops at the skin's least size, and the main window's close ends it.
 # Both windows show the application's icon in the taskbar, and the main one its caption and the
 # program's name.
 . "$(dirname "$0")/lib.sh"
@@ -98,8 +99,18 @@ geometry
 xdotool mousemove $((X + 200)) $((Y + 12)) click --repeat 2 --delay 80 1
 expect "desktop: a double click on the title bar maximizes" 10 maximized
 geometry
+expect_screen "desktop: the maximize button shows the maximized look at once" 10 \
+    button_look maximize 1
 xdotool mousemove $((X + 200)) $((Y + 12)) click --repeat 2 --delay 80 1
 expect "desktop: a second one restores" 10 eval 'not_maximized && at $NORMAL'
+expect_screen "desktop: and the normal look" 10 button_look maximize 0
+# The grip stops at the skin's least size: the minimize button clears the top-left corner at
+# 24 + 88 pixels, the top corners stack over the bottom ones at 34 + 16.
+drag $((X + W - 3)) $((Y + H - 3)) $((X + 5)) $((Y + 5))
+park
+expect "desktop: the grip stops at the skin's least size" 10 at $X $Y 112 50
+expect_screen "desktop: its three buttons are whole" 10 \
+    eval 'button_look minimize 0 && button_look maximize 0 && button_look close 0'
 read -r bx by < <(button_centre close)
 click_at "$bx" "$by"
 expect "desktop: the main window's close ends the program" 10 demo_ended

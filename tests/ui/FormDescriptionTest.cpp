@@ -7,6 +7,7 @@
 #include "ui/SpeedButton.h"
 #include "core/PropInfo.h"
 #include "streaming/FormStream.h"
+#include "ui/Scale.h"
 
 namespace {
 const std::string Description = R"(object DescForm: TDescForm
@@ -134,4 +135,37 @@ TEST_F(FormDescription, WrittenBackOnlyWhatDiffersFromTheStoredDefaults) {
     EXPECT_EQ(PlainBlock.find("Anchors"), std::string::npos) << PlainBlock;
     EXPECT_EQ(PlainBlock.find("Visible"), std::string::npos) << PlainBlock;
     EXPECT_NE(PlainBlock.find("Left = 0"), std::string::npos) << PlainBlock; // always stored
+}
+
+// A screen smaller than the designed form clamps it; the anchored button keeps its distances to
+// the right and bottom edges (at the display scale) in what is left, and after the form shrinks.
+TEST_F(FormDescription, AnchoredButtonKeepsItsDistancesInAFormClampedToTheScreen) {
+    struct TCase {
+        int ScreenWidth, ScreenHeight, Scale;
+    };
+    for (const TCase& C : {TCase{640, 480, 1}, TCase{1920, 1080, 3}, TCase{1280, 720, 2},
+                           TCase{2000, 1900, 3}, TCase{1024, 768, 1}}) {
+        SCOPED_TRACE(std::to_string(C.ScreenWidth) + "x" + std::to_string(C.ScreenHeight) +
+                     " at scale " + std::to_string(C.Scale));
+        SetWindowSystem(std::make_unique<THeadlessWindowSystem>(
+            Rect(0, 0, C.ScreenWidth, C.ScreenHeight), Rect(0, 0, C.ScreenWidth, C.ScreenHeight)));
+        System = &Headless();
+        SetDisplayScale(C.Scale);
+        TDescForm* F = nullptr;
+        App.CreateForm(&F);
+        const int K = C.Scale;
+        EXPECT_EQ(F->Width(), std::min(800 * K, C.ScreenWidth));
+        EXPECT_EQ(F->Height(), std::min(600 * K, C.ScreenHeight));
+        EXPECT_EQ(FarDistances(F->Button1), (TPoint{41 * K, 109 * K}));
+        EXPECT_EQ(F->Button1->Width(), 243 * K);
+
+        F->Show();
+        Pump();
+        EXPECT_EQ(FarDistances(F->Button1), (TPoint{41 * K, 109 * K}));
+        F->SetClientWidth(F->Width() - 100);
+        F->SetClientHeight(F->Height() - 50);
+        EXPECT_EQ(FarDistances(F->Button1), (TPoint{41 * K, 109 * K}));
+        delete F;
+        SetDisplayScale(0);
+    }
 }

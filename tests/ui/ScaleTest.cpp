@@ -4,88 +4,119 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/Application.h"
 #include "ui/HeadlessFixture.h"
 #include "ui/Scale.h"
 
 namespace {
-constexpr double NoDpi = 0;
-
 struct TScaleCase {
     const char* Korvel; // KORVEL_SCALE; null: unset
-    double Dpi;         // Xft.dpi; 0: none
+    const char* Dpi;    // Xft.dpi; null: unset
     const char* Gdk;    // GDK_SCALE; null: unset
     int Scale;
-    bool Refused; // KORVEL_SCALE is refused with a warning naming its value
+    std::vector<std::string> Warnings; // the lines said, in order
 };
+
+// The lines a refused or too large value gives.
+std::string NotWhole(const std::string& Name, const std::string& Value) {
+    return Name + "=\"" + Value + "\" is not a whole number above 0; ignored";
+}
+std::string TooLarge(const std::string& Name, const std::string& Value) {
+    return Name + "=\"" + Value + "\" is a scale above 4; taken as 4";
+}
+std::string NotDpi(const std::string& Value) {
+    return "Xft.dpi=\"" + Value + "\" is not a number above 0; ignored";
+}
+std::string TooLargeDpi(const std::string& Value) {
+    return "Xft.dpi=\"" + Value + "\" is above 384 dpi, a scale above 4; taken as 4";
+}
 
 const TScaleCase ScaleCases[] = {
     // Nothing set.
-    {nullptr, NoDpi, nullptr, 1, false},
-    // KORVEL_SCALE: a whole number from 1 to 4 wins over everything.
-    {"1", 192, "3", 1, false},
-    {"2", NoDpi, nullptr, 2, false},
-    {"3", 96, nullptr, 3, false},
-    {"4", NoDpi, "2", 4, false},
+    {nullptr, nullptr, nullptr, 1, {}},
+    // KORVEL_SCALE: a whole number wins over everything.
+    {"1", "192", "3", 1, {}},
+    {"2", nullptr, nullptr, 2, {}},
+    {"3", "96", nullptr, 3, {}},
+    {"4", nullptr, "2", 4, {}},
+    // ... above 4 it is 4.
+    {"5", nullptr, "3", 4, {TooLarge("KORVEL_SCALE", "5")}},
+    {"99999999999999999999",
+     nullptr,
+     nullptr,
+     4,
+     {TooLarge("KORVEL_SCALE", "99999999999999999999")}},
     // Anything else is refused, and the next source counts.
-    {"0", NoDpi, nullptr, 1, true},
-    {"5", NoDpi, nullptr, 1, true},
-    {"2x", NoDpi, nullptr, 1, true},
-    {"", NoDpi, nullptr, 1, true},
-    {" 2", NoDpi, nullptr, 1, true},
-    {"2 ", NoDpi, nullptr, 1, true},
-    {"-2", NoDpi, nullptr, 1, true},
-    {"+2", NoDpi, nullptr, 1, true},
-    {"1.5", NoDpi, nullptr, 1, true},
-    {"99999999999999999999", NoDpi, nullptr, 1, true},
-    {"0", 192, nullptr, 2, true},
-    {"5", NoDpi, "3", 3, true},
-    // Xft.dpi: the whole number nearest to dpi/96, a half rounding down.
-    {nullptr, 96, nullptr, 1, false},
-    {nullptr, 120, nullptr, 1, false},
-    {nullptr, 144, nullptr, 1, false},
-    {nullptr, 145, nullptr, 2, false},
-    {nullptr, 168, nullptr, 2, false},
-    {nullptr, 192, nullptr, 2, false},
-    {nullptr, 240, nullptr, 2, false},
-    {nullptr, 288, nullptr, 3, false},
-    {nullptr, 384, nullptr, 4, false},
-    // ... within 1 and the most a program takes.
-    {nullptr, 48, nullptr, 1, false},
-    {nullptr, 960, nullptr, 4, false},
+    {"0", nullptr, nullptr, 1, {NotWhole("KORVEL_SCALE", "0")}},
+    {"2x", nullptr, nullptr, 1, {NotWhole("KORVEL_SCALE", "2x")}},
+    {"", nullptr, nullptr, 1, {NotWhole("KORVEL_SCALE", "")}},
+    {" 2", nullptr, nullptr, 1, {NotWhole("KORVEL_SCALE", " 2")}},
+    {"2 ", nullptr, nullptr, 1, {NotWhole("KORVEL_SCALE", "2 ")}},
+    {"-2", nullptr, nullptr, 1, {NotWhole("KORVEL_SCALE", "-2")}},
+    {"+2", nullptr, nullptr, 1, {NotWhole("KORVEL_SCALE", "+2")}},
+    {"1.5", nullptr, nullptr, 1, {NotWhole("KORVEL_SCALE", "1.5")}},
+    {"0", "192", nullptr, 2, {NotWhole("KORVEL_SCALE", "0")}},
+    {"x", nullptr, "3", 3, {NotWhole("KORVEL_SCALE", "x")}},
+    // Xft.dpi: the whole number nearest to dpi/96, a half rounding down, at least 1.
+    {nullptr, "96", nullptr, 1, {}},
+    {nullptr, "120", nullptr, 1, {}},
+    {nullptr, "144", nullptr, 1, {}},
+    {nullptr, "145", nullptr, 2, {}},
+    {nullptr, "168", nullptr, 2, {}},
+    {nullptr, "192", nullptr, 2, {}},
+    {nullptr, "96.5", nullptr, 1, {}},
+    {nullptr, "240", nullptr, 2, {}},
+    {nullptr, "288", nullptr, 3, {}},
+    {nullptr, "384", nullptr, 4, {}},
+    {nullptr, "48", nullptr, 1, {}},
+    {nullptr, "0.5", nullptr, 1, {}},
+    // ... above 4 x 96 it is 4.
+    {nullptr, "385", nullptr, 4, {TooLargeDpi("385")}},
+    {nullptr, "960", "2", 4, {TooLargeDpi("960")}},
+    // ... no number above 0 is refused, and GDK_SCALE counts.
+    {nullptr, "abc", nullptr, 1, {NotDpi("abc")}},
+    {nullptr, "0", "2", 2, {NotDpi("0")}},
+    {nullptr, "-96", nullptr, 1, {NotDpi("-96")}},
+    {nullptr, "nan", nullptr, 1, {NotDpi("nan")}},
+    {nullptr, "inf", nullptr, 1, {NotDpi("inf")}},
+    {nullptr, "1e999", nullptr, 1, {NotDpi("1e999")}},
+    {nullptr, "192dpi", nullptr, 1, {NotDpi("192dpi")}},
+    {nullptr, "", nullptr, 1, {NotDpi("")}},
     // Xft.dpi wins over GDK_SCALE.
-    {nullptr, 96, "2", 1, false},
-    {nullptr, 288, "2", 3, false},
-    // GDK_SCALE, a whole number; anything else is passed over without a word.
-    {nullptr, NoDpi, "2", 2, false},
-    {nullptr, NoDpi, "3", 3, false},
-    {nullptr, NoDpi, "2x", 1, false},
-    {nullptr, NoDpi, "0", 1, false},
-    {nullptr, NoDpi, "", 1, false},
+    {nullptr, "96", "2", 1, {}},
+    {nullptr, "288", "2", 3, {}},
+    // GDK_SCALE, a whole number above 0.
+    {nullptr, nullptr, "2", 2, {}},
+    {nullptr, nullptr, "3", 3, {}},
+    {nullptr, nullptr, "5", 4, {TooLarge("GDK_SCALE", "5")}},
+    {nullptr, nullptr, "2x", 1, {NotWhole("GDK_SCALE", "2x")}},
+    {nullptr, nullptr, "0", 1, {NotWhole("GDK_SCALE", "0")}},
+    {nullptr, nullptr, "-1", 1, {NotWhole("GDK_SCALE", "-1")}},
+    {nullptr, nullptr, "", 1, {NotWhole("GDK_SCALE", "")}},
+    // Every refused source is named, in the order they are asked.
+    {"big",
+     "huge",
+     "2.0",
+     1,
+     {NotWhole("KORVEL_SCALE", "big"), NotDpi("huge"), NotWhole("GDK_SCALE", "2.0")}},
 };
 
 std::string Describe(const TScaleCase& C) {
     const auto Text = [](const char* S) {
         return S == nullptr ? std::string("unset") : '"' + std::string(S) + '"';
     };
-    return "KORVEL_SCALE " + Text(C.Korvel) + ", Xft.dpi " + std::to_string(C.Dpi) +
-           ", GDK_SCALE " + Text(C.Gdk);
+    return "KORVEL_SCALE " + Text(C.Korvel) + ", Xft.dpi " + Text(C.Dpi) + ", GDK_SCALE " +
+           Text(C.Gdk);
 }
 } // namespace
 
-TEST(ChooseScale, TakesTheFirstSourceThatGivesAScale) {
+TEST(ChooseScale, TakesTheFirstSourceThatGivesAScaleAndNamesWhatItRefuses) {
     for (const TScaleCase& C : ScaleCases) {
-        std::string Warning;
-        EXPECT_EQ(ChooseScale(C.Korvel, C.Dpi, C.Gdk, Warning), C.Scale) << Describe(C);
-        if (C.Refused) {
-            // The line names the value as given, blanks and all.
-            EXPECT_NE(Warning.find("KORVEL_SCALE=\"" + std::string(C.Korvel) + "\""),
-                      std::string::npos)
-                << Describe(C) << ": " << Warning;
-        } else {
-            EXPECT_EQ(Warning, "") << Describe(C);
-        }
+        std::vector<std::string> Warnings;
+        EXPECT_EQ(ChooseScale(C.Korvel, C.Dpi, C.Gdk, Warnings), C.Scale) << Describe(C);
+        EXPECT_EQ(Warnings, C.Warnings) << Describe(C);
     }
 }
 
@@ -129,10 +160,10 @@ protected:
 // once; the screen tells it as pixels per inch.
 TEST_F(DisplayScaleTest, IsChosenOnceFromTheWindowSystemAndTheEnvironment) {
     TEnvVar Korvel("KORVEL_SCALE", nullptr);
-    System->SetResourceDpi(192);
+    System->SetResourceDpi("192");
     EXPECT_EQ(DisplayScale(), 2);
     EXPECT_EQ(Screen->PixelsPerInch(), 192);
-    System->SetResourceDpi(288);
+    System->SetResourceDpi("288");
     EXPECT_EQ(DisplayScale(), 2); // kept
 
     SetDisplayScale(0); // forgotten: chosen again
@@ -143,13 +174,15 @@ TEST_F(DisplayScaleTest, IsChosenOnceFromTheWindowSystemAndTheEnvironment) {
     EXPECT_EQ(Screen->PixelsPerInch(), 96);
 }
 
-TEST_F(DisplayScaleTest, ARefusedVariableIsNamedOnStderrOnce) {
+TEST_F(DisplayScaleTest, RefusedValuesAreNamedOnStderrOnce) {
     TEnvVar Korvel("KORVEL_SCALE", "2x");
-    System->SetResourceDpi(168);
+    TEnvVar GdkScale("GDK_SCALE", "7");
+    System->SetResourceDpi("192dpi");
     testing::internal::CaptureStderr();
     const int First = DisplayScale(), Second = DisplayScale();
     const std::string Err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(First, 2);
-    EXPECT_EQ(Second, 2);
-    EXPECT_EQ(Err, "korvel: KORVEL_SCALE=\"2x\" is not a whole number from 1 to 4; ignored\n");
+    EXPECT_EQ(First, 4);
+    EXPECT_EQ(Second, 4);
+    EXPECT_EQ(Err, "korvel: " + NotWhole("KORVEL_SCALE", "2x") + "\nkorvel: " + NotDpi("192dpi") +
+                       "\nkorvel: " + TooLarge("GDK_SCALE", "7") + "\n");
 }
