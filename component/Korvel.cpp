@@ -529,11 +529,16 @@ TIcon* TKorvel::DrawnIcon() {
     const int S = DisplayScale();
     if (S == 1) return FIcon.get();
     if (!FScaledIconMade || FScaledIconScale != S) {
+        // The icon file's own image S times the one drawn at scale 1, where it holds one (the
+        // 64x64 beside the 32x32 at scale 2); else that one enlarged.
         const int64_t Area = int64_t{S} * S;
-        if (int64_t{FIcon->Width()} * FIcon->Height() <= SkinPieceMaxPixels / Area)
-            FScaledIcon->AssignEnlarged(*FIcon, S);
-        else
-            FScaledIcon->Assign(nullptr);
+        const int W = FIcon->Width(), H = FIcon->Height();
+        if (!FScaledIcon->AssignImageOfSize(*FIcon, W * S, H * S)) {
+            if (int64_t{W} * H <= SkinPieceMaxPixels / Area)
+                FScaledIcon->AssignEnlarged(*FIcon, S);
+            else
+                FScaledIcon->Assign(nullptr);
+        }
         FScaledIconMade = true;
         FScaledIconScale = S;
     }

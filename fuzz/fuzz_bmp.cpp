@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/Exception.h"
@@ -31,17 +32,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         return 0;
     }
     if (!Accepted || !Image.Pixels) __builtin_trap();
-    // A file is read as far as its head says the image can need: that much must decode alike.
+    // A file is read as far as its head says the image can need, and what is kept states its own
+    // size: that much must be accepted and decode alike.
     const size_t Needed =
         static_cast<size_t>(BmpBytesNeeded(Data, std::min(Size, BmpHeadSize), Size));
     if (Needed > Size) __builtin_trap();
-    const TBmpImage Head = InspectBmp(Data, Needed); // raises, and so stops, when it is too short
+    std::vector<uint8_t> Kept(Data, Data + Needed);
+    StateKeptBmpSize(Kept);
+    TBmpImage Head;
+    try {
+        Head = InspectBmp(Kept.data(), Kept.size());
+    } catch (const EInvalidGraphic&) {
+        __builtin_trap();
+    }
     if (Head.Width != Info.Width || Head.Height != Info.Height) __builtin_trap();
     if (Info.Width != Image.Pixels->w || Info.Height != Image.Pixels->h ||
         Info.Format != Image.Format || Info.Palette != Image.Palette)
         __builtin_trap();
     const int W = Image.Pixels->w, H = Image.Pixels->h;
     if (int64_t(W) * H > BmpMaxPixels) __builtin_trap();
+    if (int64_t(W) * H <= 1 << 16) {
+        const TBmpImage FromKept = DecodeBmp(Kept.data(), Kept.size());
+        for (int Y = 0; Y < H; ++Y)
+            if (std::memcmp(Row(FromKept.Pixels.get(), Y), Row(Image.Pixels.get(), Y),
+                            size_t(W) * 4) != 0)
+                __builtin_trap();
+    }
     // Writing back is linear in the pixels; small images are enough to exercise it.
     if (int64_t(W) * H > 1 << 16) return 0;
     TBitmap Bitmap;

@@ -12,10 +12,11 @@ int main(int argc, char** argv) {
     TForm* Form = nullptr;
     Application->CreateForm(&Form);
     Form->SetBounds(100, 100, 480, 320);
+    Form->SetCaption("Hello, Korvel"); // the window's name in the taskbar and the window list
 
     // The skin fills the form and takes over its frame.
     auto* Skin = new TKorvel(Form);
-    Skin->SetACaption("Hello, Korvel");
+    Skin->SetACaption("Hello, Korvel"); // the text the skin draws in the title bar
     Skin->Font()->SetColor(clWhite);
     Skin->SetATranspColor(clLime); // the frame's pixels of this colour are not drawn
     Skin->SetBitmapDir(KORVEL_SKIN);

@@ -175,10 +175,12 @@ void TBitmap::LoadFromFile(const std::string& FileName, int64_t MaxPixels) {
     LoadFileWith(
         FileName,
         [&](const std::string& Name) {
-            return ReadGraphicFile(
+            std::vector<uint8_t> Kept = ReadGraphicFile(
                 Name, BmpHeadSize, [&](const std::vector<uint8_t>& Head, uint64_t FileSize) {
                     return BmpBytesNeeded(Head.data(), Head.size(), FileSize, MaxPixels);
                 });
+            StateKeptBmpSize(Kept);
+            return Kept;
         },
         [&](std::vector<uint8_t> Data) { LoadImage(std::move(Data), MaxPixels); });
 }

@@ -478,6 +478,13 @@ uint64_t BmpBytesNeeded(const uint8_t* Head, size_t HeadSize, uint64_t FileSize,
     return std::min(BytesNeeded(ParseBmpHeaders(Head, HeadSize, FileSize, MaxPixels)), FileSize);
 }
 
+void StateKeptBmpSize(std::vector<uint8_t>& Kept) {
+    if (Kept.size() < FileHeaderSize || Kept[0] != 'B' || Kept[1] != 'M') return;
+    if (U32(Kept.data() + 2) <= Kept.size()) return;
+    const auto Size = static_cast<uint32_t>(Kept.size());
+    for (int I = 0; I < 4; ++I) Kept[size_t(2 + I)] = static_cast<uint8_t>(Size >> (8 * I));
+}
+
 TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib) {
     if (Data == nullptr) Fail("truncated header");
     const DibLayout L = ParseDib(Data, Size, 0, 0, IconDib, BmpMaxPixels);

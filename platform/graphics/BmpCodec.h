@@ -45,6 +45,11 @@ constexpr size_t BmpHeadSize = 14 + 124 + 16 + 256 * 4;
 // head before the rest is read.
 uint64_t BmpBytesNeeded(const uint8_t* Head, size_t HeadSize, uint64_t FileSize,
                         int64_t MaxPixels = BmpMaxPixels);
+// Makes the first bytes of a BMP file, as far as BmpBytesNeeded reaches, a file of their own: the
+// size the file header states, which may count bytes after the pixels (an ICC profile, padding
+// at the end) that were not read, becomes the size kept. BmpBytesNeeded has already checked the
+// stated size against the whole file's.
+void StateKeptBmpSize(std::vector<uint8_t>& Kept);
 // Decodes a DIB (header, palette and pixels without the file header), as icons hold them. With
 // IconDib the stored height is twice the image's own (colour rows, then the AND mask's rows),
 // which fills Mask and Alpha.

@@ -3,11 +3,14 @@
 #include <SDL_surface.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/Exception.h"
 #include "core/PropInfo.h"
 #include "graphics/BmpCodec.h"
+#include "graphics/PngCodec.h"
 #include "graphics/Surface.h"
 
 using namespace BmpBytes;
@@ -23,8 +26,32 @@ constexpr size_t DirHeaderSize = 6, DirEntrySize = 16;
 // A side of an image as the directory gives it: 0 stands for 256.
 uint32_t EntrySide(uint8_t Stored) { return Stored == 0 ? 256 : Stored; }
 
-bool IsPng(const uint8_t* Image, uint32_t Bytes) {
-    return Bytes >= 8 && std::memcmp(Image, "\x89PNG\r\n\x1a\n", 8) == 0;
+// An image of the file: its directory entry, the sides and depth the entry names.
+struct TEntry {
+    uint32_t Width, Height, Bits;
+    const uint8_t* Entry;
+};
+
+TEntry EntryAt(const uint8_t* File, int I) {
+    const uint8_t* E = File + DirHeaderSize + DirEntrySize * size_t(I);
+    return {EntrySide(E[0]), EntrySide(E[1]), U16(E + 6), E};
+}
+
+// Decodes one image of the file, a DIB or PNG-coded; the entry lies inside the file.
+TBmpImage DecodeImage(const uint8_t* File, const TEntry& E) {
+    const uint8_t* Data = File + U32(E.Entry + 12);
+    const uint32_t Bytes = U32(E.Entry + 8);
+    if (!IsPngData(Data, Bytes)) return DecodeDib(Data, Bytes, true);
+    TPngImage Png =
+        DecodePng(Data, Bytes, int64_t{TIcon::MaxSide} * TIcon::MaxSide, TIcon::MaxSide);
+    TBmpImage Image;
+    Image.Width = Png.Width;
+    Image.Height = Png.Height;
+    Image.Pixels = std::move(Png.Pixels);
+    Image.Format = pf32bit;
+    Image.Mask.assign(size_t(Png.Width) * size_t(Png.Height), 0);
+    Image.Alpha = std::move(Png.Alpha);
+    return Image;
 }
 
 // One image of the icon as ARGB: the alpha where the image has one, else from the mask.
@@ -86,6 +113,34 @@ void TIcon::AssignEnlarged(const TIcon& Source, int Factor) {
     NotifyChange();
 }
 
+bool TIcon::AssignImageOfSize(const TIcon& Source, int Width, int Height) {
+    if (&Source == this || Source.FFile.empty()) return false;
+    // The file passed Read: its directory is whole and each image lies inside the file.
+    const uint8_t* D = Source.FFile.data();
+    std::vector<TEntry> Candidates;
+    for (int I = 0, Count = U16(D + 4); I < Count; ++I) {
+        const TEntry E = EntryAt(D, I);
+        if (int64_t{E.Width} == Width && int64_t{E.Height} == Height) Candidates.push_back(E);
+    }
+    std::stable_sort(Candidates.begin(), Candidates.end(),
+                     [](const TEntry& A, const TEntry& B) { return A.Bits > B.Bits; });
+    if (Candidates.size() > MaxSizes) Candidates.resize(MaxSizes);
+    for (const TEntry& E : Candidates) {
+        TBmpImage Image;
+        try {
+            Image = DecodeImage(D, E);
+        } catch (const EInvalidGraphic&) {
+            continue;
+        }
+        if (Image.Width != Width || Image.Height != Height) continue;
+        Take(std::move(Image));
+        FFile.clear();
+        NotifyChange();
+        return true;
+    }
+    return false;
+}
+
 void TIcon::AssignTo(TPersistent* Dest) {
     if (auto* B = dynamic_cast<TBitmap*>(Dest)) {
         B->Assign(FImage.get());
@@ -141,40 +196,52 @@ bool TIcon::Read(const std::vector<uint8_t>& Data) {
         if (Count == 0) Fail("no images");
         if ((Size - DirHeaderSize) / DirEntrySize < Count) Fail("truncated directory");
 
-        // The largest image (then the deepest), the first of equals. PNG-coded images are
-        // passed over.
-        int Best = -1;
-        uint64_t BestArea = 0;
-        uint32_t BestBits = 0;
         for (int I = 0; I < Count; ++I) {
             const uint8_t* E = D + DirHeaderSize + DirEntrySize * size_t(I);
             const uint32_t Bytes = U32(E + 8), Offset = U32(E + 12);
             if (Offset > Size || Bytes > Size - Offset) Fail("image outside the file");
-            if (IsPng(D + Offset, Bytes)) continue;
-            const uint64_t Area = uint64_t(EntrySide(E[0])) * EntrySide(E[1]);
-            const uint32_t Bits = U16(E + 6);
-            if (Best < 0 || Area > BestArea || (Area == BestArea && Bits > BestBits)) {
-                Best = I;
-                BestArea = Area;
-                BestBits = Bits;
+        }
+        // The image nearest the large-icon size (the least difference of the sides), the
+        // deepest of those, the first of equals; one that cannot be decoded gives way to the
+        // next.
+        std::vector<TEntry> Order;
+        for (int I = 0; I < Count; ++I) Order.push_back(EntryAt(D, I));
+        auto Distance = [](const TEntry& E) {
+            return std::abs(int(E.Width) - LargeSize) + std::abs(int(E.Height) - LargeSize);
+        };
+        std::stable_sort(Order.begin(), Order.end(), [&](const TEntry& A, const TEntry& B) {
+            if (Distance(A) != Distance(B)) return Distance(A) < Distance(B);
+            return A.Bits > B.Bits;
+        });
+        if (Order.size() > MaxSizes) Order.resize(MaxSizes);
+        TBmpImage Image;
+        std::string FirstError;
+        for (const TEntry& E : Order) {
+            try {
+                Image = DecodeImage(D, E);
+                break;
+            } catch (const EInvalidGraphic& Error) {
+                if (FirstError.empty()) FirstError = Error.Message();
             }
         }
-        if (Best < 0) Fail("no image in a supported coding");
-        const uint8_t* E = D + DirHeaderSize + DirEntrySize * size_t(Best);
-        TBmpImage Image = DecodeDib(D + U32(E + 12), U32(E + 8), true);
+        if (!Image.Pixels) throw EInvalidGraphic(FirstError);
 
-        FImage->SetImage(std::move(Image.Pixels), Image.Format, std::move(Image.Palette));
-        FMask = std::move(Image.Mask);
-        FAlpha = std::move(Image.Alpha);
-        // With alpha, the alpha decides what is drawn.
-        if (!FAlpha.empty())
-            for (size_t I = 0; I < FMask.size(); ++I) FMask[I] = FAlpha[I] == 0 ? 1 : 0;
+        Take(std::move(Image));
         return Count > 1;
     } catch (...) {
         Clear();
         NotifyChange();
         throw;
     }
+}
+
+void TIcon::Take(TBmpImage&& Image) {
+    FImage->SetImage(std::move(Image.Pixels), Image.Format, std::move(Image.Palette));
+    FMask = std::move(Image.Mask);
+    FAlpha = std::move(Image.Alpha);
+    // With alpha, the alpha decides what is drawn.
+    if (!FAlpha.empty())
+        for (size_t I = 0; I < FMask.size(); ++I) FMask[I] = FAlpha[I] == 0 ? 1 : 0;
 }
 
 std::vector<TArgbImage> TIcon::ArgbImages() const {
@@ -185,16 +252,10 @@ std::vector<TArgbImage> TIcon::ArgbImages() const {
     }
     // The file passed Read: its directory is whole and each image lies inside the file.
     const uint8_t* D = FFile.data();
-    struct TChoice {
-        uint32_t Width, Height, Bits;
-        const uint8_t* Entry;
-    };
-    std::vector<TChoice> Chosen;
+    std::vector<TEntry> Chosen;
     for (int I = 0, Count = U16(D + 4); I < Count; ++I) {
-        const uint8_t* E = D + DirHeaderSize + DirEntrySize * size_t(I);
-        if (IsPng(D + U32(E + 12), U32(E + 8))) continue;
-        const TChoice C{EntrySide(E[0]), EntrySide(E[1]), U16(E + 6), E};
-        auto Same = std::find_if(Chosen.begin(), Chosen.end(), [&](const TChoice& O) {
+        const TEntry C = EntryAt(D, I);
+        auto Same = std::find_if(Chosen.begin(), Chosen.end(), [&](const TEntry& O) {
             return O.Width == C.Width && O.Height == C.Height;
         });
         if (Same == Chosen.end() && Chosen.size() < MaxSizes)
@@ -202,9 +263,9 @@ std::vector<TArgbImage> TIcon::ArgbImages() const {
         else if (Same != Chosen.end() && C.Bits > Same->Bits)
             *Same = C;
     }
-    for (const TChoice& C : Chosen) {
+    for (const TEntry& C : Chosen) {
         try {
-            const TBmpImage Image = DecodeDib(D + U32(C.Entry + 12), U32(C.Entry + 8), true);
+            const TBmpImage Image = DecodeImage(D, C);
             Images.push_back(ToArgb(Image.Pixels.get(), Image.Mask, Image.Alpha));
         } catch (const EInvalidGraphic&) {
             // Left out; the others still serve.

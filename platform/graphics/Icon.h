@@ -1,9 +1,13 @@
 #pragma once
-// TIcon: a small image with a mask; masked pixels are left undrawn. Stored as an ICO file.
+// TIcon: a small image with a mask; masked pixels are left undrawn. Stored as an ICO file. Read
+// from a file of several images, it takes the one nearest the large-icon size (32 x 32), as a
+// desktop shows a program's icon; the images may be DIBs or PNG-coded.
 #include <vector>
 
 #include "ArgbImage.h"
 #include "Bitmap.h"
+
+struct TBmpImage;
 
 class TIcon : public TGraphic {
     KORVEL_CLASS_INFO
@@ -15,6 +19,15 @@ public:
     // Copies Source with its image, mask and alpha enlarged Factor times (each pixel a Factor x
     // Factor block). Factor 1 is Assign.
     void AssignEnlarged(const TIcon& Source, int Factor);
+
+    // Copies the image of exactly Width x Height that the file Source was read from holds (its
+    // deepest that decodes), and returns true; returns false and changes nothing when the file
+    // holds none, or Source was not read from a file of several images.
+    bool AssignImageOfSize(const TIcon& Source, int Width, int Height);
+
+    // The size a file's image is chosen by, and the largest side of a PNG-coded image read.
+    static constexpr int LargeSize = 32;
+    static constexpr int MaxSide = 256;
 
     int Width() const override;
     int Height() const override;
@@ -29,7 +42,8 @@ public:
     void SetImage(const TBitmap& Image, std::vector<uint8_t> Mask = {});
     // Every size the icon holds, as ARGB pixels for a window's icon: the image above for an icon
     // set from an image or read from a file of one size; from a file of several, for each size
-    // its deepest image (the first of equals), in the file's order, at most MaxSizes of them;
+    // its deepest image (the first of equals), in the file's order, at most MaxSizes of them
+    // (also the most images tried when one is chosen);
     // an image of the file that cannot be decoded is left out. Alpha is the image's own where it
     // has one, else 0 where the mask hides a pixel and 255 elsewhere; a pixel of alpha 0 is 0.
     // None for an empty icon.
@@ -48,8 +62,9 @@ protected:
 
 private:
     void Clear();
-    // Reads the largest image of Data; false when the file holds only that one.
+    // Reads the image of Data nearest LargeSize; false when the file holds only that one.
     bool Read(const std::vector<uint8_t>& Data);
+    void Take(TBmpImage&& Image);
     std::unique_ptr<TBitmap> FImage;
     std::vector<uint8_t> FMask;
     std::vector<uint8_t> FAlpha;

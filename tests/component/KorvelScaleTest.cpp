@@ -4,6 +4,7 @@
 #include "KorvelFixture.h"
 #include "TestPixels.h"
 #include "graphics/ImageFiles.h"
+#include "graphics/PngFiles.h"
 #include "ui/Scale.h"
 
 #include <algorithm>
@@ -545,4 +546,51 @@ TEST_F(KorvelScaleTest, AScaleSetAfterTheSkinWasReadTakesItsPieces) {
                                          spBackground,  spMinimize,  spMaximize,   spClose};
     const TShot E = Expected2x(All, {});
     EXPECT_TRUE(Matches(Snap(), [&](int X, int Y) { return E.At(X, Y); }));
+}
+
+// The title bar draws the icon file's image nearest the large-icon size (32 x 32), and at scale 2
+// the file's image twice that size where it holds one, else that image enlarged. The taskbar gets
+// every size whatever is drawn.
+TEST_F(KorvelScaleTest, TheTitleBarsIconIsTheImageNearestTheLargeIconSizeAtTheScale) {
+    // Opaque PNG-coded images whose every pixel tells its size and place.
+    auto Image = [](int Side) {
+        return [Side](int X, int Y) {
+            return 0xFF000000u | uint32_t(Side) << 16 | uint32_t(X * 4) << 8 | uint32_t(Y * 4);
+        };
+    };
+    auto Png = [&](int Side) {
+        return ImageFiles::IcoImage{uint8_t(Side), uint8_t(Side), 32,
+                                    PngFiles::PngFile(PngFiles::Rgba(Side, Side, Image(Side)))};
+    };
+    struct Case {
+        const char* Name;
+        std::vector<int> Sides;
+        int Scale, Drawn, Factor; // the side of the image drawn, and its enlargement
+    } Cases[] = {
+        {"16, 32 and 64 at scale 1", {64, 16, 32}, 1, 32, 1},
+        {"16, 32 and 64 at scale 2", {64, 16, 32}, 2, 64, 1},
+        {"16 and 32 at scale 2", {16, 32}, 2, 32, 2},
+        {"16 and 64 at scale 1", {64, 16}, 1, 16, 1},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::vector<ImageFiles::IcoImage> Images;
+        for (int Side : C.Sides) Images.push_back(Png(Side));
+        K->Icon()->LoadFromStream(ImageFiles::IcoFile(Images));
+        const TShot S = Render(C.Scale);
+        const int Left = 30 * C.Scale, Top = 20 * C.Scale, Side = C.Drawn * C.Factor;
+        int Wrong = 0;
+        for (int Y = 0; Y < Side; ++Y)
+            for (int X = 0; X < Side; ++X)
+                if (S.At(Left + X, Top + Y) !=
+                    (Image(C.Drawn)(X / C.Factor, Y / C.Factor) & 0xFFFFFF))
+                    ++Wrong;
+        EXPECT_EQ(Wrong, 0);
+        // Nothing of it past its side.
+        EXPECT_NE(S.At(Left + Side, Top) >> 16, uint32_t(C.Drawn));
+        EXPECT_NE(S.At(Left, Top + Side) >> 16, uint32_t(C.Drawn));
+        // The taskbar: each size of the file.
+        ASSERT_EQ(Window().Icon().size(), C.Sides.size());
+        for (size_t I = 0; I < C.Sides.size(); ++I) EXPECT_EQ(Window().Icon()[I].Width, C.Sides[I]);
+    }
 }

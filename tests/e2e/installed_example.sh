@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Korvel as another program takes it: the build is installed into a temporary prefix, and the
 # example in examples/hello is built against that install twice, once with find_package and once
-# with pkg-config. Each build runs on the display: its window shows the file skin's frame, and a
-# click on its one button closes it. The example in examples/desktop, built with find_package,
-# shows its two windows acting as a window manager's: a close button closes its own window only,
-# a double click on the title bar maximizes and restores (the maximize button following), the
-# grip stops at the skin's least size, and the main window's close ends it.
+# with pkg-config. Each build runs on the display: its window shows the file skin's frame and is
+# named in the taskbar, and a click on its one button closes it. The example in examples/desktop,
+# built with find_package, shows its two windows acting as a window manager's: a close button
+# closes its own window only, a double click on the title bar maximizes and restores (the maximize
+# button following), the grip stops at the skin's least size, and the main window's close ends it.
 # Both windows show the application's icon in the taskbar, and the main one its caption and the
 # program's name.
 . "$(dirname "$0")/lib.sh"
@@ -23,6 +23,12 @@ run_logged() {
 
 e2e_start openbox
 PREFIX=$WORK/prefix
+# property_is <name> <value>: what xprop prints for the window's property, past "<name> = ".
+property_is() {
+    SEEN=$(xprop -id "$WIN" -notype "$1" 2>&1)
+    [ "$SEEN" = "$1 = $2" ] || { SEEN=${SEEN:0:200} && return 1; }
+}
+
 run_logged "cmake --install into a temporary prefix" install.log \
     cmake --install "$BUILD" --prefix "$PREFIX"
 expect "the public header is installed as korvel/Korvel.h" 1 test -f "$PREFIX/include/korvel/Korvel.h"
@@ -46,6 +52,8 @@ for exe in "$WORK/cmake/hello" "$WORK/hello-pkg-config"; do
     demo_start "$WORK"
     park
     expect_screen "$(basename "$exe"): the skin's frame is painted" 10 shows_file_frame
+    expect "$(basename "$exe"): its taskbar name is the form's caption" 2 \
+        property_is _NET_WM_NAME '"Hello, Korvel"'
     # The button: 120x28 at (180, 200) in the form.
     click_at $((X + 240)) $((Y + 214))
     expect "$(basename "$exe"): its button closes the window and the program ends" 10 demo_ended
@@ -58,11 +66,6 @@ run_logged "the desktop example builds" desktop-build.log cmake --build "$WORK/d
 DEMO=$WORK/desktop/desktop
 demo_start "$WORK"
 MAIN=$WIN
-# property_is <name> <value>: what xprop prints for the window's property, past "<name> = ".
-property_is() {
-    SEEN=$(xprop -id "$WIN" -notype "$1" 2>&1)
-    [ "$SEEN" = "$1 = $2" ] || { SEEN=${SEEN:0:200} && return 1; }
-}
 # The icon the example draws: 32x32, a disc of 0x2060C0 (opaque, 0xFF2060C0 = 4280312000) with
 # nothing around it (0). Fields of _NET_WM_ICON: width, height, then the pixels row by row.
 shows_disc_icon() {

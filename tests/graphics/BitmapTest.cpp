@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,48 @@ TEST(Bitmap, LoadFromFileMapsBackslashesAndFailsCleanly) {
     for (const char* Name : {"/good.bmp", "/bad.bmp", "/empty.bmp"})
         std::remove((Dir + Name).c_str());
     ::rmdir(Dir.c_str());
+}
+
+TEST(Bitmap, LoadFromFileTakesBytesAfterThePixelsThatTheStatedSizeCounts) {
+    // The demo's background, read whole from a stream, against the same file with bytes after
+    // its pixels, read from disk as a skin piece is: as far as its head says the image reaches.
+    std::ifstream In(KORVEL_SOURCE_DIR "/demo/pak2/Background.bmp", std::ios::binary);
+    const std::vector<uint8_t> Original{std::istreambuf_iterator<char>(In), {}};
+    ASSERT_GT(Original.size(), 54u);
+    TBitmap Whole;
+    Whole.LoadFromStream(Original);
+    auto Stated = [](std::vector<uint8_t>& B, uint32_t Size) {
+        for (int I = 0; I < 4; ++I) B[size_t(2 + I)] = uint8_t(Size >> (8 * I));
+    };
+    struct Case {
+        const char* Name;
+        size_t Appended;  // bytes after the pixels
+        int64_t SizeSaid; // the stated size less the file's (what it counts of the bytes)
+        bool Read;
+    } Cases[] = {
+        {"two bytes, counted", 2, 0, true},
+        {"a profile's 4 KB, counted", 4096, 0, true},
+        {"two bytes, not counted", 2, -2, true},
+        {"a stated size past the end", 0, 1, false},
+        {"a stated size past the appended bytes", 2, 1, false},
+    };
+    const std::string Path = TempPath("after.bmp");
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::vector<uint8_t> File = Original;
+        File.resize(File.size() + C.Appended, 0x5A);
+        Stated(File, uint32_t(int64_t(File.size()) + C.SizeSaid));
+        WriteFile(Path, File);
+        TBitmap B;
+        if (!C.Read) {
+            EXPECT_THROW(B.LoadFromFile(Path, BmpMaxPixels), EInvalidGraphic);
+            EXPECT_TRUE(B.Empty());
+            continue;
+        }
+        EXPECT_NO_THROW(B.LoadFromFile(Path, BmpMaxPixels));
+        EXPECT_TRUE(TestPixels::SurfacesEqual(B.Surface(), Whole.Surface()));
+    }
+    std::remove(Path.c_str());
 }
 
 TEST(Bitmap, ANamedPipeIsRefusedWithoutWaitingForAWriter) {

@@ -320,6 +320,25 @@ std::vector<DecodeCase> DecodeCases() {
         G.Format = pf24bit;
         Cases.push_back(G);
     }
+    // Bytes after the pixels that the stated file size counts: a V5 header's ICC profile (its
+    // offset from the header in the header) and two bytes of padding at the end of a plain file.
+    {
+        Dib D = Rgb;
+        D.HeaderSize = 124;
+        DecodeCase P = DirectCase("icc_profile_after_the_pixels", 3, 2, D, Bgr);
+        const Bytes Profile(600, 0x5A);
+        Poke32(P.File, 14 + 112, uint32_t(P.File.size() - 14)); // profile data
+        Poke32(P.File, 14 + 116, uint32_t(Profile.size()));     // profile size
+        P.File.insert(P.File.end(), Profile.begin(), Profile.end());
+        Poke32(P.File, 2, uint32_t(P.File.size()));
+        P.Format = pf24bit;
+        Cases.push_back(P);
+        DecodeCase Padded = DirectCase("padding_after_the_pixels", 3, 2, Rgb, Bgr);
+        Padded.File.insert(Padded.File.end(), {0, 0});
+        Poke32(Padded.File, 2, uint32_t(Padded.File.size()));
+        Padded.Format = pf24bit;
+        Cases.push_back(Padded);
+    }
     return Cases;
 }
 
@@ -346,11 +365,14 @@ TEST_P(BmpDecode, GivesThePixelsFormatAndPalette) {
     EXPECT_EQ(Info.Format, C.Format);
     EXPECT_EQ(Info.Palette, C.Palette);
 
-    // A file is read only as far as its head says the image can need: that much decodes alike.
+    // A file is read only as far as its head says the image can need: that much, stating its
+    // own size, decodes alike.
     const uint64_t Needed =
         BmpBytesNeeded(C.File.data(), std::min(C.File.size(), BmpHeadSize), C.File.size());
     ASSERT_LE(Needed, C.File.size());
-    EXPECT_TRUE(TestPixels::SurfacesEqual(DecodeBmp(C.File.data(), size_t(Needed)).Pixels.get(),
+    Bytes Kept(C.File.begin(), C.File.begin() + ptrdiff_t(Needed));
+    StateKeptBmpSize(Kept);
+    EXPECT_TRUE(TestPixels::SurfacesEqual(DecodeBmp(Kept.data(), Kept.size()).Pixels.get(),
                                           Image.Pixels.get()));
 
     // The bitmap class reads the same file to the same pixels, decoded when they are first

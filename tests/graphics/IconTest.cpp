@@ -10,6 +10,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/Icon.h"
 #include "graphics/ImageFiles.h"
+#include "graphics/PngFiles.h"
 
 using namespace ImageFiles;
 using TestPixels::GetPixel;
@@ -146,28 +147,103 @@ TEST(Icon, AlphaDecidesWhatIsDrawnAndBlends) {
     }));
 }
 
-TEST(Icon, ChoosesTheLargestThenDeepestImageAndSkipsPng) {
-    IconSpec Small;
-    Small.W = Small.H = 2;
-    IconSpec Large8;
-    Large8.W = Large8.H = 6;
-    Large8.Bits = 8;
-    Large8.Palette = {0x111111, 0x222222};
-    Large8.Pixel = [](int, int) { return 1u; };
-    IconSpec Large24;
-    Large24.W = Large24.H = 6;
-    IconSpec Other24 = Large24;
-    Other24.Pixel = [](int, int) { return 0x0000FFu; };
-    const Bytes Png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 0};
-    const Bytes File = IcoFile({{0, 0, 32, Png},
-                                {2, 2, 24, Small.Dib()},
-                                {6, 6, 8, Large8.Dib()},
-                                {6, 6, 24, Large24.Dib()},
-                                {6, 6, 24, Other24.Dib()}});
+// A solid DIB image of Side x Side in Colour, with no pixel masked.
+Bytes SolidDib(int Side, uint32_t Colour, int Bits = 24) {
+    IconSpec S;
+    S.W = S.H = Side;
+    S.Bits = Bits;
+    S.Pixel = [Colour](int, int) { return Colour; };
+    S.Mask = [](int, int) { return false; };
+    if (Bits == 8) {
+        S.Palette = {0, Colour};
+        S.Pixel = [](int, int) { return 1u; };
+    }
+    return S.Dib();
+}
+
+TEST(Icon, ChoosesTheImageNearestTheLargeIconSizeThenTheDeepest) {
+    const Bytes BrokenPng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 0};
+    struct Case {
+        const char* Name;
+        std::vector<IcoImage> Images;
+        int Side;
+        uint32_t Colour;
+    } Cases[] = {
+        {"the 32 of 16, 32 and 64",
+         {{16, 16, 24, SolidDib(16, 0x111111)},
+          {64, 64, 24, SolidDib(64, 0x333333)},
+          {32, 32, 24, SolidDib(32, 0x222222)}},
+         32,
+         0x222222},
+        {"the 48 of 48 and 256",
+         {{0, 0, 24, SolidDib(256, 0x111111)}, {48, 48, 24, SolidDib(48, 0x222222)}},
+         48,
+         0x222222},
+        {"the deepest of two 6x6 before a 2x2",
+         {{2, 2, 24, SolidDib(2, 0x111111)},
+          {6, 6, 8, SolidDib(6, 0x222222, 8)},
+          {6, 6, 24, SolidDib(6, 0x333333)},
+          {6, 6, 24, SolidDib(6, 0x444444)}},
+         6,
+         0x333333},
+        {"the first of 16 and 48, as near",
+         {{16, 16, 24, SolidDib(16, 0x111111)}, {48, 48, 24, SolidDib(48, 0x222222)}},
+         16,
+         0x111111},
+        {"the next when the nearest cannot be read",
+         {{32, 32, 32, BrokenPng}, {16, 16, 24, SolidDib(16, 0x111111)}},
+         16,
+         0x111111},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TIcon I;
+        I.LoadFromStream(IcoFile(C.Images));
+        ASSERT_EQ(I.Width(), C.Side);
+        EXPECT_EQ(I.Height(), C.Side);
+        EXPECT_EQ(GetPixel(I.Image()->Surface(), C.Side - 1, C.Side - 1), C.Colour);
+    }
+}
+
+// PNG-coded images, as today's icon tools write every size (and any writer the 256 x 256 one).
+TEST(Icon, ReadsPngCodedImagesWithTheirAlpha) {
+    auto Translucent = [](int X, int Y) {
+        return uint32_t(X * 8) << 24 | (0x102030u + uint32_t(X) * 0x010000u + uint32_t(Y));
+    };
+    const Bytes Png32 = PngFiles::PngFile(PngFiles::Rgba(32, 32, Translucent));
+    const Bytes Png256 =
+        PngFiles::PngFile(PngFiles::Rgba(256, 256, [](int, int) { return 0xFF00FF00u; }));
     TIcon I;
-    I.LoadFromStream(File);
-    ASSERT_EQ(I.Width(), 6);
-    EXPECT_EQ(GetPixel(I.Image()->Surface(), 1, 1), Color(1, 1));
+    I.LoadFromStream(
+        IcoFile({{16, 16, 24, SolidDib(16, 0x111111)}, {32, 32, 32, Png32}, {0, 0, 32, Png256}}));
+    ASSERT_EQ(I.Width(), 32);
+    ASSERT_EQ(I.Alpha().size(), 32u * 32u);
+    for (int Y : {0, 13, 31})
+        for (int X : {0, 1, 20, 31}) {
+            EXPECT_EQ(GetPixel(I.Image()->Surface(), X, Y), Translucent(X, Y) & 0xFFFFFF);
+            EXPECT_EQ(I.Alpha()[size_t(Y * 32 + X)], Translucent(X, Y) >> 24);
+            EXPECT_EQ(I.Mask()[size_t(Y * 32 + X)], X == 0 ? 1 : 0); // alpha 0 is masked
+        }
+    // The window gets every size, the PNG-coded ones too.
+    const auto Images = I.ArgbImages();
+    ASSERT_EQ(Images.size(), 3u);
+    EXPECT_EQ(Images[1].Pixels[size_t(5 * 32 + 20)], Translucent(20, 5));
+    EXPECT_EQ(Images[1].Pixels[0], 0u);
+    EXPECT_EQ(Images[2].Width, 256);
+    EXPECT_EQ(Images[2].Pixels[size_t(255 * 256 + 255)], 0xFF00FF00u);
+
+    // An image at another size of the file: its own pixels; none of a size it lacks.
+    TIcon Other;
+    ASSERT_TRUE(Other.AssignImageOfSize(I, 256, 256));
+    EXPECT_EQ(Other.Width(), 256);
+    EXPECT_EQ(GetPixel(Other.Image()->Surface(), 100, 100), 0x00FF00u);
+    EXPECT_TRUE(Other.AssignImageOfSize(I, 16, 16));
+    EXPECT_EQ(GetPixel(Other.Image()->Surface(), 3, 3), 0x111111u);
+    EXPECT_FALSE(Other.AssignImageOfSize(I, 64, 64));
+    EXPECT_EQ(Other.Width(), 16);
+    TIcon One;
+    One.LoadFromStream(IcoFile({{32, 32, 32, Png32}}));
+    EXPECT_FALSE(Other.AssignImageOfSize(One, 32, 32)); // a file of one image is the icon
 }
 
 TEST(Icon, SavesOneImageWithAMaskThatReadsBack) {
@@ -298,7 +374,7 @@ TEST(IconArgb, EverySizeOnceItsDeepestImageInTheFilesOrder) {
                                 {3, 3, 32, Solid(3, 32, 0x333333).Dib()}});
     TIcon I;
     I.LoadFromStream(File);
-    ASSERT_EQ(I.Width(), 5); // the largest is drawn
+    ASSERT_EQ(I.Width(), 5); // the nearest the large-icon size is drawn
     const auto Images = I.ArgbImages();
     ASSERT_EQ(Images.size(), 3u);
     auto Diagonal = [](uint32_t C) { return [C](int X, int Y) { return X == Y ? 0 : Argb(C); }; };
@@ -364,6 +440,10 @@ std::vector<BadIcon> BadIcons() {
     }));
     Cases.push_back(
         {"png_only", IcoFile({{0, 0, 32, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}}})});
+    Cases.push_back({"png_over_256_a_side",
+                     IcoFile({{0, 0, 32, PngFiles::PngFile(PngFiles::Rgba(257, 4, [](int, int) {
+                                   return 0xFF000000u;
+                               }))}})});
     {
         IconSpec S;
         S.Bits = 8;
