@@ -41,8 +41,7 @@ public:
     bool Identity() const { return FIdentity; }
     int BytesPerPixel() const { return FBytes; }
     uint32_t Pixel(uint32_t Xrgb) const {
-        return FRed[(Xrgb >> 16) & 0xFF] | FGreen[(Xrgb >> 8) & 0xFF] | FBlue[Xrgb & 0xFF] |
-               FSpare;
+        return FRed[(Xrgb >> 16) & 0xFF] | FGreen[(Xrgb >> 8) & 0xFF] | FBlue[Xrgb & 0xFF] | FSpare;
     }
     // Converts the Width x Height pixels at Source (SourcePitch pixels a row) into Target
     // (TargetPitch bytes a row).

@@ -28,7 +28,9 @@ TEST(VisualPixels, EachLayoutGetsTheTopBitsOfEachChannelOrAllOfThemRepeated) {
         // 0x336699: 5-6-5 keeps 00110 011001 10011.
         {"16-bit 5-6-5", {0xF800, 0x7E0, 0x1F, 16, 16, false}, 0x336699, {0x33, 0x33}},
         {"16-bit red", {0xF800, 0x7E0, 0x1F, 16, 16, false}, 0xFF0000, {0x00, 0xF8}},
-        {"16-bit red, most significant byte first", {0xF800, 0x7E0, 0x1F, 16, 16, true}, 0xFF0000,
+        {"16-bit red, most significant byte first",
+         {0xF800, 0x7E0, 0x1F, 16, 16, true},
+         0xFF0000,
          {0xF8, 0x00}},
         {"16-bit white", {0xF800, 0x7E0, 0x1F, 16, 16, false}, 0xFFFFFF, {0xFF, 0xFF}},
         {"16-bit pure green", {0xF800, 0x7E0, 0x1F, 16, 16, false}, 0x00FF00, {0xE0, 0x07}},
@@ -36,20 +38,32 @@ TEST(VisualPixels, EachLayoutGetsTheTopBitsOfEachChannelOrAllOfThemRepeated) {
         {"15-bit 5-5-5", {0x7C00, 0x3E0, 0x1F, 15, 16, false}, 0x336699, {0x93, 0x19}},
         // 30-bit 10-10-10: each value with its top two bits repeated below it (0x33 -> 0x0CC,
         // 0x66 -> 0x199, 0x99 -> 0x266): 0x0CC 0x199 0x266 = 0x0CC66666.
-        {"30-bit 10-10-10", {0x3FF00000, 0xFFC00, 0x3FF, 30, 32, false}, 0x336699,
+        {"30-bit 10-10-10",
+         {0x3FF00000, 0xFFC00, 0x3FF, 30, 32, false},
+         0x336699,
          {0x66, 0x66, 0xC6, 0x0C}},
-        {"30-bit white", {0x3FF00000, 0xFFC00, 0x3FF, 30, 32, false}, 0xFFFFFF,
+        {"30-bit white",
+         {0x3FF00000, 0xFFC00, 0x3FF, 30, 32, false},
+         0xFFFFFF,
          {0xFF, 0xFF, 0xFF, 0x3F}},
         // 8-bit with red in the low bits: blue 10, green 011, red 001.
         {"8-bit 3-3-2, red low", {0x7, 0x38, 0xC0, 8, 8, false}, 0x336699, {0x99}},
-        {"24-bit, blue first", {0xFF, 0xFF00, 0xFF0000, 24, 32, false}, 0x336699,
+        {"24-bit, blue first",
+         {0xFF, 0xFF00, 0xFF0000, 24, 32, false},
+         0x336699,
          {0x33, 0x66, 0x99, 0x00}},
-        {"24-bit, most significant byte first", {0xFF0000, 0xFF00, 0xFF, 24, 32, true}, 0x336699,
+        {"24-bit, most significant byte first",
+         {0xFF0000, 0xFF00, 0xFF, 24, 32, true},
+         0x336699,
          {0x00, 0x33, 0x66, 0x99}},
-        {"24-bit in three bytes", {0xFF0000, 0xFF00, 0xFF, 24, 24, false}, 0x336699,
+        {"24-bit in three bytes",
+         {0xFF0000, 0xFF00, 0xFF, 24, 24, false},
+         0x336699,
          {0x99, 0x66, 0x33}},
         // Depth 32 with alpha in the top byte: opaque.
-        {"32-bit with alpha", {0xFF0000, 0xFF00, 0xFF, 32, 32, false}, 0x336699,
+        {"32-bit with alpha",
+         {0xFF0000, 0xFF00, 0xFF, 32, 32, false},
+         0x336699,
          {0x99, 0x66, 0x33, 0xFF}},
     };
     for (const TLayoutCase& Case : Cases) {
@@ -80,8 +94,8 @@ TEST(VisualPixels, EveryChannelValueReadsBackAtTheVisualsPrecision) {
                 const uint32_t Got = (P & Mask) >> Shift;
                 const uint32_t Read = Bits >= 8 ? Got >> (Bits - 8) : Got;
                 const uint32_t Want = Bits >= 8 ? V : V >> (8 - Bits);
-                ASSERT_EQ(Read, Want) << "depth " << L.Depth << " channel " << Channel << " value "
-                                      << V;
+                ASSERT_EQ(Read, Want)
+                    << "depth " << L.Depth << " channel " << Channel << " value " << V;
                 // Nothing spills into the other channels.
                 ASSERT_EQ(P & ~Mask, 0u);
             }
