@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# on_display.sh [--openbox] [X server option...] -- command...: runs the command on an X server of
-# its own (Xvfb, 1280x1024, with the options given), under openbox when asked, and ends the server
-# with it. The command's exit code is the script's.
+# on_display.sh [--openbox] [--depth N] [X server option...] -- command...: runs the command on an
+# X server of its own (Xvfb, 1280x1024 at depth 24 or the one given, with the options given), under
+# openbox when asked, and ends the server with it. The command's exit code is the script's.
 set -u
 wm=""
+depth=24
 server=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
-    if [ "$1" = --openbox ]; then wm=openbox; else server+=("$1"); fi
+    case $1 in
+    --openbox) wm=openbox ;;
+    --depth)
+        depth=$2
+        shift
+        ;;
+    *) server+=("$1") ;;
+    esac
     shift
 done
 shift
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp "${server[@]}" 3>"$fifo" \
+Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -noreset -nolisten tcp "${server[@]}" 3>"$fifo" \
     >/dev/null 2>&1 &
 xpid=$!
 read -r -t 20 number <"$fifo"

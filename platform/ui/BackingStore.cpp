@@ -44,6 +44,20 @@ TPixelView SubView(const TPixelView& View, const TRect& R) {
             View.Pitch};
 }
 
+// A store that holds more than this many times the pixels its view needs is given back for a
+// smaller one, when it holds at least MinShrinkPixels.
+constexpr long ShrinkFactor = 4;
+constexpr long MinShrinkPixels = 1L << 20;
+
+// The far corner of what the window system can show: a window's pixels past it in either
+// direction are never seen (the union of the monitors; the primary one when none is listed).
+TPoint VisibleExtent() {
+    TRect All;
+    for (const TMonitorInfo& M : WindowSystem().Monitors()) All = UnionRect(All, M.Bounds);
+    if (All.IsEmpty()) All = WindowSystem().ScreenRect();
+    return {All.Right, All.Bottom};
+}
+
 // How many THeldPresents live.
 int PresentsHeldCount = 0;
 
@@ -96,13 +110,18 @@ void TBackingStore::Replace(SurfacePtr Store, std::unique_ptr<TPixelMemory> Lent
 void TBackingStore::Resize(int Width, int Height) {
     FWidth = std::max(0, Width);
     FHeight = std::max(0, Height);
+    // A client larger than the screen shows at most the screen's size of it: its top-left part
+    // where the window's origin is on the screen. Only that is painted and presented.
+    const TPoint Most = VisibleExtent();
+    FViewWidth = Most.X > 0 ? std::min(FWidth, Most.X) : FWidth;
+    FViewHeight = Most.Y > 0 ? std::min(FHeight, Most.Y) : FHeight;
     FStale = true;
 }
 
 void TBackingStore::Fit() {
     FStale = false;
     if (FLent) FLent->BeforeWrite();
-    const int W = FWidth, H = FHeight;
+    const int W = FViewWidth, H = FViewHeight;
     if (W <= 0 || H <= 0) {
         FView.reset();
         return;
@@ -110,17 +129,22 @@ void TBackingStore::Fit() {
     if (FView && FView->w == W && FView->h == H) return;
     FShownAreas.clear();
     // A live resize changes the size at every step: the pixels are allocated only when the
-    // client outgrows them, then with room to grow (up to the screen), and kept when it shrinks.
+    // client outgrows them, then with room to grow (up to the screen), and kept when it shrinks,
+    // unless they are far more than it needs (a window back from a maximize on a large screen,
+    // or from a size set from outside): then the memory goes back.
     const int OldW = FView ? FView->w : 0, OldH = FView ? FView->h : 0;
     const bool Grows = !FStore || FStore->w < W || FStore->h < H;
+    const long Held = FStore ? static_cast<long>(FStore->w) * FStore->h : 0;
+    const bool Shrinks = !Grows && Held >= MinShrinkPixels && Held > ShrinkFactor * W * H;
     bool Black = false; // all that the old size did not cover is black already
-    if (Grows) {
-        const TRect Screen = WindowSystem().ScreenRect();
-        const auto Room = [](int Need, int Had, int Most) {
+    if (Grows || Shrinks) {
+        const TPoint Most = VisibleExtent();
+        const auto Room = [Shrinks](int Need, int Had, int Most) {
+            if (Shrinks) return std::max(Need, std::min(Need + Need / 4, Most));
             return std::max(Need, std::min(Had + Had / 4, Most));
         };
-        const int StoreW = FStore ? Room(W, FStore->w, Screen.Width()) : W;
-        const int StoreH = FStore ? Room(H, FStore->h, Screen.Height()) : H;
+        const int StoreW = FStore ? Room(W, FStore->w, Most.X) : W;
+        const int StoreH = FStore ? Room(H, FStore->h, Most.Y) : H;
         auto Lent = Borrow(StoreW, StoreH);
         SurfacePtr Store = Lent ? SurfaceOver(*Lent) : CreateSurface(StoreW, StoreH);
         Black = !Lent; // a new surface of our own is black; lent memory holds anything

@@ -4,10 +4,12 @@
 // hands them to its native window after each batch of events: rectangles painted or exposed
 // whole, rectangles drawn outside a paint cycle only where their pixels changed.
 //
-// The store only grows (with a quarter more room, up to the screen) and is kept when the client
-// shrinks, so a live-resize step costs no allocation or copy; it is allocated when the pixels are
-// first asked for. A window may lend the memory (INativeWindow::LendPixels): the store then
-// paints into the window's memory, and otherwise into its own.
+// The store grows with a quarter more room, up to the screen, and is kept when the client shrinks
+// (unless it holds over four times what the client needs), so a live-resize step costs no
+// allocation or copy; it is allocated when the pixels are first asked for. It never holds more
+// than the screen can show: of a client larger than the screen, the top-left part of the
+// screen's size is painted and shown. A window may lend the memory (INativeWindow::LendPixels): the
+// store then paints into the window's memory, and otherwise into its own.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,7 +38,7 @@ public:
     void Resize(int Width, int Height);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    // The client-size pixels; null for an empty size.
+    // The client-size pixels (at most the screen's size); null for an empty size.
     SDL_Surface* Surface();
     // A canvas on the whole of the pixels, clipped to the cycle's area during a paint cycle;
     // what it draws outside a cycle is marked drawn. Without pixels it draws nothing.
@@ -91,11 +93,13 @@ private:
     void Replace(SurfacePtr Store, std::unique_ptr<TPixelMemory> Lent, int KeepW, int KeepH);
     // Memory of the window's for at least W x H pixels, or null.
     std::unique_ptr<TPixelMemory> Borrow(int W, int H) const;
-    TRect Client() const { return Rect(0, 0, FWidth, FHeight); }
+    // The part of the client the pixels cover: all of it, up to what the screen can show.
+    TRect Client() const { return Rect(0, 0, FViewWidth, FViewHeight); }
 
     INativeWindow* FWindow = nullptr;
     int FWidth = 0, FHeight = 0;
-    bool FStale = false; // the pixels are not of the client size yet
+    int FViewWidth = 0, FViewHeight = 0; // the client size, bounded by the screen's
+    bool FStale = false;                 // the pixels are not of the client size yet
     // Declared in the order they depend on each other: a view goes before its store, a store
     // before the memory under it.
     std::unique_ptr<TPixelMemory> FLent; // the window's memory under FStore, or null

@@ -5,6 +5,7 @@
 // completion event, and the segment is not written before that (TPixelMemory::BeforeWrite).
 // Where MIT-SHM cannot be used (a display on another machine), presents are plain image puts.
 #include "window/ShapeMask.h"
+#include "window/VisualPixels.h"
 #include "window/WindowSystem.h"
 #include "window/X11Shared.h"
 #include "window/X11Window.h"
@@ -126,13 +127,18 @@ struct TX11Context {
     ~TX11Context() {
         if (D == nullptr) return;
         for (const auto& [Kind, C] : Cursors) XFreeCursor(D, C);
+        if (ColourMap != None) XFreeColormap(D, ColourMap);
         XCloseDisplay(D);
     }
     Display* D = nullptr;
     int Screen = 0;
     ::Window Root = None;
+    // The true-colour visual the windows draw on, its colour map when it is not the screen's
+    // default visual, and how the store's XRGB pixels become its own.
     Visual* TheVisual = nullptr;
     int Depth = 0;
+    Colormap ColourMap = None;
+    TPixelConverter Converter;
     Atom Atoms[AtomCount] = {};
     bool Shm = false;
     int CompletionType = -1; // the event type of a put's completion
@@ -381,7 +387,7 @@ public:
                              static_cast<unsigned>(R.Height()), I + 1 == Done.size());
             }
             Segment->Busy = true;
-        } else {
+        } else if (!PutConverted(Buffer, Limit, Done)) {
             PutPlain(Buffer, Done);
         }
         XFlush(D);
@@ -395,8 +401,11 @@ public:
     // The window keeps no copy of what it shows: its store paints where the pixels go out from.
     TPixelView Shown() const override { return {}; }
 
+    // Memory in the visual's own layout only: pixels that are converted on the way out are
+    // painted into the store's memory, and the window keeps a segment of its own to put them from.
     std::unique_ptr<TPixelMemory> LendPixels(int Width, int Height) override {
-        if (!FContext->Shm || Width <= 0 || Height <= 0) return nullptr;
+        if (!FContext->Shm || !FContext->Converter.Identity() || Width <= 0 || Height <= 0)
+            return nullptr;
         auto Segment = MakeSegment(Width, Height);
         if (!Segment) return nullptr;
         FSegment = Segment;
@@ -515,7 +524,67 @@ private:
 
     std::shared_ptr<TSegment> MakeSegment(int Width, int Height);
 
+    // Converts the rectangles into the window's segment in the visual's layout and puts them
+    // from there; false where that cannot be done (the pixels need no converting, or no
+    // segment can be had).
+    bool PutConverted(const TPixelView& Buffer, const TRect& Limit,
+                      const std::vector<TRect>& Rects) {
+        const TPixelConverter& Converter = FContext->Converter;
+        if (!FContext->Shm || Converter.Identity()) return false;
+        // The segment holds the part of the window the store paints; one far larger than that
+        // (the window shrank, as the store gives its own back) goes, as one too small does.
+        const long Need = static_cast<long>(Limit.Width()) * Limit.Height();
+        const long Held = FOut ? static_cast<long>(FOut->Image->width) * FOut->Image->height : 0;
+        if (FOut && (FOut->Image->width < Limit.Width() || FOut->Image->height < Limit.Height() ||
+                     (Held >= 1L << 20 && Held > 4 * Need))) {
+            FContext->WaitIdle(*FOut);
+            FOut.reset();
+        }
+        if (!FOut) FOut = MakeSegment(Limit.Width(), Limit.Height());
+        if (!FOut) return false;
+        FContext->WaitIdle(*FOut);
+        const size_t Pitch = static_cast<size_t>(FOut->Image->bytes_per_line);
+        auto* Out = reinterpret_cast<uint8_t*>(FOut->Info.shmaddr);
+        for (const TRect& R : Rects)
+            Converter.Convert(Buffer.Pixels + static_cast<size_t>(R.Top) * Buffer.Pitch + R.Left,
+                              Buffer.Pitch, R.Width(), R.Height(),
+                              Out + static_cast<size_t>(R.Top) * Pitch +
+                                  static_cast<size_t>(R.Left) * Converter.BytesPerPixel(),
+                              Pitch);
+        for (size_t I = 0; I < Rects.size(); ++I) {
+            const TRect& R = Rects[I];
+            XShmPutImage(FContext->D, FWindow, FGc, FOut->Image, R.Left, R.Top, R.Left, R.Top,
+                         static_cast<unsigned>(R.Width()), static_cast<unsigned>(R.Height()),
+                         I + 1 == Rects.size());
+        }
+        FOut->Busy = true;
+        return true;
+    }
+
+    // Image puts without shared memory, converted into the visual's layout where it differs.
     void PutPlain(const TPixelView& Buffer, const std::vector<TRect>& Rects) {
+        const TPixelConverter& Converter = FContext->Converter;
+        if (!Converter.Identity()) {
+            for (const TRect& R : Rects) {
+                const int Bytes = Converter.BytesPerPixel();
+                const size_t Pitch = (static_cast<size_t>(R.Width()) * Bytes + 3) & ~size_t{3};
+                std::vector<uint8_t> Pixels(Pitch * static_cast<size_t>(R.Height()));
+                Converter.Convert(Buffer.Pixels + static_cast<size_t>(R.Top) * Buffer.Pitch +
+                                      R.Left,
+                                  Buffer.Pitch, R.Width(), R.Height(), Pixels.data(), Pitch);
+                XImage* Image = XCreateImage(
+                    FContext->D, FContext->TheVisual, static_cast<unsigned>(FContext->Depth),
+                    ZPixmap, 0, reinterpret_cast<char*>(Pixels.data()),
+                    static_cast<unsigned>(R.Width()), static_cast<unsigned>(R.Height()), 32,
+                    static_cast<int>(Pitch));
+                if (Image == nullptr) continue;
+                XPutImage(FContext->D, FWindow, FGc, Image, 0, 0, R.Left, R.Top,
+                          static_cast<unsigned>(R.Width()), static_cast<unsigned>(R.Height()));
+                Image->data = nullptr; // the vector's
+                XDestroyImage(Image);
+            }
+            return;
+        }
         XImage* Image =
             XCreateImage(FContext->D, FContext->TheVisual, static_cast<unsigned>(FContext->Depth),
                          ZPixmap, 0, reinterpret_cast<char*>(const_cast<uint32_t*>(Buffer.Pixels)),
@@ -595,6 +664,8 @@ private:
     bool FReparented = false; // a window manager's frame holds the window
     TLimits FLimits;
     std::weak_ptr<TSegment> FSegment; // the segment last lent
+    // Where pixels converted into the visual's layout are put from (MIT-SHM), or null.
+    std::shared_ptr<TSegment> FOut;
     bool FShaped = false;
     uint32_t FKey = 0;
     TShapeMask FMask;
@@ -1046,6 +1117,7 @@ TX11WindowSystem::CreateWindow(const std::string& Title, const TRect& Bounds, bo
     A.background_pixmap = None;
     A.border_pixel = 0;
     A.bit_gravity = NorthWestGravity;
+    A.colormap = FContext->ColourMap;
     A.event_mask = ExposureMask | StructureNotifyMask | PropertyChangeMask | ButtonPressMask |
                    ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | KeyPressMask |
                    KeyReleaseMask;
@@ -1053,7 +1125,9 @@ TX11WindowSystem::CreateWindow(const std::string& Title, const TRect& Bounds, bo
     const ::Window Window = XCreateWindow(
         D, FContext->Root, Bounds.Left, Bounds.Top, static_cast<unsigned>(W),
         static_cast<unsigned>(H), 0, FContext->Depth, InputOutput, FContext->TheVisual,
-        CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask, &A);
+        CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask |
+            (FContext->ColourMap != None ? CWColormap : 0),
+        &A);
     if (Window == None) return nullptr;
     // Who the window is: the program's name as its class, its process and machine, the
     // protocols it answers, an ordinary window that takes the keyboard.
@@ -1099,25 +1173,44 @@ std::unique_ptr<IWindowSystem> CreateX11WindowSystem(std::string* Error) {
     Display* D = Context->D;
     Context->Screen = DefaultScreen(D);
     Context->Root = RootWindow(D, Context->Screen);
-    // Pixels are 32-bit XRGB, as the backing store paints them: a visual of another layout is
-    // the SDL backend's to convert for.
+    // The store paints 32-bit XRGB; a true-colour visual of another layout (16-bit displays of
+    // remote sessions, 30-bit ones of colour-managed monitors) gets them converted as they go out.
+    const std::string Shown = XDisplayName(nullptr);
     XVisualInfo Want{};
     Want.screen = Context->Screen;
-    Want.depth = 24;
-    Want.c_class = TrueColor;
     int Count = 0;
-    XVisualInfo* Found =
-        XGetVisualInfo(D, VisualScreenMask | VisualDepthMask | VisualClassMask, &Want, &Count);
-    for (int I = 0; I < Count && Context->TheVisual == nullptr; ++I)
-        if (Found[I].red_mask == 0xFF0000 && Found[I].green_mask == 0xFF00 &&
-            Found[I].blue_mask == 0xFF && Found[I].visual == DefaultVisual(D, Context->Screen)) {
-            Context->TheVisual = Found[I].visual;
-            Context->Depth = Found[I].depth;
+    XVisualInfo* Found = XGetVisualInfo(D, VisualScreenMask, &Want, &Count);
+    std::vector<TVisualCandidate> Candidates;
+    for (int I = 0; I < Count; ++I)
+        Candidates.push_back({Found[I].c_class == TrueColor,
+                              Found[I].visual == DefaultVisual(D, Context->Screen), Found[I].depth,
+                              Found[I].red_mask, Found[I].green_mask, Found[I].blue_mask});
+    const int Chosen = ChooseVisual(Candidates);
+    TVisualLayout Layout;
+    if (Chosen >= 0) {
+        const XVisualInfo& V = Found[Chosen];
+        Context->TheVisual = V.visual;
+        Context->Depth = V.depth;
+        Layout = {V.red_mask, V.green_mask, V.blue_mask,
+                  V.depth,    32,           ImageByteOrder(D) == MSBFirst};
+        int Formats = 0;
+        if (XPixmapFormatValues* F = XListPixmapFormats(D, &Formats)) {
+            for (int I = 0; I < Formats; ++I)
+                if (F[I].depth == V.depth) Layout.BitsPerPixel = F[I].bits_per_pixel;
+            XFree(F);
         }
+        // A visual other than the screen's default one needs a colour map of its own.
+        if (V.visual != DefaultVisual(D, Context->Screen))
+            Context->ColourMap = XCreateColormap(D, Context->Root, V.visual, AllocNone);
+    }
     if (Found != nullptr) XFree(Found);
-    const std::string Shown = XDisplayName(nullptr);
     if (Context->TheVisual == nullptr)
-        return Fail("cannot use display \"" + Shown + "\": its visual is not 24-bit true colour");
+        return Fail("cannot use display \"" + Shown + "\": " + NoTrueColourAdvice());
+    if (Layout.BitsPerPixel != 8 && Layout.BitsPerPixel != 16 && Layout.BitsPerPixel != 24 &&
+        Layout.BitsPerPixel != 32)
+        return Fail("cannot use display \"" + Shown + "\": its pixels take " +
+                    std::to_string(Layout.BitsPerPixel) + " bits each");
+    Context->Converter = TPixelConverter(Layout);
     XInternAtoms(D, const_cast<char**>(AtomNames), AtomCount, False, Context->Atoms);
     int Major = 0, Minor = 0;
     Bool Pixmaps = False;

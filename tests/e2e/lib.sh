@@ -128,14 +128,14 @@ shoot_and() {
     "$@"
 }
 
-# e2e_start openbox|none [WxH]: an X server of our own on a free display, its screen 1280x1024
-# unless another size is given, the desktop in its colour, and the window manager if one is asked
-# for.
+# e2e_start openbox|none [WxH [depth]]: an X server of our own on a free display, its screen
+# 1280x1024 at depth 24 unless another size or depth is given, the desktop in its colour, and the
+# window manager if one is asked for.
 e2e_start() {
     rm -rf "$SHOTS"
     mkdir -p "$SHOTS"
     # Xvfb picks the first free display itself and writes its number: no race between cases.
-    Xvfb -displayfd 9 -screen 0 "${2:-1280x1024}x24" -noreset -nolisten tcp \
+    Xvfb -displayfd 9 -screen 0 "${2:-1280x1024}x${3:-24}" -noreset -nolisten tcp \
         9>"$SHOTS/display" 2>"$SHOTS/xvfb.log" &
     XVFB_PID=$!
     wait_for 10 test -s "$SHOTS/display" || fail "the X server did not start"
@@ -148,6 +148,11 @@ e2e_start() {
         WM_PID=$!
         wait_for 10 wm_runs || fail "openbox did not start"
     fi
+}
+# e2e_stop: ends the demo, the window manager and the X server, for a case that starts another.
+e2e_stop() {
+    cleanup
+    DEMO_PID="" WM_PID="" XVFB_PID=""
 }
 wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
@@ -301,6 +306,43 @@ same_region() {
     [ "$(convert "$1" -crop "${7}x${8}+$2+$3" +repage \( "$4" -crop "${7}x${8}+$5+$6" +repage \) \
         -compose difference -composite -format '%[max]' info: 2>/dev/null)" = 0 ]
 }
+# same_at_precision <image> <24-bit image> <red bits> <green bits> <blue bits>: a screenshot of a
+# screen with that many bits of each channel holds the colours of one of a 24-bit screen at its
+# precision: the top bits of each 8-bit value that the channel keeps (5, 6 and 5 on a 16-bit
+# screen), all 8 where it has 8 or more (the top 8 of a 30-bit screen's 10).
+same_at_precision() {
+    local out
+    out=$(python3 - "$@" <<'EOF'
+import array, subprocess, sys
+def samples(f):
+    raw = subprocess.run(["convert", f, "-depth", "16", "-endian", "MSB", "rgb:-"],
+                         capture_output=True).stdout
+    a = array.array("H", raw)
+    if sys.byteorder == "little":
+        a.byteswap()
+    return a
+shot, ref = samples(sys.argv[1]), samples(sys.argv[2])
+if not shot or len(shot) != len(ref):
+    print("images of different sizes")
+    sys.exit(1)
+differ = 0
+for channel, bits in enumerate(int(n) for n in sys.argv[3:6]):
+    most = (1 << bits) - 1
+    # The channel's own value, then its top bits (at most 8) of each.
+    top = [((v * most + 32767) // 65535) >> max(bits - 8, 0) for v in range(65536)]
+    eight = [((v * 255 + 32767) // 65535) >> max(8 - bits, 0) for v in range(65536)]
+    x = [top[v] for v in shot[channel::3]]
+    y = [eight[v] for v in ref[channel::3]]
+    differ += sum(1 for i, j in zip(x, y) if i != j)
+if differ:
+    print(f"{differ} channel values differ")
+    sys.exit(1)
+EOF
+    ) || { SEEN=$out; return 1; }
+}
+# rss_kb <pid>: the resident memory of a process, in kB, as /proc has it.
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+
 # same_screen <name>: the latest screenshot equals one kept earlier, pixel for pixel.
 same_screen() { identical "$SHOT" "$SHOTS/$1.ppm"; }
 # keep <name>: keeps the latest screenshot under a name for later comparisons.

@@ -129,19 +129,62 @@ TEST_F(BackingStore, ThePixelsAreKeptWhileTheClientShrinksAndGrowWithRoomUpToThe
     S.Resize(501, 375);
     EXPECT_NE(S.Surface()->pixels, Grown);
 
-    // Never past the screen (1000 x 800) unless the client is larger.
+    // Never past the screen (1000 x 800).
     S.Resize(900, 700);
     ASSERT_NE(S.Surface(), nullptr);
     S.Resize(950, 750);
     const void* Screen = S.Surface()->pixels;
     S.Resize(1000, 800);
     EXPECT_EQ(S.Surface()->pixels, Screen);
-    S.Resize(1001, 800);
-    EXPECT_EQ(S.Surface()->w, 1001);
-    EXPECT_NE(S.Surface()->pixels, Screen);
+    EXPECT_EQ(S.Surface()->pitch, 1000 * 4);
 
     S.Resize(0, 10);
     EXPECT_EQ(S.Surface(), nullptr);
+}
+
+// A client larger than the screen (a size set from outside) is painted and shown only as far as
+// the screen reaches: its pixels never hold more than the screen's; and once the client is far
+// smaller than what the store holds, the memory goes back.
+TEST_F(BackingStore, PixelsStopAtTheScreenAndGoBackWhenTheClientShrinksFarBelowThem) {
+    Headless().AddMonitor(Rect(1000, 0, 1600, 500), Rect(1000, 0, 1600, 500));
+    // The screen is both monitors: 1600 x 800.
+    TLendingWindow Native(NewWindow(400, 300));
+    THeadlessWindow& Window = HeadlessWindow(Native.Inner());
+    TBackingStore S;
+    ShowPainted(S, &Native, clNavy);
+    Native.Inner()->SetBounds(Rect(0, 0, 3000, 2000));
+    S.Resize(3000, 2000);
+    ASSERT_NE(S.Surface(), nullptr);
+    EXPECT_EQ(S.Surface()->w, 1600);
+    EXPECT_EQ(S.Surface()->h, 800);
+    EXPECT_EQ(Native.Asked.back(), Rect(0, 0, 1600, 800));
+    EXPECT_EQ(S.Width(), 3000);
+    Window.ClearPresents();
+    PaintAll(S, clTeal);
+    S.MarkExposed(Rect(0, 0, 3000, 2000));
+    S.Present();
+    EXPECT_EQ(Window.Presents(), std::vector<std::vector<TRect>>{{Rect(0, 0, 1600, 800)}});
+    EXPECT_EQ(PixelToColor(Window.PixelAt(1599, 799)), clTeal);
+
+    // Back at 600 x 400 (a quarter of the pixels held and less), the store is of that size with
+    // room, and keeps what it showed.
+    Native.Inner()->SetBounds(Rect(0, 0, 700, 500));
+    S.Resize(700, 500);
+    ASSERT_NE(S.Surface(), nullptr);
+    const size_t Borrowed = Native.Asked.size();
+    EXPECT_EQ(Native.Asked.back(), Rect(0, 0, 1600, 800))
+        << "a store under four times the client is kept";
+    S.Resize(600, 400);
+    ASSERT_NE(S.Surface(), nullptr);
+    ASSERT_EQ(Native.Asked.size(), Borrowed + 1);
+    EXPECT_EQ(Native.Asked.back(), Rect(0, 0, 750, 500));
+    EXPECT_EQ(S.Surface()->pixels, Native.Blocks.back());
+    EXPECT_EQ(Native.Live, 1);
+    EXPECT_EQ(At(S, 599, 399), clTeal);
+    // A store of a small window is not given back for a smaller one.
+    S.Resize(100, 50);
+    ASSERT_NE(S.Surface(), nullptr);
+    EXPECT_EQ(Native.Asked.size(), Borrowed + 1);
 }
 
 TEST_F(BackingStore, WhatTheOldSizeDidNotCoverIsBlack) {

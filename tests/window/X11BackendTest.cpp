@@ -49,7 +49,13 @@ protected:
         if (Display == nullptr || *Display == '\0') GTEST_SKIP() << "no DISPLAY";
         std::string Error;
         auto S = CreateX11WindowSystem(&Error);
-        if (!S) GTEST_SKIP() << Error;
+        if (!S) {
+            // Every true-colour screen is drawn on, whatever its depth.
+            TXServerProbe X;
+            if (X.Connected() && X.TrueColourScreen())
+                FAIL() << "a " << X.Depth() << "-bit true-colour screen refused: " << Error;
+            GTEST_SKIP() << Error;
+        }
         SetWindowSystem(std::move(S));
     }
     void TearDown() override { SetWindowSystem(nullptr); }
@@ -119,14 +125,71 @@ TEST_F(X11Backend, ASegmentIsNotWrittenWhileTheServerMayStillReadIt) {
         << "the green written after the present reached the screen";
 }
 
-// Each window paints into one segment, which only grows: past its size a larger one takes its
-// place (and the old one goes), and a smaller window keeps the one it has.
+// Every value of every channel reaches the screen as its visual can show it: as drawn at 24 and
+// 30 bits, the top 5, 6 and 5 bits of red, green and blue at 16; put from memory of the
+// program's (converted on the way where the visual's layout is not the store's, through shared
+// memory where the server has it) and from memory the window lends.
+TEST_F(X11Backend, EveryColourValueReachesTheScreenAtTheVisualsPrecision) {
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    constexpr int Width = 256, Height = 4;
+    const std::string Title = "korvel-colours-" + std::to_string(::getpid());
+    std::unique_ptr<INativeWindow> W =
+        WindowSystem().CreateWindow(Title, Bounds(30, 40, Width, Height), true);
+    ASSERT_NE(W, nullptr);
+    W->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Exposed; }));
+    const TRect OnScreen = X.ScreenBounds(X.Find(Title));
+    ASSERT_EQ(OnScreen.Width(), Width);
+    // Rows of red, green and blue ramps, and a grey ramp with every channel apart.
+    const auto Colours = [](bool Down) {
+        std::vector<uint32_t> Pixels;
+        for (int Y = 0; Y < Height; ++Y)
+            for (uint32_t V0 = 0; V0 < Width; ++V0) {
+                const uint32_t V = Down ? 255 - V0 : V0;
+                Pixels.push_back(Y == 3 ? (V << 16 | (V ^ 0x5A) << 8 | (V ^ 0xC3))
+                                        : V << (16 - 8 * Y));
+            }
+        return Pixels;
+    };
+    for (const bool Lent : {false, true}) {
+        const std::vector<uint32_t> Want = Colours(Lent);
+        std::vector<uint32_t> Own = Want;
+        std::unique_ptr<TPixelMemory> Memory;
+        TPixelView View{Own.data(), Width, Height, Width};
+        if (Lent) {
+            Memory = W->LendPixels(Width, Height);
+            if (!Memory) continue; // memory is lent only in the visual's own layout
+            Memory->BeforeWrite();
+            for (int Y = 0; Y < Height; ++Y)
+                std::copy_n(Want.begin() + Y * Width, Width,
+                            Memory->Pixels + static_cast<size_t>(Y) * Memory->Pitch);
+            View = {Memory->Pixels, Width, Height, Memory->Pitch};
+        }
+        W->Present(View, {Rect(0, 0, Width, Height)});
+        std::vector<unsigned long> Expected;
+        for (uint32_t P : Want) Expected.push_back(X.AtScreenPrecision(P));
+        std::vector<unsigned long> Seen;
+        PumpUntil([&] { return (Seen = X.ScreenColours(OnScreen)) == Expected; });
+        ASSERT_EQ(Seen.size(), Expected.size());
+        for (size_t I = 0; I < Seen.size(); ++I)
+            ASSERT_EQ(Seen[I], Expected[I])
+                << (Lent ? "lent memory" : "the program's memory") << ", " << X.Depth()
+                << "-bit screen: column " << I % Width << " of row " << I / Width << ", drawn "
+                << std::hex << Want[I];
+    }
+}
+
+// Each window paints into one segment (or, where the visual's layout is not the store's, puts
+// converted pixels from one), which grows: past its size a larger one takes its place (and the
+// old one goes), and a smaller window keeps the one it has.
 TEST_F(X11Backend, AWindowGrownPastItsSegmentGetsALargerOneAndShrunkKeepsItsOwn) {
     if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
     if (!OwnSegments().empty()) GTEST_SKIP() << "segments of this process's are left over";
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
     if (!X.HasExtension("MIT-SHM")) GTEST_SKIP() << "the X server shares no memory";
+    const long Bytes = X.Depth() > 16 ? 4 : X.Depth() > 8 ? 2 : 1; // a pixel's in the segment
     TForm F(nullptr);
     F.SetBorderStyle(bsNone);
     F.SetColor(clNavy);
@@ -134,7 +197,7 @@ TEST_F(X11Backend, AWindowGrownPastItsSegmentGetsALargerOneAndShrunkKeepsItsOwn)
     F.Show();
     ASSERT_TRUE(PumpUntil([&] { return OwnSegments().size() == 1; }));
     const TSegmentInfo First = OwnSegments()[0];
-    EXPECT_GE(First.Bytes, 200L * 150 * 4);
+    EXPECT_GE(First.Bytes, 200L * 150 * Bytes);
 
     F.SetBounds(40, 30, 400, 300);
     ASSERT_TRUE(PumpUntil([&] {
@@ -143,7 +206,7 @@ TEST_F(X11Backend, AWindowGrownPastItsSegmentGetsALargerOneAndShrunkKeepsItsOwn)
     })) << OwnSegments().size()
         << " segments";
     const TSegmentInfo Grown = OwnSegments()[0];
-    EXPECT_GE(Grown.Bytes, 400L * 300 * 4);
+    EXPECT_GE(Grown.Bytes, 400L * 300 * Bytes);
 
     F.SetBounds(40, 30, 120, 100);
     EXPECT_TRUE(PumpUntil([&] { return F.ClientWidth() == 120; }));
@@ -156,7 +219,8 @@ TEST_F(X11Backend, AWindowGrownPastItsSegmentGetsALargerOneAndShrunkKeepsItsOwn)
 }
 
 // An X server that shares no memory (one on another machine, or here one started without
-// MIT-SHM) gets the pixels as plain image puts.
+// MIT-SHM) gets the pixels as plain image puts. Memory is lent only in the store's own layout
+// (a 24-bit screen).
 TEST_F(X11Backend, WithoutSharedMemoryThePixelsArePutPlainly) {
     TXServerProbe X;
     ASSERT_TRUE(X.Connected());
@@ -167,7 +231,7 @@ TEST_F(X11Backend, WithoutSharedMemoryThePixelsArePutPlainly) {
     W->Show();
     ASSERT_TRUE(PumpUntil([&] { return Exposed; }));
     const bool Shares = W->LendPixels(90, 70) != nullptr;
-    EXPECT_EQ(Shares, X.HasExtension("MIT-SHM"));
+    EXPECT_EQ(Shares, X.HasExtension("MIT-SHM") && X.Depth() == 24);
     std::vector<uint32_t> Pixels(90 * 70, 0x00FF00);
     W->Present({Pixels.data(), 90, 70, 90}, {Rect(0, 0, 90, 70)});
     const unsigned long Id = X.Find(Title);

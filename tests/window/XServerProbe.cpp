@@ -87,17 +87,70 @@ TShape TXServerProbe::Shape(unsigned long Window) {
     return S;
 }
 
-long TXServerProbe::PixelsOtherThan(const TRect& R, unsigned long Pixel) {
+namespace {
+// An XRGB colour at the precision of a screen whose channels have these masks: the top bits of
+// each channel that the screen keeps (at most 8), the others 0.
+unsigned long AtPrecision(unsigned long Xrgb, const unsigned long (&Masks)[3]) {
+    unsigned long Out = 0;
+    for (int C = 0; C < 3; ++C) {
+        const int Bits = std::min(__builtin_popcountl(Masks[C]), 8);
+        const unsigned long Keep = (0xFFul << (8 - Bits)) & 0xFF;
+        Out |= ((Xrgb >> (16 - 8 * C)) & Keep) << (16 - 8 * C);
+    }
+    return Out;
+}
+// A pixel of a true-colour screen as XRGB at its precision (as AtPrecision).
+unsigned long Decode(unsigned long Pixel, const unsigned long (&Masks)[3]) {
+    unsigned long Out = 0;
+    for (int C = 0; C < 3; ++C) {
+        const int Shift = __builtin_ctzl(Masks[C]), Bits = __builtin_popcountl(Masks[C]);
+        const unsigned long V = (Pixel & Masks[C]) >> Shift;
+        const unsigned long Top = Bits >= 8 ? V >> (Bits - 8) : V << (8 - Bits);
+        Out |= (Top & 0xFF) << (16 - 8 * C);
+    }
+    return Out;
+}
+} // namespace
+
+bool TXServerProbe::TrueColourScreen() {
     Display* X = D(FDisplay);
+    return DefaultVisual(X, DefaultScreen(X))->c_class == TrueColor;
+}
+
+int TXServerProbe::Depth() {
+    Display* X = D(FDisplay);
+    return DefaultDepth(X, DefaultScreen(X));
+}
+
+unsigned long TXServerProbe::AtScreenPrecision(unsigned long Xrgb) {
+    Display* X = D(FDisplay);
+    const Visual* V = DefaultVisual(X, DefaultScreen(X));
+    const unsigned long Masks[3] = {V->red_mask, V->green_mask, V->blue_mask};
+    return AtPrecision(Xrgb & 0xFFFFFF, Masks);
+}
+
+std::vector<unsigned long> TXServerProbe::ScreenColours(const TRect& R) {
+    Display* X = D(FDisplay);
+    const Visual* V = DefaultVisual(X, DefaultScreen(X));
+    const unsigned long Masks[3] = {V->red_mask, V->green_mask, V->blue_mask};
     XImage* Image = XGetImage(X, DefaultRootWindow(X), R.Left, R.Top, unsigned(R.Width()),
                               unsigned(R.Height()), AllPlanes, ZPixmap);
-    if (Image == nullptr) return -1;
-    long Other = 0;
+    if (Image == nullptr) return {};
+    std::vector<unsigned long> Colours;
+    Colours.reserve(static_cast<size_t>(R.Width()) * R.Height());
     for (int Y = 0; Y < R.Height(); ++Y)
         for (int Col = 0; Col < R.Width(); ++Col)
-            if ((XGetPixel(Image, Col, Y) & 0xFFFFFF) != Pixel) ++Other;
+            Colours.push_back(Decode(XGetPixel(Image, Col, Y), Masks));
     XDestroyImage(Image);
-    return Other;
+    return Colours;
+}
+
+long TXServerProbe::PixelsOtherThan(const TRect& R, unsigned long Pixel) {
+    const std::vector<unsigned long> Colours = ScreenColours(R);
+    if (Colours.empty()) return -1;
+    const unsigned long Want = AtScreenPrecision(Pixel);
+    return static_cast<long>(
+        std::count_if(Colours.begin(), Colours.end(), [&](unsigned long C) { return C != Want; }));
 }
 
 void TXServerProbe::CauseProtocolErrors() {

@@ -39,9 +39,19 @@ public:
     // The window's area on the screen, and the names in its _NET_WM_STATE.
     TRect ScreenBounds(unsigned long Window);
     std::vector<std::string> NetWmState(unsigned long Window);
-    // How many pixels of the screen's area R show another colour than Pixel (0x00RRGGBB); -1
-    // when the screen cannot be read.
+    // How many pixels of the screen's area R show another colour than Pixel (0x00RRGGBB) at the
+    // screen's precision (a 16-bit screen keeps the top 5, 6 and 5 bits of red, green and
+    // blue); -1 when the screen cannot be read.
     long PixelsOtherThan(const TRect& R, unsigned long Pixel);
+    // The colours of the screen's area R, row by row, as 0x00RRGGBB at the screen's precision
+    // (the top bits of each channel that the screen keeps, at most 8, the rest 0); empty when
+    // the screen cannot be read.
+    std::vector<unsigned long> ScreenColours(const TRect& R);
+    // An 0x00RRGGBB colour at the screen's precision, as ScreenColours gives it.
+    unsigned long AtScreenPrecision(unsigned long Xrgb);
+    // Whether the screen's default visual is true colour, and its depth.
+    bool TrueColourScreen();
+    int Depth();
     // Makes two requests that fail (a message to a window that no longer exists, and a map of
     // it) and waits until the server has answered them.
     void CauseProtocolErrors();
