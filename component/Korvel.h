@@ -322,6 +322,7 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
+    void CaptureLost() override;
     void MouseLeave() override;
     void Click() override;
     void DblClick() override;

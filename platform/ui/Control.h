@@ -190,6 +190,9 @@ public:
     // Pointer entered or left the control.
     virtual void MouseEnter() {}
     virtual void MouseLeave() {}
+    // The press the control held the pointer for ended without its release (the window lost the
+    // pointer): no click and no mouse-up event come of it.
+    virtual void CaptureLost() {}
 
     // Paints the control onto its form's pixels; its parent calls it for each visible child in
     // z-order during a paint cycle, with the part of the form (in form coordinates) that the
