@@ -892,6 +892,8 @@ void TKorvel::KeepOwnerMinSize(const TSkinSource& Source) {
 //   move  while resizing           -> the owner's bottom-right corner follows the pointer; a
 //                                     maximized owner first leaves that state where it stands
 //   release anywhere               -> resizing ends
+//   move with no button held, or   -> resizing ends (a release that never reached the window),
+//   the pointer lost                  and nothing else of a release happens
 //   the pointer leaves             -> as a move off all three buttons
 // LockSizes hides the maximize button and stops every size change; under tsNone the states
 // change but nothing is drawn. With CaptionDblClickMaximize on, the second press of a left double
@@ -1092,8 +1094,18 @@ void TKorvel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     GResizing = false;
 }
 
+// A press whose release never comes (the window was unmapped during it) ends the resizes it
+// started, and nothing else of a release happens.
+void TKorvel::CaptureLost() {
+    TPaintBox::CaptureLost();
+    GResizing = false;
+    FEdgeResizing = false;
+}
+
 void TKorvel::MouseMove(TShiftState Shift, int X, int Y) {
     TPaintBox::MouseMove(Shift, X, Y);
+    // A move with no button held comes after a release that did not reach the window.
+    if (!(Shift & (ssLeft | ssRight | ssMiddle))) GResizing = false;
     // While the window follows an edge the pointer keeps that edge's cursor.
     if (FEdgeResizing) return;
     if (GResizing && !FLockSizes && OwnerMaximized()) {

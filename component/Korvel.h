@@ -332,6 +332,7 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
+    void CaptureLost() override;
     void MouseLeave() override;
     // Whatever changed the owner's state (a button, a double click in the caption, the window
     // manager, a task bar), the buttons are drawn again and the maximize button shows the

@@ -71,6 +71,7 @@ bool JoinsBatch(TWindowEventKind Kind) {
     case TWindowEventKind::Maximized:
     case TWindowEventKind::Minimized:
     case TWindowEventKind::Restored:
+    case TWindowEventKind::CaptureLost:
         return true;
     case TWindowEventKind::MouseDown:
     case TWindowEventKind::MouseUp:
@@ -235,6 +236,9 @@ void TApplication::Dispatch(const TWindowEvent& E) {
             break;
         case TWindowEventKind::MouseLeave:
             Form->DispatchMouseLeave();
+            break;
+        case TWindowEventKind::CaptureLost:
+            Form->DispatchCaptureLost();
             break;
         case TWindowEventKind::Resized:
             Form->WindowResized(E.Width, E.Height);

@@ -193,6 +193,9 @@ public:
     // The window of the control's form changed its state (normal, maximized, minimized); the
     // form's WindowState is the new one.
     virtual void FormWindowStateChanged() {}
+    // The press the control held the pointer for ended without its release (the window lost the
+    // pointer): no click and no mouse-up event come of it.
+    virtual void CaptureLost() {}
 
     // Paints the control onto its form's pixels; its parent calls it for each visible child in
     // z-order during a paint cycle, with the part of the form (in form coordinates) that the

@@ -647,6 +647,13 @@ void TCustomForm::DispatchMouseMove(TShiftState Shift, int X, int Y) {
     UpdateCursor();
 }
 
+void TCustomForm::DispatchCaptureLost() {
+    TControl* Target = std::exchange(FCaptureControl, nullptr);
+    if (Target == nullptr) return;
+    Target->FClicked = false;
+    Target->CaptureLost();
+}
+
 void TCustomForm::DispatchMouseLeave() {
     TControl* Old = FHoverControl;
     FHoverControl = nullptr;

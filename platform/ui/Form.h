@@ -141,6 +141,9 @@ public:
     void DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     void DispatchMouseMove(TShiftState Shift, int X, int Y);
     void DispatchMouseLeave();
+    // The press that a control holds the pointer for has ended without a release (the window
+    // lost the pointer): the control hears of it, and no click or mouse-up follows.
+    void DispatchCaptureLost();
     // A key pressed: OnKeyDown with its virtual key (none for a key without one), then, unless a
     // handler took the key, OnKeyPress for each character of Text (UTF-8). A key released.
     void DispatchKeyDown(WORD Key, const std::string& Text, TShiftState Shift);

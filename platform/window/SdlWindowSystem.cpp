@@ -70,8 +70,14 @@ struct TSdlContext {
     std::map<TSystemCursor, TCursorPtr> Cursors;
     SDL_Cursor* Current = nullptr;
     Display* XDisplay = nullptr; // SDL's own connection, once a window has told it
-    // Read at most once between two looks at the event queue (see WorkAreaOf).
+    // Read at most once between two looks at the event queue (see WorkAreaOf, MonitorsOf).
     std::optional<TRect> WorkArea;
+    std::optional<std::vector<TMonitorInfo>> Monitors;
+    std::optional<bool> RandR; // whether SDL's X server lists monitors
+    void Forget() {
+        WorkArea.reset();
+        Monitors.reset();
+    }
 };
 
 TRect ScreenBounds() {
@@ -91,10 +97,20 @@ TRect WorkAreaOf(TSdlContext& Context) {
     return *Context.WorkArea;
 }
 
-// Every display SDL knows, display 0 (the primary one) first, with its usable part.
+// On X, the monitors as the X server lists them (RandR 1.5's, which SDL does not read: a monitor
+// added with xrandr --setmonitor is not one of SDL's displays), the primary one first, each with
+// the part the desktop's work area covers; elsewhere every display SDL knows, display 0 (the
+// primary one) first, with its usable part. Read when needed, at most once between two looks at
+// the event queue.
 std::vector<TMonitorInfo> MonitorsOf(TSdlContext& Context) {
+    if (Context.Monitors) return *Context.Monitors;
     std::vector<TMonitorInfo> List;
-    const int Count = SDL_GetNumVideoDisplays();
+    if (Display* D = Context.XDisplay) {
+        if (!Context.RandR) Context.RandR = x11::HasRandRMonitors(D);
+        List =
+            x11::WithWorkAreas(x11::ReadMonitors(D, *Context.RandR), x11::ReadDesktopWorkArea(D));
+    }
+    const int Count = List.empty() ? SDL_GetNumVideoDisplays() : 0;
     for (int I = 0; I < Count; ++I) {
         SDL_Rect B{}, U{};
         if (SDL_GetDisplayBounds(I, &B) != 0) continue;
@@ -104,7 +120,7 @@ std::vector<TMonitorInfo> MonitorsOf(TSdlContext& Context) {
                                                                     : Area;
         List.push_back({Area, Work, I == 0});
     }
-    return List;
+    return *(Context.Monitors = std::move(List));
 }
 
 // Without an X connection to wait on (no window yet, or a video driver other than X11 chosen
@@ -327,11 +343,25 @@ public:
 
     SDL_Window* Handle() const { return FWindow.get(); }
 
-    // Seen by the event translation before the event is handed on.
-    void ButtonEvent(bool Down, int Button) {
+    // Seen by the event translation before the event is handed on; false for a release that
+    // only tells SDL what the program already knows (see LosePointer).
+    bool ButtonEvent(bool Down, int Button) {
         FLeftPressed = Down && Button == wbLeft;
         if (!Down || Button == wbLeft) EndDrag();
+        const unsigned Bit = ButtonBit(Button);
+        if (Down) {
+            FHeld |= Bit;
+            FUntold &= ~Bit;
+            return true;
+        }
+        FHeld &= ~Bit;
+        if (!(FUntold & Bit)) return true;
+        FUntold &= ~Bit;
+        return false;
     }
+
+    // SDL has been sent a release of Button that the program is not to see.
+    bool Untold(int Button) const { return (FUntold & ButtonBit(Button)) != 0; }
 
     void PointerMoved() {
         if (Drag() != TDrag::Pending) return;
@@ -351,16 +381,36 @@ public:
     void SawXEvent(const XEvent& X) {
         if (X.type == DestroyNotify && Manager() != None && X.xdestroywindow.window == Manager()) {
             ForgetManager();
-            FContext->WorkArea.reset();
+            FContext->Forget();
             WindowManagerLeft();
             return;
         }
+        if (X.type == PropertyNotify && FContext->XDisplay != nullptr &&
+            X.xproperty.window == DefaultRootWindow(FContext->XDisplay)) {
+            if (X.xproperty.atom ==
+                XInternAtom(FContext->XDisplay, "_NET_SUPPORTING_WM_CHECK", False)) {
+                FContext->Forget();
+                WindowManagerNamed();
+            }
+            return;
+        }
         if (FXWindow == 0 || X.xany.window != FXWindow) return;
+        // An unmapped window loses the X server's grab of the pointer for a press held on it
+        // (the window manager minimizing it, or taking it into a frame of its own), and a grab
+        // may end otherwise before the release: the release will not come.
+        if (X.type == UnmapNotify || (X.type == LeaveNotify && X.xcrossing.mode == NotifyUngrab)) {
+            LosePointer();
+            return;
+        }
         // Keys as X reports them, the same on both backends: SDL's own key events carry SDL's
         // key codes, and its text needs an input method.
         if (X.type == KeyPress || X.type == KeyRelease) {
             TWindowEvent E;
             if (x11::TranslateKey(X.xkey, FId, E)) FContext->Synthetic.push_back(E);
+            return;
+        }
+        if (X.type == MapNotify) {
+            Mapped();
             return;
         }
         if (X.type == Expose) {
@@ -419,7 +469,23 @@ private:
 
     void RequestMaximize() override { SDL_MaximizeWindow(FWindow.get()); }
     void RequestMinimize() override { SDL_MinimizeWindow(FWindow.get()); }
-    void RequestRestore() override { SDL_RestoreWindow(FWindow.get()); }
+    // SDL restores only what its own flags say, and they lag behind the window manager's state
+    // (SDL's reports of a window brought back from minimized end in "restored" while the window
+    // is maximized): a maximized window is taken out of that state by asking the manager.
+    void RequestRestore() override {
+        Display* D = nullptr;
+        ::Window W = 0;
+        if (State() == TNativeWindowState::Normal && XHandles(D, W) && x11::IsMaximized(D, W)) {
+            x11::AskWindowManager(
+                D, W, "_NET_WM_STATE",
+                {0, // remove
+                 static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                 static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 1,
+                 0}); // an ordinary application asks
+            return;
+        }
+        SDL_RestoreWindow(FWindow.get());
+    }
     // Without a window manager a maximized window fills the display that holds most of it.
     TRect WorkArea() const override { return MonitorWorkAreaFor(MonitorsOf(*FContext), Bounds()); }
     void Report(TWindowEventKind Kind) override { Synthesize(Kind); }
@@ -428,27 +494,52 @@ private:
     // offset to the pointer exactly); SDL is told the button went up, which it will not see
     // otherwise.
     void StartWindowManagerDrag(Display* D, ::Window W) {
-        const ::Window Root = DefaultRootWindow(D);
         const int RootX = DragFrom().X, RootY = DragFrom().Y;
         HandDragOver();
+        SendRelease(D, W, Button1, RootX, RootY);
+        FLeftPressed = false;
+    }
+
+    // SDL reads a release of Button at (RootX, RootY) on the screen.
+    void SendRelease(Display* D, ::Window W, unsigned Button, int RootX, int RootY) {
         const TRect B = Bounds();
         XEvent Release{};
         Release.xbutton.type = ButtonRelease;
         Release.xbutton.display = D;
         Release.xbutton.window = W;
-        Release.xbutton.root = Root;
+        Release.xbutton.root = DefaultRootWindow(D);
         Release.xbutton.subwindow = None;
         Release.xbutton.time = CurrentTime;
         Release.xbutton.x = RootX - B.Left;
         Release.xbutton.y = RootY - B.Top;
         Release.xbutton.x_root = RootX;
         Release.xbutton.y_root = RootY;
-        Release.xbutton.state = Button1Mask;
-        Release.xbutton.button = Button1;
+        Release.xbutton.state = Button1Mask << (Button - Button1);
+        Release.xbutton.button = Button;
         Release.xbutton.same_screen = True;
         XSendEvent(D, W, True, ButtonReleaseMask, &Release);
         XFlush(D);
+    }
+
+    // A press held on the window ended without a release. SDL holds its buttons down until it
+    // reads their release, and would take no press of them before: it is sent one, which the
+    // program does not see (ButtonEvent).
+    void LosePointer() {
+        if (FHeld == 0) return;
+        Display* D = nullptr;
+        ::Window W = 0;
+        int RootX = 0, RootY = 0;
+        if (XHandles(D, W)) {
+            x11::PointerHeld(D, RootX, RootY);
+            for (const auto& [Held, XButton] :
+                 {std::pair{wbLeft, Button1}, {wbMiddle, Button2}, {wbRight, Button3}})
+                if (FHeld & ButtonBit(Held)) SendRelease(D, W, XButton, RootX, RootY);
+            FUntold |= FHeld;
+        }
+        FHeld = 0;
         FLeftPressed = false;
+        EndDrag();
+        Synthesize(TWindowEventKind::CaptureLost);
     }
 
     // What the window shows: its surface when that has our pixel format, else the buffer.
@@ -497,6 +588,8 @@ private:
     std::vector<TRect> FExposed;
     ::Window FXWindow = 0; // the X window SDL made, for the X events of every pointer move
     bool FLeftPressed = false;
+    unsigned FHeld = 0;   // the buttons pressed on the window and not yet released, as ButtonBit
+    unsigned FUntold = 0; // the releases sent to SDL after the pointer was lost
     // The window surface as it was when a present last covered all of it.
     SDL_Surface* FWholeShown = nullptr;
     SDL_Surface* FPopulated = nullptr; // the window surface whose pages are in place
@@ -578,7 +671,7 @@ public:
     // events of its last pump, and keep back what SDL queued since: the size change a size
     // request reports at once, and the expose the X server sent with the new size.
     bool PollEvent(TWindowEvent& Event) override {
-        FContext->WorkArea.reset();
+        FContext->Forget();
         if (x11::TQuitSignals::Take()) {
             Event = TWindowEvent{};
             Event.Kind = TWindowEventKind::Quit;
@@ -706,7 +799,13 @@ private:
             const int Button = ButtonOf(S.button.button);
             if (Button < 0) return false;
             const bool Down = S.type == SDL_MOUSEBUTTONDOWN;
-            if (TSdlWindow* W = Find(S.button.windowID)) W->ButtonEvent(Down, Button);
+            // The release SDL is sent after the pointer was lost comes while no window has
+            // SDL's pointer focus.
+            TSdlWindow* W = Find(S.button.windowID);
+            if (W == nullptr && !Down)
+                for (const auto& [Id, Any] : FContext->Windows)
+                    if (Any->Untold(Button)) W = Any;
+            if (W != nullptr && !W->ButtonEvent(Down, Button)) return false;
             E.Kind = Down ? TWindowEventKind::MouseDown : TWindowEventKind::MouseUp;
             E.WindowId = S.button.windowID;
             E.Button = Button;
@@ -787,8 +886,7 @@ private:
         default:
             return false;
         }
-        W->StateReported(E.Kind);
-        return true;
+        return W->StateReported(E.Kind);
     }
 
     std::shared_ptr<TSdlContext> FContext;

@@ -28,6 +28,9 @@ enum class TWindowEventKind {
     KeyDown,    // Key, Text, Modifiers
     KeyUp,      // Key, Modifiers
     MouseWheel, // X, Y, WheelDelta, Modifiers
+    // The press held on the window ended without a release: the window lost the pointer (it was
+    // unmapped during the press, which ends the X server's grab of the pointer for it).
+    CaptureLost,
 };
 
 // Mouse buttons as events carry them, and as bits of TWindowEvent::Buttons.

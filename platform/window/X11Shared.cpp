@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -241,6 +242,25 @@ void SayMaximized(Display* D, ::Window W, bool Maximized) {
     XFlush(D);
 }
 
+bool IsMaximized(Display* D, ::Window W) {
+    const Atom Vert = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom Horz = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    int Found = 0;
+    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &Type, &Format, &Count, &After, &Data) == Success &&
+        Data != nullptr && Format == 32) {
+        const auto* Atoms = reinterpret_cast<const Atom*>(Data);
+        Found = static_cast<int>(std::count(Atoms, Atoms + Count, Vert) > 0) +
+                static_cast<int>(std::count(Atoms, Atoms + Count, Horz) > 0);
+    }
+    if (Data != nullptr) XFree(Data);
+    return Found == 2;
+}
+
 void SetIcon(Display* D, ::Window W, Atom NetWmIcon, const std::vector<TArgbImage>& Images) {
     // Room in one request, in 32-bit units, past the request's own fields.
     const long Max =
@@ -261,6 +281,68 @@ void SetIcon(Display* D, ::Window W, Atom NetWmIcon, const std::vector<TArgbImag
                         reinterpret_cast<const unsigned char*>(Data.data()),
                         static_cast<int>(Data.size()));
     XFlush(D);
+}
+
+bool HasRandRMonitors(Display* D) {
+    int Events = 0, Errors = 0, Major = 0, Minor = 0;
+    return XRRQueryExtension(D, &Events, &Errors) && XRRQueryVersion(D, &Major, &Minor) &&
+           (Major > 1 || (Major == 1 && Minor >= 5));
+}
+
+std::vector<TRect> ReadMonitors(Display* D, bool RandR) {
+    std::vector<TRect> Found;
+    const int Screen = DefaultScreen(D);
+    if (!RandR) {
+        Found.push_back(Rect(0, 0, DisplayWidth(D, Screen), DisplayHeight(D, Screen)));
+        return Found;
+    }
+    int Count = 0;
+    if (XRRMonitorInfo* M = XRRGetMonitors(D, RootWindow(D, Screen), True, &Count)) {
+        for (int I = 0; I < Count; ++I) {
+            const TRect R = Bounds(M[I].x, M[I].y, M[I].width, M[I].height);
+            if (M[I].primary)
+                Found.insert(Found.begin(), R);
+            else
+                Found.push_back(R);
+        }
+        XRRFreeMonitors(M);
+    }
+    return Found;
+}
+
+TRect ReadDesktopWorkArea(Display* D) {
+    const ::Window Root = DefaultRootWindow(D);
+    const auto Cardinals = [&](const char* Name, long Count) {
+        std::vector<long> Values;
+        Atom Type = None;
+        int Format = 0;
+        unsigned long N = 0, After = 0;
+        unsigned char* Data = nullptr;
+        const Atom Property = XInternAtom(D, Name, True);
+        if (Property != None &&
+            XGetWindowProperty(D, Root, Property, 0, Count, False, XA_CARDINAL, &Type, &Format, &N,
+                               &After, &Data) == Success &&
+            Data != nullptr && Format == 32)
+            Values.assign(reinterpret_cast<long*>(Data), reinterpret_cast<long*>(Data) + N);
+        if (Data != nullptr) XFree(Data);
+        return Values;
+    };
+    const std::vector<long> Desktop = Cardinals("_NET_CURRENT_DESKTOP", 1);
+    const long Index = Desktop.empty() ? 0 : std::clamp(Desktop[0], 0L, 1023L);
+    const std::vector<long> Areas = Cardinals("_NET_WORKAREA", 4 * (Index + 1));
+    if (Areas.size() < static_cast<size_t>(4 * (Index + 1))) return {};
+    const long* Area = Areas.data() + 4 * Index;
+    return Bounds(static_cast<int>(Area[0]), static_cast<int>(Area[1]), static_cast<int>(Area[2]),
+                  static_cast<int>(Area[3]));
+}
+
+std::vector<TMonitorInfo> WithWorkAreas(const std::vector<TRect>& Monitors, const TRect& WorkArea) {
+    std::vector<TMonitorInfo> List;
+    for (const TRect& R : Monitors) {
+        const TRect Work = IntersectRect(WorkArea, R);
+        List.push_back({R, Work.IsEmpty() ? R : Work, List.empty()});
+    }
+    return List;
 }
 
 bool PointerHeld(Display* D, int& RootX, int& RootY) {

@@ -67,10 +67,23 @@ void AskWindowManagerResize(Display* D, ::Window W, int RootX, int RootY, TWindo
 // Keeps the maximized states of W's _NET_WM_STATE as given, the others as they are: with no
 // window manager running the property is the program's to keep.
 void SayMaximized(Display* D, ::Window W, bool Maximized);
+// Whether W's _NET_WM_STATE holds both maximized states.
+bool IsMaximized(Display* D, ::Window W);
 // Sets W's _NET_WM_ICON (the atom given) to the images, each as its width, its height and its ARGB
 // pixels; an image that would make the property too large for one request is left out, and
 // with none left the property is deleted.
 void SetIcon(Display* D, ::Window W, Atom NetWmIcon, const std::vector<TArgbImage>& Images);
+// The monitors of D's screen, the primary one first: RandR 1.5's where the server has them
+// (RandR), else the screen as one. Empty when no output is switched on.
+std::vector<TRect> ReadMonitors(Display* D, bool RandR);
+// Whether D's server lists monitors (RandR 1.5 or later).
+bool HasRandRMonitors(Display* D);
+// The EWMH work area of the current desktop; empty without one.
+TRect ReadDesktopWorkArea(Display* D);
+// Every monitor with the part of it that the desktop's work area covers (all of it where that
+// is nothing).
+std::vector<TMonitorInfo> WithWorkAreas(const std::vector<TRect>& Monitors, const TRect& WorkArea);
+
 // Where the pointer is on the screen; true while the left button is held.
 bool PointerHeld(Display* D, int& RootX, int& RootY);
 

@@ -11,9 +11,31 @@ void TX11Window::StartStates() {
     Display* D = nullptr;
     ::Window W = 0;
     // The window manager's own window ends with it: that is how the window learns that no one
-    // manages it any more.
-    if (XHandles(D, W) && (FManager = x11::WindowManagerCheck(D)) != None)
+    // manages it any more. A window manager that starts names its own on the root.
+    if (!XHandles(D, W)) return;
+    XWindowAttributes Root{};
+    if (XGetWindowAttributes(D, DefaultRootWindow(D), &Root))
+        XSelectInput(D, DefaultRootWindow(D), Root.your_event_mask | PropertyChangeMask);
+    if ((FManager = x11::WindowManagerCheck(D)) != None)
         XSelectInput(D, FManager, StructureNotifyMask);
+}
+
+void TX11Window::WindowManagerNamed() {
+    Display* D = nullptr;
+    ::Window W = 0;
+    if (!XHandles(D, W)) return;
+    const ::Window Now = x11::WindowManagerCheck(D);
+    if (Now == None || Now == FManager) return;
+    // The one before has ended, whether or not its end has been seen yet.
+    if (FManager != None) {
+        FManager = None;
+        WindowManagerLeft();
+    }
+    FManager = Now;
+    XSelectInput(D, FManager, StructureNotifyMask);
+    FStateChangePending = false;
+    FBackOwed = false;
+    WindowManagerCame();
 }
 
 bool TX11Window::HasWindowManager() const {
@@ -33,14 +55,20 @@ bool TX11Window::NoteBoundsRequest(const TRect& R, const TRect& Now) {
 // change and reports it; without one, the window does what one would and reports it itself.
 void TX11Window::Maximize() {
     FBackOwed = false;
-    const bool Changed = FStates.Apply(TWindowStateInput::Maximize, Bounds()).Changed();
+    const TWindowStateStep Step = FStates.Apply(TWindowStateInput::Maximize, Bounds());
     if (HasWindowManager()) {
         FStateChangePending = true;
         RequestMaximize();
         return;
     }
-    if (!Changed) return;
+    if (!Step.Changed()) return;
     SetBounds(WorkArea());
+    Display* D = nullptr;
+    ::Window W = 0;
+    if (Step.From == TNativeWindowState::Minimized && XHandles(D, W)) {
+        XMapRaised(D, W);
+        XFlush(D);
+    }
     Report(TWindowEventKind::Maximized);
     SayState();
 }
@@ -52,9 +80,21 @@ void TX11Window::Minimize() {
         RequestMinimize();
         return;
     }
-    FStates.Apply(TWindowStateInput::Minimize, Bounds());
-    RequestMinimize();
+    // Without a window manager the window is unmapped, as one would iconify it; it comes back
+    // when it is mapped again (Mapped).
+    if (!FStates.Apply(TWindowStateInput::Minimize, Bounds()).Changed()) return;
+    Display* D = nullptr;
+    ::Window W = 0;
+    if (XHandles(D, W)) {
+        XUnmapWindow(D, W);
+        XFlush(D);
+    }
     Report(TWindowEventKind::Minimized);
+}
+
+void TX11Window::Mapped() {
+    if (FStates.State() != TNativeWindowState::Minimized || HasWindowManager()) return;
+    Leave(TWindowStateInput::Restore, false);
 }
 
 void TX11Window::Restore() { Leave(TWindowStateInput::Restore, HasWindowManager()); }
@@ -92,23 +132,41 @@ void TX11Window::Leave(TWindowStateInput Input, bool Managed) {
                                   {1, CurrentTime, 0, 0, 0}); // an application asks
         return;
     }
-    if (FStates.Apply(Input, Bounds()).BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
+    const TWindowStateStep Step = FStates.Apply(Input, Bounds());
+    if (Step.BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
+    Display* D = nullptr;
+    ::Window W = 0;
+    if (Step.From == TNativeWindowState::Minimized && XHandles(D, W)) {
+        XMapRaised(D, W);
+        XFlush(D);
+    }
+    if (!Step.Changed()) return;
     Report(TWindowEventKind::Restored);
+    if (Step.To == TNativeWindowState::Maximized) Report(TWindowEventKind::Maximized);
     SayState();
 }
 
 // After a restore the window manager knows the window only as normal. A maximize the program did
 // not ask for keeps the bounds the window had before it (its size and place are already the new
 // ones); a restore the program asked for ends at the restore bounds.
-void TX11Window::StateReported(TWindowEventKind Kind) {
+bool TX11Window::StateReported(TWindowEventKind Kind) {
+    // Without a window manager the window makes its changes and reports them itself: what the
+    // window system says of them (SDL's reports of the window unmapped and mapped again, or of
+    // the state property the window writes) is no news.
+    if (!HasWindowManager()) return false;
     FStateChangePending = false;
+    // A report of a restore while the window's state property says maximized is not one: a
+    // window manager brings a minimized window back in the state it left, and SDL reports the
+    // window's coming back as restored, after its report of the maximized state.
+    if (Kind == TWindowEventKind::Restored && SaysMaximized()) Kind = TWindowEventKind::Maximized;
     if (Kind == TWindowEventKind::Maximized)
         FStates.Apply(TWindowStateInput::Maximize, FNormalBounds);
     if (Kind == TWindowEventKind::Minimized) FStates.Follow(TWindowStateInput::Minimize);
-    if (Kind != TWindowEventKind::Restored) return;
+    if (Kind != TWindowEventKind::Restored) return true;
     FStates.Follow(TWindowStateInput::Normal);
-    if (!std::exchange(FBackOwed, false)) return;
+    if (!std::exchange(FBackOwed, false)) return true;
     if (const TRect R = FStates.RestoreBounds(); R != Bounds()) SetBounds(R);
+    return true;
 }
 
 // A window manager that ends leaves the window where it chose (openbox ended with SIGTERM puts a
@@ -143,6 +201,12 @@ void TX11Window::WindowManagerLeft() {
 
 void TX11Window::Placed(const TRect& B) {
     if (FStates.State() == TNativeWindowState::Normal && !FStateChangePending) FNormalBounds = B;
+}
+
+bool TX11Window::SaysMaximized() const {
+    Display* D = nullptr;
+    ::Window W = 0;
+    return XHandles(D, W) && x11::IsMaximized(D, W);
 }
 
 void TX11Window::SayState() {

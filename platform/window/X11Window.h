@@ -24,10 +24,18 @@ public:
     void SetRestoreBounds(const TRect& Bounds) override { FStates.SetRestoreBounds(Bounds); }
 
     // A state change the window manager reports (Maximized, Minimized or Restored): its answer to
-    // a request, or a change it made on its own.
-    void StateReported(TWindowEventKind Kind);
+    // a request, or a change it made on its own. False when no window manager runs: the report
+    // is then not the manager's, and nothing is followed.
+    bool StateReported(TWindowEventKind Kind);
     // The window manager has ended.
     void WindowManagerLeft();
+    // The X window has been mapped: without a window manager, a minimized window has come back
+    // (mapped by another program) in the state it left.
+    void Mapped();
+    // The root window names a window manager's own window anew (_NET_SUPPORTING_WM_CHECK): a
+    // window manager has started, or one that ends has left its name behind. A new one is
+    // watched for its end, and from now on makes the state changes and reports them.
+    void WindowManagerNamed();
     // Where the window is, as the event translation sees it: while it is normal, these are the
     // bounds a maximize by the window manager goes back from.
     void Placed(const TRect& B);
@@ -38,6 +46,8 @@ public:
 protected:
     // Called by the backend's constructor once the X window exists.
     void StartStates();
+    // A window manager has come: the window follows its reports from here on.
+    virtual void WindowManagerCame() {}
     // SetBounds asks for R: true when the position is to be asked for too. A place the window
     // already has is not asked for (a live resize keeps it at every step), except while the
     // window manager has a state change to make: leaving the maximized state, it would
@@ -80,6 +90,8 @@ private:
     // Out of maximized or minimized, one step back (Restore) or to normal.
     void Leave(TWindowStateInput Input, bool Managed);
     void SayState();
+    // The window's _NET_WM_STATE says maximized.
+    bool SaysMaximized() const;
 
     TWindowStateMachine FStates;
     // A state change asked of the window manager that it has not reported yet.

@@ -58,6 +58,7 @@ enum TAtom {
     aWmDeleteWindow,
     aWmState,
     aNetWmPing,
+    aNetSupportingWmCheck,
     aNetWmName,
     aNetWmPid,
     aNetWmIcon,
@@ -67,8 +68,6 @@ enum TAtom {
     aNetWmStateHidden,
     aNetWmWindowType,
     aNetWmWindowTypeNormal,
-    aNetWorkArea,
-    aNetCurrentDesktop,
     aMotifWmHints,
     aUtf8String,
     AtomCount
@@ -78,6 +77,7 @@ const char* const AtomNames[AtomCount] = {
     "WM_DELETE_WINDOW",
     "WM_STATE",
     "_NET_WM_PING",
+    "_NET_SUPPORTING_WM_CHECK",
     "_NET_WM_NAME",
     "_NET_WM_PID",
     "_NET_WM_ICON",
@@ -87,8 +87,6 @@ const char* const AtomNames[AtomCount] = {
     "_NET_WM_STATE_HIDDEN",
     "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL",
-    "_NET_WORKAREA",
-    "_NET_CURRENT_DESKTOP",
     "_MOTIF_WM_HINTS",
     "UTF8_STRING",
 };
@@ -186,62 +184,16 @@ struct TX11Context {
     // Every monitor with the part of it that the desktop's work area covers (all of it where
     // that is nothing).
     std::vector<TMonitorInfo> Monitors();
-    TRect ReadDesktopWorkArea();
 };
 
 const std::vector<TRect>& TX11Context::MonitorList() {
-    if (MonitorAreas) return *MonitorAreas;
-    std::vector<TRect> Found;
-    int Count = 0;
-    if (RandREvents >= 0) {
-        if (XRRMonitorInfo* M = XRRGetMonitors(D, Root, True, &Count)) {
-            for (int I = 0; I < Count; ++I) {
-                const TRect R = Bounds(M[I].x, M[I].y, M[I].width, M[I].height);
-                if (M[I].primary)
-                    Found.insert(Found.begin(), R);
-                else
-                    Found.push_back(R);
-            }
-            XRRFreeMonitors(M);
-        }
-    } else {
-        Found.push_back(Rect(0, 0, DisplayWidth(D, Screen), DisplayHeight(D, Screen)));
-    }
-    return *(MonitorAreas = std::move(Found));
+    if (!MonitorAreas) MonitorAreas = x11::ReadMonitors(D, RandREvents >= 0);
+    return *MonitorAreas;
 }
 
 std::vector<TMonitorInfo> TX11Context::Monitors() {
-    if (!DesktopWorkArea) DesktopWorkArea = ReadDesktopWorkArea();
-    std::vector<TMonitorInfo> List;
-    for (const TRect& R : MonitorList()) {
-        const TRect Work = IntersectRect(*DesktopWorkArea, R);
-        List.push_back({R, Work.IsEmpty() ? R : Work, List.empty()});
-    }
-    return List;
-}
-
-// The EWMH work area of the current desktop; empty without one.
-TRect TX11Context::ReadDesktopWorkArea() {
-    const auto Cardinals = [&](Atom Property, long Count) {
-        std::vector<long> Values;
-        Atom Type = None;
-        int Format = 0;
-        unsigned long N = 0, After = 0;
-        unsigned char* Data = nullptr;
-        if (XGetWindowProperty(D, Root, Property, 0, Count, False, XA_CARDINAL, &Type, &Format, &N,
-                               &After, &Data) == Success &&
-            Data != nullptr && Format == 32)
-            Values.assign(reinterpret_cast<long*>(Data), reinterpret_cast<long*>(Data) + N);
-        if (Data != nullptr) XFree(Data);
-        return Values;
-    };
-    const std::vector<long> Desktop = Cardinals(A(aNetCurrentDesktop), 1);
-    const long Index = Desktop.empty() ? 0 : std::clamp(Desktop[0], 0L, 1023L);
-    const std::vector<long> Areas = Cardinals(A(aNetWorkArea), 4 * (Index + 1));
-    if (Areas.size() < static_cast<size_t>(4 * (Index + 1))) return {};
-    const long* Area = Areas.data() + 4 * Index;
-    return Bounds(static_cast<int>(Area[0]), static_cast<int>(Area[1]), static_cast<int>(Area[2]),
-                  static_cast<int>(Area[3]));
+    if (!DesktopWorkArea) DesktopWorkArea = x11::ReadDesktopWorkArea(D);
+    return x11::WithWorkAreas(MonitorList(), *DesktopWorkArea);
 }
 
 // Memory of a window's segment lent to its backing store.
@@ -485,6 +437,8 @@ private:
     // Without a window manager a maximized window fills the monitor that holds most of it.
     TRect WorkArea() const override { return MonitorWorkAreaFor(FContext->Monitors(), Bounds()); }
     void Report(TWindowEventKind Kind) override { Push(Kind); }
+    // The state properties as they are now are where the new manager's reports start from.
+    void WindowManagerCame() override { FManagerSays = ManagerState(); }
 
     void Push(TWindowEventKind Kind, int X = 0, int Y = 0) {
         TWindowEvent E;
@@ -649,6 +603,15 @@ private:
     void Configured(const XConfigureEvent& X);
     void PropertyChanged(Atom Property);
     void Pointer(const XEvent& X);
+    // A press held on the window ended without a release: the drag it began ends here, and the
+    // press with it.
+    void LosePointer() {
+        if (FHeld == 0) return;
+        FLost |= std::exchange(FHeld, 0);
+        FLeftPressed = false;
+        EndDrag();
+        Push(TWindowEventKind::CaptureLost);
+    }
     void Key(const XKeyEvent& X);
     // The state the window manager gives the window in its properties.
     TNativeWindowState ManagerState() const;
@@ -680,6 +643,8 @@ private:
     std::deque<TPut> FPuts;
     TNativeWindowState FManagerSays = TNativeWindowState::Normal;
     bool FLeftPressed = false;
+    unsigned FHeld = 0; // the buttons pressed on the window and not yet released, as ButtonBit
+    unsigned FLost = 0; // the buttons whose press ended when the pointer was lost
     // The last press, for double clicks.
     Time FLastPressTime = 0;
     unsigned FLastPressButton = 0;
@@ -738,6 +703,12 @@ void TNativeWindow::Take(const XEvent& X) {
         return;
     case MapNotify:
         TakeFocus();
+        Mapped();
+        return;
+    case UnmapNotify:
+        // An unmapped window loses the pointer grab of a press held on it (the window manager
+        // minimizing it, or taking it into a frame of its own): the release will not come.
+        LosePointer();
         return;
     case PropertyNotify:
         PropertyChanged(X.xproperty.atom);
@@ -928,7 +899,18 @@ void TNativeWindow::Pointer(const XEvent& X) {
                            : B.button == Button2 ? wbMiddle
                                                  : -1;
         if (Button < 0) return;
+        // The release of a press that ended when the pointer was lost is no news.
+        if (!Down && (FLost & ButtonBit(Button))) {
+            FLost &= ~ButtonBit(Button);
+            return;
+        }
         FLeftPressed = Down && Button == wbLeft;
+        if (Down) {
+            FHeld |= ButtonBit(Button);
+            FLost &= ~ButtonBit(Button);
+        } else {
+            FHeld &= ~ButtonBit(Button);
+        }
         if (Down) {
             const bool Again = B.button == FLastPressButton &&
                                B.time - FLastPressTime <= DoubleClickMs &&
@@ -952,6 +934,8 @@ void TNativeWindow::Pointer(const XEvent& X) {
     }
     case MotionNotify: {
         const XMotionEvent& M = X.xmotion;
+        // A drag done here whose release went elsewhere ends at the first move without it.
+        if (Drag() == TDrag::Manual && !(M.state & Button1Mask)) EndDrag();
         if (Drag() == TDrag::Manual) {
             FollowPointer(M.x_root, M.y_root);
         } else if (DragDue(M.x_root, M.y_root)) {
@@ -959,6 +943,7 @@ void TNativeWindow::Pointer(const XEvent& X) {
             // window manager has the pointer from here on, and the button's release goes to it:
             // the program sees the press end here.
             FLeftPressed = false;
+            FHeld &= ~ButtonBit(wbLeft);
             HandDragOver();
             TWindowEvent Up;
             Up.Kind = TWindowEventKind::MouseUp;
@@ -981,6 +966,9 @@ void TNativeWindow::Pointer(const XEvent& X) {
         return;
     }
     case LeaveNotify:
+        // The X server's grab of the pointer for a press ended before its release: the press is
+        // over.
+        if (X.xcrossing.mode == NotifyUngrab) LosePointer();
         // Not when the pointer goes into a child, nor for a grab's start or end.
         if (X.xcrossing.mode != NotifyNormal || X.xcrossing.detail == NotifyInferior) return;
         E.Kind = TWindowEventKind::MouseLeave;
@@ -1082,6 +1070,17 @@ private:
         }
         if (FContext->RandREvents >= 0 && X.type == FContext->RandREvents + RRScreenChangeNotify) {
             XRRUpdateConfiguration(&X);
+            FContext->MonitorAreas.reset();
+            return;
+        }
+        if (X.type == PropertyNotify && X.xproperty.window == FContext->Root) {
+            if (X.xproperty.atom == FContext->A(aNetSupportingWmCheck))
+                for (const auto& [Id, W] : std::map(FContext->Windows)) W->WindowManagerNamed();
+            return;
+        }
+        // The server tells a change of the monitors (RandR 1.5's, which xrandr --setmonitor
+        // adds and --delmonitor removes) only as a configure event of the root window.
+        if (X.type == ConfigureNotify && X.xconfigure.window == FContext->Root) {
             FContext->MonitorAreas.reset();
             return;
         }
@@ -1252,6 +1251,9 @@ std::unique_ptr<IWindowSystem> CreateX11WindowSystem(std::string* Error) {
         Context->RandREvents = Events;
         XRRSelectInput(D, Context->Root, RRScreenChangeNotifyMask);
     }
+    // The root's configure events tell of changed monitors, its property changes of a window
+    // manager that starts.
+    XSelectInput(D, Context->Root, StructureNotifyMask | PropertyChangeMask);
     // A display whose screen has no output switched on shows nothing.
     if (Context->PrimaryMonitor().IsEmpty())
         return Fail("cannot use display \"" + Shown + "\": its screen has no output switched on");

@@ -406,6 +406,43 @@ TEST_F(KorvelMouseTest, ResizingIsOneFlagSetByAnyGripPressAndClearedByAnyRelease
     delete Other;
 }
 
+// A grip press whose release never reaches the window (the window was unmapped during it): the
+// first move that reports no button held, or the window's loss of the pointer, ends the resize,
+// and nothing else of a release happens: no click, no mouse-up event, no button's deed. The close
+// button lies in the grip, where the press lands.
+TEST_F(KorvelMouseTest, AGripPressWhoseReleaseNeverComesEndsAtAMoveWithoutButtonsOrTheLostPointer) {
+    K->ImgClosePos()->SetRight(10);
+    K->ImgClosePos()->SetTop(592);
+    Settle();
+    int Clicks = 0, Ups = 0;
+    K->OnClick = [&](TObject*) { ++Clicks; };
+    K->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Ups; };
+    struct Case {
+        const char* Name;
+        int Button;
+        std::function<void()> Lose;
+        unsigned HeldAfter; // the buttons the moves after report
+    } Cases[] = {
+        {"a move with no button held", wbLeft, [&] { Move(700, 450); }, 0},
+        {"a right press, then a move with none held", wbRight, [&] { Move(700, 450); }, 0},
+        {"the window loses the pointer, the button still held", wbLeft,
+         [&] { Send(TWindowEventKind::CaptureLost, 0, 0); }, ButtonBit(wbLeft)},
+    };
+    for (const Case& C : Cases) {
+        Down(795, 595, C.Button);
+        ASSERT_TRUE(TKorvel::Resizing()) << C.Name;
+        C.Lose();
+        EXPECT_FALSE(TKorvel::Resizing()) << C.Name;
+        Move(600, 400, C.HeldAfter);
+        Move(400, 300, C.HeldAfter);
+        EXPECT_EQ(Form->ClientWidth(), 800) << C.Name;
+        EXPECT_EQ(Form->ClientHeight(), 600) << C.Name;
+        EXPECT_EQ(Clicks, 0) << C.Name;
+        EXPECT_EQ(Ups, 0) << C.Name;
+        EXPECT_FALSE(App.Terminated()) << C.Name;
+    }
+}
+
 // The component's mouse-up event fires before its close or minimize action.
 TEST_F(KorvelMouseTest, TheMouseUpEventSeesTheApplicationBeforeTheButtonActs) {
     bool Ended = true;

@@ -338,6 +338,113 @@ TEST_P(OnDisplay, AfterTheWindowManagerEndsTheStateIsWhatTheWindowReallyIs) {
     EXPECT_EQ(F.WindowState(), wsNormal);
 }
 
+// A window manager that starts after the window was made is followed as one there from the
+// start: when it ends, the window learns of it and takes the state it really has.
+TEST_P(OnDisplay, AWindowManagerThatStartsLaterIsFollowedToItsEnd) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    struct TLeftBehind {
+        TXServerProbe& X;
+        ~TLeftBehind() { X.SetRootCardinals("_NET_SUPPORTING_WM_CHECK", std::nullopt); }
+    } LeftBehind{X};
+    const std::string Title = "korvel-wm-starts-test-" + std::to_string(::getpid());
+    TForm F(nullptr);
+    F.SetCaption(Title);
+    F.SetBorderStyle(bsNone);
+    F.SetBounds(40, 30, 200, 150);
+    F.Show();
+    unsigned long W = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (W = X.Find(Title)) != 0; }));
+    const unsigned long Manager = X.PoseAsWindowManager();
+    PumpUntil([] { return false; }); // the root's news is handled
+    // Asked of a manager that does nothing, the maximize is the window's state all the same, and
+    // the window stays where it is: the manager makes the change.
+    F.SetWindowState(wsMaximized);
+    EXPECT_EQ(F.WindowState(), wsMaximized);
+    PumpUntil([] { return false; });
+    EXPECT_EQ(X.ScreenBounds(W), Bounds(40, 30, 200, 150));
+    X.EndWindowManager(Manager);
+    EXPECT_TRUE(PumpUntil([&] { return F.WindowState() == wsNormal; }))
+        << "the end of the window manager went unseen";
+    EXPECT_TRUE(Saw(TWindowEventKind::Restored));
+}
+
+// Without a window manager a minimized window is unmapped, as a manager would iconify it; mapped
+// again by another program, it is back in the state it left, and the next change starts there.
+TEST_P(OnDisplay, WithoutAWindowManagerAMinimizedWindowComesBackWhenMapped) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    const std::string Title = "korvel-minimized-test-" + std::to_string(::getpid());
+    TForm F(nullptr);
+    F.SetCaption(Title);
+    F.SetBorderStyle(bsNone);
+    F.SetBounds(40, 30, 200, 150);
+    F.Show();
+    unsigned long W = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (W = X.Find(Title)) != 0 && X.Viewable(W); }));
+    const TRect Work = WindowSystem().WorkArea();
+    F.SetWindowState(wsMaximized);
+    ASSERT_TRUE(PumpUntil([&] { return X.ScreenBounds(W) == Work; }));
+    F.SetWindowState(wsMinimized);
+    EXPECT_TRUE(PumpUntil([&] { return !X.Viewable(W); })) << "the window is still shown";
+    EXPECT_EQ(F.WindowState(), wsMinimized);
+    X.Map(W);
+    EXPECT_TRUE(PumpUntil([&] { return F.WindowState() == wsMaximized; }))
+        << "the form's state: " << F.WindowState();
+    EXPECT_EQ(X.ScreenBounds(W), Work);
+    F.SetWindowState(wsNormal);
+    EXPECT_TRUE(PumpUntil([&] { return X.ScreenBounds(W) == Bounds(40, 30, 200, 150); }));
+    // Minimized and brought back by the program itself.
+    F.SetWindowState(wsMinimized);
+    EXPECT_TRUE(PumpUntil([&] { return !X.Viewable(W); }));
+    F.SetWindowState(wsNormal);
+    EXPECT_TRUE(PumpUntil([&] { return X.Viewable(W); }));
+    EXPECT_EQ(F.WindowState(), wsNormal);
+}
+
+// A press on a window that is unmapped before its release: the X server's grab of the pointer
+// ends, and the window reports the press over without a release. The window's next press and
+// release are reported as any.
+TEST_P(OnDisplay, APressWhoseWindowIsUnmappedEndsWithoutARelease) {
+    if (WindowSystem().HasWindowManager()) GTEST_SKIP() << "a window manager runs";
+    TXServerProbe X;
+    ASSERT_TRUE(X.Connected());
+    const std::string Title = "korvel-lost-press-test-" + std::to_string(::getpid());
+    TForm F(nullptr);
+    F.SetCaption(Title);
+    F.SetBorderStyle(bsNone);
+    F.SetBounds(100, 100, 300, 200);
+    F.Show();
+    unsigned long W = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (W = X.Find(Title)) != 0 && X.Viewable(W); }));
+    const auto Count = [&](TWindowEventKind K) {
+        return std::count_if(Seen.begin(), Seen.end(),
+                             [K](const TWindowEvent& E) { return E.Kind == K; });
+    };
+    TFakePointer Hand;
+    ASSERT_TRUE(Hand.Connected());
+    Hand.MoveTo(200, 150);
+    Hand.Press();
+    ASSERT_TRUE(PumpUntil([&] { return Count(TWindowEventKind::MouseDown) == 1; }));
+    X.Unmap(W);
+    EXPECT_TRUE(PumpUntil([&] { return Count(TWindowEventKind::CaptureLost) == 1; }));
+    X.Map(W);
+    ASSERT_TRUE(PumpUntil([&] { return X.Viewable(W); }));
+    Hand.Release();
+    PumpUntil([] { return false; });
+    EXPECT_EQ(Count(TWindowEventKind::MouseUp), 0) << "the lost press was released";
+    Hand.MoveTo(210, 160);
+    Hand.Press();
+    Hand.Release();
+    EXPECT_TRUE(PumpUntil([&] {
+        return Count(TWindowEventKind::MouseDown) == 2 && Count(TWindowEventKind::MouseUp) == 1;
+    })) << Count(TWindowEventKind::MouseDown)
+        << " presses, " << Count(TWindowEventKind::MouseUp) << " releases";
+    EXPECT_EQ(Count(TWindowEventKind::CaptureLost), 1);
+}
+
 // A poll finds what came of a size request made since the last one: SDL's report of the new
 // size and the X server's expose of the resized window. Handled with the request, the new size
 // is shown once.

@@ -218,6 +218,21 @@ void TXServerProbe::EndWindowManager(unsigned long Window) {
     XSync(D(FDisplay), False);
 }
 
+bool TXServerProbe::Viewable(unsigned long Window) {
+    XWindowAttributes A{};
+    return XGetWindowAttributes(D(FDisplay), Window, &A) && A.map_state == IsViewable;
+}
+
+void TXServerProbe::Unmap(unsigned long Window) {
+    XUnmapWindow(D(FDisplay), Window);
+    XSync(D(FDisplay), False);
+}
+
+void TXServerProbe::Map(unsigned long Window) {
+    XMapWindow(D(FDisplay), Window);
+    XSync(D(FDisplay), False);
+}
+
 TSizeHints TXServerProbe::SizeHints(unsigned long Window) {
     TSizeHints H;
     XSizeHints Hints{};

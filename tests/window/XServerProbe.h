@@ -91,6 +91,11 @@ public:
     unsigned long PoseAsWindowManager();
     // Destroys that window and leaves the root's property behind, as an ending openbox does.
     void EndWindowManager(unsigned long Window);
+    // Whether the window is shown (mapped, with every window above it); unmaps and maps it as
+    // another program may. Both wait for the server.
+    bool Viewable(unsigned long Window);
+    void Unmap(unsigned long Window);
+    void Map(unsigned long Window);
 
 private:
     unsigned long Find(unsigned long From, const std::string& Title);
