@@ -362,8 +362,11 @@ TEST(KorvelPublished, ThePaintBoxBaseKeepsItsThirtyNinePublishedProperties) {
             Inherited.push_back(P->Name);
     std::sort(Inherited.begin(), Inherited.end());
     EXPECT_EQ(Inherited, Expected);
-    // Its own: the 23 of the skin, then the four opt-in window behaviours.
-    EXPECT_EQ(Info.Props.size(), 23u + 4u);
+    // Its own: the event of failed skin loads, the 23 of the skin, then the four opt-in window
+    // behaviours.
+    EXPECT_EQ(Info.Props.size(), 1u + 23u + 4u);
+    EXPECT_EQ(Info.Props.front().Name, "OnSkinLoadError");
+    EXPECT_EQ(Info.Props[1].Name, "DirImage");
     EXPECT_EQ(Info.Props.back().Name, "ResizeBorder");
 }
 
