@@ -70,7 +70,9 @@ protected:
         DateAll(Folder);
         WaitSettled();
     }
-    fs::path PieceFile(TSkinPiece P) const { return Dir / (std::string(SkinPieceNames[P]) + ".bmp"); }
+    fs::path PieceFile(TSkinPiece P) const {
+        return Dir / (std::string(SkinPieceNames[P]) + ".bmp");
+    }
     void Listen() {
         K->OnSkinLoadError = [this](TObject* Sender, const std::string& File,
                                     const std::string& Reason) {
@@ -136,12 +138,14 @@ TEST_F(KorvelSkinFilesTest, AChangedFileIsReadAgain) {
              fs::rename(Other, File);
              KeepTimes();
          }},
-        {"rewritten, dated another hour", [&] {
+        {"rewritten, dated another hour",
+         [&] {
              std::ofstream(File, std::ios::binary | std::ios::trunc) << Red;
              Date(File, std::chrono::hours(2));
          }},
         // Written now and not dated back: twice in a row within a tick of the file clock.
-        {"written just now", [&] { std::ofstream(File, std::ios::binary | std::ios::trunc) << Red; }},
+        {"written just now",
+         [&] { std::ofstream(File, std::ios::binary | std::ios::trunc) << Red; }},
     };
     for (const auto& [Name, Change] : Changes) {
         SCOPED_TRACE(Name);
@@ -200,9 +204,9 @@ TEST_F(KorvelSkinFilesTest, AFileIsReadAtEachLoadUntilItHasSettled) {
         SCOPED_TRACE(After);
         TSkinPieceMemo Memo([&, After = After] {
             const int64_t Ns = int64_t{St.st_ctim.tv_nsec} + After * 1'000'000;
-            return timespec{St.st_ctim.tv_sec + Ns / 1'000'000'000 - (Ns < 0 ? 1 : 0),
-                            static_cast<long>((Ns % 1'000'000'000 + 1'000'000'000) %
-                                              1'000'000'000)};
+            return timespec{
+                St.st_ctim.tv_sec + Ns / 1'000'000'000 - (Ns < 0 ? 1 : 0),
+                static_cast<long>((Ns % 1'000'000'000 + 1'000'000'000) % 1'000'000'000)};
         });
         TBitmap Piece;
         std::array<TBitmap, SkinPieceCount> Rest;
@@ -241,9 +245,9 @@ TEST(SkinPieceMemo, AFileHasSettledOnceTheTickOfItsClockHasPassed) {
 TEST_F(KorvelSkinFilesTest, ARefusedFileAndAScaledPieceOfTheWrongSizeAreNotReadAgain) {
     WriteSkin(Dir);
     std::ofstream(PieceFile(spClose), std::ios::binary | std::ios::trunc) << PngBytes;
-    SaveBitmap(*SolidBitmap(2, 4, clRed), Dir / "LeftTop@2x.bmp");     // 2 times 1 x 2
-    SaveBitmap(*SolidBitmap(4, 3, clRed), Dir / "CenterTop@2x.bmp");   // not 2 times 2 x 2
-    SaveBitmap(*SolidBitmap(24, 4, clRed), Dir / "Close@2x.bmp");      // its 1x piece refused
+    SaveBitmap(*SolidBitmap(2, 4, clRed), Dir / "LeftTop@2x.bmp");   // 2 times 1 x 2
+    SaveBitmap(*SolidBitmap(4, 3, clRed), Dir / "CenterTop@2x.bmp"); // not 2 times 2 x 2
+    SaveBitmap(*SolidBitmap(24, 4, clRed), Dir / "Close@2x.bmp");    // its 1x piece refused
     WaitSettled();
     std::array<TBitmap, SkinPieceCount> One, Two;
     std::array<TBitmap*, SkinPieceCount> OneP{}, TwoP{};
@@ -255,13 +259,12 @@ TEST_F(KorvelSkinFilesTest, ARefusedFileAndAScaledPieceOfTheWrongSizeAreNotReadA
     for (int Load = 0; Load < 3; ++Load) {
         SCOPED_TRACE(Load);
         std::vector<std::pair<int, int>> Failed;
-        LoadSkinPieces(OneP, TwoP, DirPath(), 2,
-                       [&](int I, int Scale, const std::exception_ptr&) {
-                           Failed.emplace_back(I, Scale);
-                       },
-                       &Memo);
-        EXPECT_EQ(Failed, (std::vector<std::pair<int, int>>{{spCenterTop, 2}, {spClose, 1},
-                                                             {spClose, 2}}));
+        LoadSkinPieces(
+            OneP, TwoP, DirPath(), 2,
+            [&](int I, int Scale, const std::exception_ptr&) { Failed.emplace_back(I, Scale); },
+            &Memo);
+        EXPECT_EQ(Failed,
+                  (std::vector<std::pair<int, int>>{{spCenterTop, 2}, {spClose, 1}, {spClose, 2}}));
         EXPECT_EQ(Two[spLeftTop].Width(), 2);
         EXPECT_TRUE(Two[spCenterTop].Empty());
         EXPECT_TRUE(One[spClose].Empty());
@@ -281,7 +284,8 @@ TEST_F(KorvelSkinFilesTest, EachFailingFileIsToldOnceWhileItFails) {
     K->SetBitmapDir(DirPath());
     Reload();
     Reload();
-    const std::string Top = PieceFile(spCenterTop).string(), Back = PieceFile(spBackground).string();
+    const std::string Top = PieceFile(spCenterTop).string(),
+                      Back = PieceFile(spBackground).string();
     ASSERT_EQ(Told.size(), 2u) << ::testing::PrintToString(Told);
     EXPECT_EQ(Told[0].File, Top);
     EXPECT_NE(Told[0].Reason.find("No such file or directory"), std::string::npos) << Told[0];
@@ -347,9 +351,9 @@ TEST_F(KorvelSkinFilesTest, EveryFolderSetTellsItsFailuresAgain) {
         K->SetBitmapDir(Folder->string());
         for (const TTold& T : Told) Files.push_back(T.File);
     }
-    EXPECT_EQ(Files, (std::vector<std::string>{(A / "Close.bmp").string(),
-                                               (B / "LeftTop.bmp").string(),
-                                               (A / "Close.bmp").string()}));
+    EXPECT_EQ(Files,
+              (std::vector<std::string>{(A / "Close.bmp").string(), (B / "LeftTop.bmp").string(),
+                                        (A / "Close.bmp").string()}));
 }
 
 TEST_F(KorvelSkinFilesTest, WithoutAHandlerOrAFolderNothingIsToldOrKept) {
@@ -366,7 +370,7 @@ TEST_F(KorvelSkinFilesTest, WithoutAHandlerOrAFolderNothingIsToldOrKept) {
     // Told at the first load the handler hears.
     Listen();
     K->SetACaption("x");
-    EXPECT_EQ(Told.size(), 1u);
+    ASSERT_EQ(Told.size(), 1u);
     EXPECT_EQ(Told.front().File, PieceFile(spRightDown).string());
 }
 
