@@ -161,7 +161,6 @@ void LoadPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces,
 
 struct TSkinPieceMemo::TEntry {
     bool Kept = false; // Image or Refusal is what the file below gave
-    std::string Path;
     TFileIdentity Identity;
     int64_t MaxPixels = 0;
     TBitmap Image;
@@ -190,8 +189,9 @@ const TBitmap& TSkinPieceMemo::Read(int Slot, const std::string& Path, int64_t M
     TEntry& E = FEntries.at(static_cast<size_t>(Slot));
     // Taken before the file is read: a file that changes while it is read is read again.
     const std::optional<TFileIdentity> Identity = IdentityOf(Path);
-    const bool Same =
-        Identity && E.Kept && E.Path == Path && E.Identity == *Identity && E.MaxPixels == MaxPixels;
+    // The file's identity, not its path: the same file by another path (a relative folder
+    // made absolute, a link) holds the same bytes.
+    const bool Same = Identity && E.Kept && E.Identity == *Identity && E.MaxPixels == MaxPixels;
     if (!Same) {
         E.Kept = false;
         E.Image.Assign(nullptr);
@@ -210,7 +210,6 @@ const TBitmap& TSkinPieceMemo::Read(int Slot, const std::string& Path, int64_t M
         }
         if (Identity && Settled(Identity->Changed, FClock())) {
             E.Kept = true;
-            E.Path = Path;
             E.Identity = *Identity;
             E.MaxPixels = MaxPixels;
         }

@@ -78,13 +78,13 @@ std::string SkinSettingsPath(const std::string& Dir);
 
 // What the loads of a file skin keep of the piece files they read, so that a file read once and
 // unchanged since is neither read nor decoded again: for each piece (and each piece drawn above
-// scale 1), the file's path and identity on disk, the cap it was read under, and what the read
-// gave: the decoded image, or the refusal of the file's content. A file is unchanged while its
+// scale 1), the file's identity on disk, the cap it was read under, and what the read gave: the
+// decoded image, or the refusal of the file's content. A file is the same, unchanged, while its
 // device, inode, size and the times of its last change and modification (to the nanosecond)
-// stay as they were; the identity is taken before the file is read, so a file written while it
-// is read is read again at the next load. Failures that are not the content's (a file that
-// cannot be opened, want of memory) are not kept: the next load tries again. The images kept are
-// a second copy of the pieces, within the same caps.
+// stay as they were, by whichever path it is named; the identity is taken before the file is read,
+// so a file written while it is read is read again at the next load. Failures that are not the
+// content's (a file that cannot be opened, want of memory) are not kept: the next load tries again.
+// The images kept are a second copy of the pieces, within the same caps.
 class TSkinPieceMemo {
 public:
     // Clock gives the time files are dated by (the real-time clock when not given).
@@ -95,8 +95,8 @@ public:
 
     // The image of the file at Path, holding at most MaxPixels pixels, for slot Slot (a piece's
     // index, plus SkinPieceCount for the piece drawn above scale 1): the one kept when the slot
-    // holds that file unchanged, read under the same cap; else the file is read and decoded now.
-    // Raises what the load raised (a refusal kept is raised again).
+    // holds that file unchanged (by this path or another), read under the same cap; else the file
+    // is read and decoded now. Raises what the load raised (a refusal kept is raised again).
     const TBitmap& Read(int Slot, const std::string& Path, int64_t MaxPixels);
     // How many files were read through it.
     int64_t FilesRead() const { return FFilesRead; }

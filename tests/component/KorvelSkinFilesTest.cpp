@@ -102,8 +102,11 @@ TEST_F(KorvelSkinFilesTest, AnUnchangedFileIsReadOnceWhateverTheReloads) {
 
     const int64_t Before = ImageFiles::ProcessBytesRead();
     for (int Round = 0; Round < 3; ++Round) Reload();
+    // The same files by another path (the program's absolute path for a stored relative one).
+    K->SetBitmapDir(DirPath() + "/.");
+    Reload();
     Settle();
-    // Twenty-one loads of a 3 MB background would read 63 MB.
+    // Twenty-nine loads of a 3 MB background would read 87 MB.
     EXPECT_LT(ImageFiles::ProcessBytesRead() - Before, 256 << 10);
     // Every reload shows what the files hold.
     for (int I = 0; I < SkinPieceCount; ++I)
