@@ -5,6 +5,7 @@
 // minimizes and closes the window through its painted chrome.
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -74,13 +75,55 @@ constexpr int64_t SkinMaxPixels = 2 * SkinPieceMaxPixels;
 // backslash). Above scale 1, the piece drawn at that scale: "\LeftTop@2x.bmp", ...
 std::string SkinPiecePath(const std::string& Dir, int Index, int Scale = 1);
 std::string SkinSettingsPath(const std::string& Dir);
+
+// What the loads of a file skin keep of the piece files they read, so that a file read once and
+// unchanged since is neither read nor decoded again: for each piece (and each piece drawn above
+// scale 1), the file's identity on disk, the cap it was read under, and what the read gave: the
+// decoded image, or the refusal of the file's content. A file is the same, unchanged, while its
+// device, inode, size and the times of its last change and modification (to the nanosecond)
+// stay as they were, by whichever path it is named; the identity is taken before the file is read,
+// so a file written while it is read is read again at the next load. Failures that are not the
+// content's (a file that cannot be opened, want of memory) are not kept: the next load tries again.
+// The images kept are a second copy of the pieces, within the same caps.
+class TSkinPieceMemo {
+public:
+    // Clock gives the time files are dated by (the real-time clock when not given).
+    explicit TSkinPieceMemo(std::function<timespec()> Clock = {});
+    ~TSkinPieceMemo();
+    TSkinPieceMemo(const TSkinPieceMemo&) = delete;
+    TSkinPieceMemo& operator=(const TSkinPieceMemo&) = delete;
+
+    // The image of the file at Path, holding at most MaxPixels pixels, for slot Slot (a piece's
+    // index, plus SkinPieceCount for the piece drawn above scale 1): the one kept when the slot
+    // holds that file unchanged (by this path or another), read under the same cap; else the file
+    // is read and decoded now. Raises what the load raised (a refusal kept is raised again).
+    const TBitmap& Read(int Slot, const std::string& Path, int64_t MaxPixels);
+    // How many files were read through it.
+    int64_t FilesRead() const { return FFilesRead; }
+
+    // Whether a file last changed at Changed (its status change time, which only the system
+    // sets) has settled at Now: file times move in ticks of a coarser clock than their
+    // nanoseconds (the kernel's, 10 ms at most; whole seconds on file systems that keep no more,
+    // two on FAT), and two writes of the same size within one tick leave the same identity. A
+    // file that has not settled is not kept: it is read at each load until it has. Whole
+    // seconds, a time without nanoseconds, stand for a file system of whole seconds.
+    static bool Settled(const timespec& Changed, const timespec& Now);
+
+private:
+    struct TEntry;
+    std::vector<TEntry> FEntries;
+    std::function<timespec()> FClock;
+    int64_t FFilesRead = 0;
+};
+
 // Loads the twelve pieces of the file skin in Dir into Pieces as the component does: each on its
 // own, so that a piece that fails for any reason (a missing or broken file, a piece past the
 // caps, want of memory) stays empty and the next one is still loaded. Failed, when given, hears
-// of each failure with what the loader raised.
-using TSkinPieceFailed = std::function<void(int Index, const std::exception_ptr& Error)>;
+// of each failure with the file's scale (1 for Name.bmp, S for Name@Sx.bmp) and what the loader
+// raised. With a Memo, a file it holds unchanged is taken from it instead of being read again.
+using TSkinPieceFailed = std::function<void(int Index, int Scale, const std::exception_ptr& Error)>;
 void LoadSkinPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces, const std::string& Dir,
-                    const TSkinPieceFailed& Failed = {});
+                    const TSkinPieceFailed& Failed = {}, TSkinPieceMemo* Memo = nullptr);
 // The same for drawing at display scale Scale (above 1): Pieces get the 1x pieces, each taken
 // only when its Scale-fold enlargement fits the caps; Native[I] gets Name@<Scale>x.bmp where the
 // folder has one whose size is exactly Scale times its 1x piece, and stays empty otherwise (the
@@ -90,7 +133,12 @@ void LoadSkinPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces, const st
 // piece, a broken file) as well; a missing @Sx file is no failure.
 void LoadSkinPieces(const std::array<TBitmap*, SkinPieceCount>& Pieces,
                     const std::array<TBitmap*, SkinPieceCount>& Native, const std::string& Dir,
-                    int Scale, const TSkinPieceFailed& Failed = {});
+                    int Scale, const TSkinPieceFailed& Failed = {}, TSkinPieceMemo* Memo = nullptr);
+
+// A file of the file skin that could not be loaded: FileName is the file as it was opened (or
+// the skin folder, when that cannot be read), Reason what the loader said.
+using TSkinLoadErrorEvent =
+    std::function<void(TObject* Sender, const std::string& FileName, const std::string& Reason)>;
 
 // The keys of the settings file, in the order in which LoadPositionFromIni reads and applies them,
 // each with the value it gives when it is missing or holds no valid number. LOCKSIZE is a
@@ -247,6 +295,15 @@ public:
     void SetAIconLeft(int Value);
     int IconTop() const { return FIconTop; }
     void SetAIconTop(int Value);
+    // Published event, nil by default: a file of the file skin that cannot be loaded (missing,
+    // unreadable, no valid BMP, past the caps; a Name@Sx.bmp that is not used), or the skin
+    // folder, when it is missing or no folder (then its files are not told one by one). Each
+    // failure (the file, its identity on disk and the reason) is told once while it lasts: the
+    // reloads of the skin at each repaint-type write tell it again only when the file has
+    // changed, or after a load in which it did not fail (another folder, the file mended for a
+    // while). Nothing is told while DirImage is empty, and a load without a handler keeps
+    // nothing, so the first load after a handler is set tells what fails then.
+    TSkinLoadErrorEvent OnSkinLoadError;
     // Opt-in window behaviours, each stored only when on; off, the component acts as it always
     // has. CaptionDblClickMaximize: a left double click in the caption area switches the owner
     // between maximized and normal (unless LockSizes) and starts no window move. CloseClosesForm:
@@ -457,6 +514,19 @@ private:
     TRect FMaximizeRect;
     int32_t FMaximizeState = 0;
     std::array<std::unique_ptr<TBitmap>, SkinPieceCount> FSkinBitmaps;
+    // The piece files read, with what they gave: an unchanged file is not read again.
+    TSkinPieceMemo FPieceMemo;
+    // A failure of the file skin's load as OnSkinLoadError tells it.
+    struct TSkinFailure {
+        std::string FileName;
+        std::string Identity; // the file's identity on disk; empty when it has none
+        std::string Reason;
+        bool operator==(const TSkinFailure&) const = default;
+    };
+    // Tells the failures of a load that were not told since they last did not occur.
+    void TellSkinFailures(std::vector<TSkinFailure> Failures);
+    std::vector<TSkinFailure> FToldFailures; // the failures of the last load told
+    uint64_t FFailureRounds = 0;             // a load's telling ends when a handler loads again
     // The six positions the component created, in the order ImgMinimize, ImgClose, ImgMaximize,
     // PicMinimize, PicClose, PicMaximize; they live as long as the component whatever is installed.
     std::array<std::unique_ptr<TButtonPosition>, 6> FOwnPositions;

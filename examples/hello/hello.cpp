@@ -1,5 +1,8 @@
 // The smallest skinned window: a form, a file skin and one button that closes it.
 // KORVEL_SKIN is the skin folder; the build gives it (see CMakeLists.txt beside this file).
+#include <cstdio>
+#include <string>
+
 #include <korvel/Korvel.h>
 #include <korvel/core/SysUtils.h>
 #include <korvel/ui/Application.h>
@@ -19,6 +22,10 @@ int main(int argc, char** argv) {
     Skin->SetACaption("Hello, Korvel"); // the text the skin draws in the title bar
     Skin->Font()->SetColor(clWhite);
     Skin->SetATranspColor(clLime); // the frame's pixels of this colour are not drawn
+    // A skin file that cannot be loaded leaves its piece empty: say which and why.
+    Skin->OnSkinLoadError = [](TObject*, const std::string& File, const std::string& Reason) {
+        std::fprintf(stderr, "hello: %s: %s\n", File.c_str(), Reason.c_str());
+    };
     Skin->SetBitmapDir(KORVEL_SKIN);
     Skin->LoadPositionFromIni();
 

@@ -364,8 +364,11 @@ TEST(KorvelPublished, ThePaintBoxBaseKeepsItsThirtyNinePublishedProperties) {
             Inherited.push_back(P->Name);
     std::sort(Inherited.begin(), Inherited.end());
     EXPECT_EQ(Inherited, Expected);
-    // Its own: the 23 of the skin, then the five opt-in window behaviours.
-    EXPECT_EQ(Info.Props.size(), 23u + 5u);
+    // Its own: the event of failed skin loads, the 23 of the skin, then the five opt-in window
+    // behaviours.
+    EXPECT_EQ(Info.Props.size(), 1u + 23u + 5u);
+    EXPECT_EQ(Info.Props.front().Name, "OnSkinLoadError");
+    EXPECT_EQ(Info.Props[1].Name, "DirImage");
     EXPECT_EQ(Info.Props.back().Name, "SkinMinSize");
 }
 

@@ -312,7 +312,7 @@ TEST_F(KorvelScaleTest, A2xPieceOfTheWrongSizeIsLeftForThe1xPieceEnlarged) {
         TwoP[I] = &Two[I];
     }
     std::filesystem::remove(Dir / "Minimize.bmp");
-    LoadSkinPieces(OneP, TwoP, DirPath(), 2, [&](int I, const std::exception_ptr& E) {
+    LoadSkinPieces(OneP, TwoP, DirPath(), 2, [&](int I, int, const std::exception_ptr& E) {
         try {
             std::rethrow_exception(E);
         } catch (const std::exception& X) {

@@ -198,11 +198,23 @@ const TBrokenSkin BrokenSkins[] = {
     {"ValueNotANumber", [](SkinDirTest& T) { T.SetSetting("CAPTION_HPOS", "32px"); }, "skin.ini",
      "value-invalid", "CAPTION_HPOS", "CAPTION_HPOS=32px is not a number"},
     {"ValueBeyond32Bits", [](SkinDirTest& T) { T.SetSetting("STABLEWIDTH", "99999999999"); },
-     "skin.ini", "value-invalid", "STABLEWIDTH", "out of the 32-bit range"},
+     "skin.ini", "value-invalid", "STABLEWIDTH",
+     "=99999999999 is too large, out of the 32-bit range"},
+    {"NegativeValueBeyond32Bits", [](SkinDirTest& T) { T.SetSetting("ICONLEFT", "-2147483649"); },
+     "skin.ini", "value-invalid", "ICONLEFT", "=-2147483649 is too large, out of the 32-bit range"},
+    {"HexValueBeyond32Bits", [](SkinDirTest& T) { T.SetSetting("ICONTOP", "0x100000000"); },
+     "skin.ini", "value-invalid", "ICONTOP", "=0x100000000 is too large, out of the 32-bit range"},
+    {"DollarHexValueBeyond32Bits",
+     [](SkinDirTest& T) { T.SetSetting("CAPTION_VPOS", "$FFFFFFFFF"); }, "skin.ini",
+     "value-invalid", "CAPTION_VPOS", "=$FFFFFFFFF is too large, out of the 32-bit range"},
+    {"HexNotANumber", [](SkinDirTest& T) { T.SetSetting("CAPTION_VPOS", "0x1G"); }, "skin.ini",
+     "value-invalid", "CAPTION_VPOS", "=0x1G is not a number"},
+    {"ValueAboveTheKeysRange", [](SkinDirTest& T) { T.SetSetting("STABLEHEIGHT", "40000"); },
+     "skin.ini", "value-range", "STABLEHEIGHT", "=40000 is too large, out of range (1 to 32767)"},
     {"EmptyValue", [](SkinDirTest& T) { T.SetSetting("ICONLEFT", ""); }, "skin.ini",
      "value-invalid", "ICONLEFT", "has no value"},
     {"ZeroStableWidth", [](SkinDirTest& T) { T.SetSetting("STABLEWIDTH", "0"); }, "skin.ini",
-     "value-range", "STABLEWIDTH", "out of range (1 to 32767)"},
+     "value-range", "STABLEWIDTH", "=0 is too small, out of range (1 to 32767)"},
     {"LockSizeTwo", [](SkinDirTest& T) { T.SetSetting("LOCKSIZE", "2"); }, "skin.ini",
      "value-range", "LOCKSIZE", "out of range (0 to 1)"},
     {"DuplicateKey",
@@ -415,5 +427,69 @@ TEST_F(SkinDirTest, ASettingsFileWithAByteOrderMarkIsReadAsTheComponentReadsIt) 
         EXPECT_NE(R.Out.find("skin.ini:" + std::to_string(Misspelt) + ": unknown key CAPTON_HPOS"),
                   std::string::npos)
             << R.Out;
+    }
+}
+
+TEST_F(SkinDirTest, AMisspeltKeyIsToldOnceWithWhatFollowsFromIt) {
+    // IMGCLOSEPOS_RIGHT misspelt: the key is missing, its default 0 puts the close button past
+    // the window's right edge. Both are told with the slip.
+    Write("skin.ini", std::regex_replace(Read("skin.ini"), std::regex("IMGCLOSEPOS_RIGHT"),
+                                         "IMGCLOSEPOS_RIGTH"));
+    const auto R = Tool({"check", Skin.string(), "--json"});
+    EXPECT_EQ(R.Status, 1);
+    const auto Doc = nlohmann::json::parse(R.Out);
+    ASSERT_EQ(Doc["problems"].size(), 1u) << R.Out;
+    const auto& P = Doc["problems"][0];
+    EXPECT_EQ(P["code"], "key-unknown");
+    EXPECT_EQ(P["line"], LineOf("IMGCLOSEPOS_RIGTH"));
+    EXPECT_EQ(P["message"],
+              "unknown key IMGCLOSEPOS_RIGTH; did you mean IMGCLOSEPOS_RIGHT?; 2 more findings "
+              "follow from this slip and are left out until it is mended: button-outside, "
+              "key-missing");
+
+    // With the key also set rightly, the slip is only an unknown key.
+    Write("skin.ini", Read("skin.ini") + "IMGCLOSEPOS_RIGHT=32\r\n");
+    const auto Set = nlohmann::json::parse(Tool({"check", Skin.string(), "--json"}).Out);
+    ASSERT_EQ(Set["problems"].size(), 1u) << Set.dump(1);
+    EXPECT_EQ(Set["problems"][0]["message"],
+              "unknown key IMGCLOSEPOS_RIGTH; did you mean IMGCLOSEPOS_RIGHT?");
+}
+
+TEST_F(SkinDirTest, KeyNearCountsTheBlendsOfAnEdgeNotAFillBeyondItsOutline) {
+    // LeftTop: the key above a diagonal, then (Edge) a one-pixel line along it, then a solid
+    // fill near the key's green. The fill meets the key only at the corners of the line's
+    // steps; an anti-aliased line is itself the blend of the key and the fill.
+    const TColor Fill = RGB(0, 180, 0);
+    struct TCase {
+        const char* Name;
+        TColor Edge;
+        int64_t Blends; // key-near pixels; 0: no finding
+    };
+    const TCase Cases[] = {
+        {"a black outline", clBlack, 0},
+        {"a dark green outline", RGB(0, 90, 0), 0},
+        {"an anti-aliased edge", RGB(0, 218, 0), 1},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto B = Piece("LeftTop");
+        for (int Y = 0; Y < B->Height(); ++Y)
+            for (int X = 0; X < B->Width(); ++X) {
+                const int D = X + Y;
+                B->Canvas()->SetPixel(X, Y, D < 10 ? clLime : D == 10 ? C.Edge : Fill);
+            }
+        SavePiece("LeftTop", *B);
+        const auto Doc = nlohmann::json::parse(Tool({"check", Skin.string(), "--json"}).Out);
+        std::vector<std::string> Near;
+        for (const auto& P : Doc["problems"])
+            if (P["code"] == "key-near") Near.push_back(P["message"]);
+        if (C.Blends == 0) {
+            EXPECT_TRUE(Near.empty()) << Doc.dump(1);
+            continue;
+        }
+        ASSERT_EQ(Near.size(), 1u) << Doc.dump(1);
+        // The eleven pixels of the line.
+        EXPECT_EQ(Near[0].rfind("11 pixels beside the key colour #00FF00 are near it", 0), 0u)
+            << Near[0];
     }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -338,8 +340,8 @@ private:
                 List += (List.empty() ? "" : ", ") + C + (N > 1 ? " (" + Str(N) + ")" : "");
             FProblems[Index].Message +=
                 "; " + Plural(Codes.size(), "more finding follows", "more findings follow") +
-                " from this value and " + (Codes.size() == 1 ? "is" : "are") +
-                " left out until it is mended: " + List;
+                (FSlips.count(Index) != 0 ? " from this slip" : " from this value") + " and " +
+                (Codes.size() == 1 ? "is" : "are") + " left out until it is mended: " + List;
         }
         std::vector<TSkinProblem> Kept;
         for (size_t I = 0; I < FProblems.size(); ++I)
@@ -354,7 +356,7 @@ private:
         std::array<TBitmap*, SkinPieceCount> Pieces{};
         for (size_t I = 0; I < Pieces.size(); ++I) Pieces[I] = &FPieces[I];
         FLoaded.fill(true);
-        LoadSkinPieces(Pieces, FDir, [this](int I, const std::exception_ptr& Error) {
+        LoadSkinPieces(Pieces, FDir, [this](int I, int, const std::exception_ptr& Error) {
             FLoaded[static_cast<size_t>(I)] = false;
             const std::string File = PieceFile(I);
             try {
@@ -565,7 +567,11 @@ private:
     }
 
     // Pixels beside the key colour that are near it but not equal: an anti-aliased edge blended
-    // with the key. They are drawn, a fringe of the key's hue around the cut-out.
+    // with the key. They are drawn, a fringe of the key's hue around the cut-out. A blend lies
+    // between the key and the colour it was blended with, which is on the other side of it from
+    // the key: a pixel counts when some key pixel beside it faces, across it, a pixel of another
+    // colour than its own whose every channel is on the far side of its own from the key's. A
+    // solid fill that meets the key only at a corner of its outline faces more of itself.
     void CheckNearKey(int I, const TBitmap& B) {
         constexpr int Near = 96; // the most any channel may differ
         auto Channel = [](uint32_t P, int Shift) { return int((P >> Shift) & 0xFF); };
@@ -575,7 +581,18 @@ private:
                 if (std::abs(Channel(P, Shift) - Channel(FKey, Shift)) > Near) return false;
             return true;
         };
+        // P lies between the key and Other, channel by channel.
+        auto Between = [&](uint32_t P, uint32_t Other) {
+            if (Other == P || Other == FKey) return false;
+            for (const int Shift : {0, 8, 16}) {
+                const int K = Channel(FKey, Shift), O = Channel(Other, Shift),
+                          V = Channel(P, Shift);
+                if (V < std::min(K, O) || V > std::max(K, O)) return false;
+            }
+            return true;
+        };
         const int W = B.Width(), H = B.Height();
+        auto Inside = [&](int X, int Y) { return X >= 0 && Y >= 0 && X < W && Y < H; };
         int64_t Count = 0;
         int FirstX = 0, FirstY = 0;
         uint32_t FirstPixel = 0;
@@ -583,14 +600,15 @@ private:
             for (int X = 0; X < W; ++X) {
                 const uint32_t P = PixelOf(B, X, Y);
                 if (!IsNear(P)) continue;
-                bool BesideKey = false;
-                for (int DY = -1; DY <= 1 && !BesideKey; ++DY)
-                    for (int DX = -1; DX <= 1 && !BesideKey; ++DX) {
-                        const int NX = X + DX, NY = Y + DY;
-                        BesideKey =
-                            NX >= 0 && NY >= 0 && NX < W && NY < H && PixelOf(B, NX, NY) == FKey;
+                bool Blend = false;
+                for (int DY = -1; DY <= 1 && !Blend; ++DY)
+                    for (int DX = -1; DX <= 1 && !Blend; ++DX) {
+                        if ((DX == 0 && DY == 0) || !Inside(X + DX, Y + DY) ||
+                            !Inside(X - DX, Y - DY) || PixelOf(B, X + DX, Y + DY) != FKey)
+                            continue;
+                        Blend = Between(P, PixelOf(B, X - DX, Y - DY));
                     }
-                if (!BesideKey) continue;
+                if (!Blend) continue;
                 if (Count++ == 0) {
                     FirstX = X;
                     FirstY = Y;
@@ -697,6 +715,7 @@ private:
 
         // The lines as written: sections, unknown and repeated keys, lines of no use.
         std::array<int, SkinSettingCount> FirstLine{};
+        std::map<TSkinSettingKey, size_t> Misspelt; // a key: the first slip near it
         bool InSkin = false, InSection = false;
         for (const TIniLine& L : ScanIni(Text)) {
             switch (L.Kind) {
@@ -725,9 +744,16 @@ private:
                 });
                 if (It == Known.end()) {
                     std::string Message = "unknown key " + L.Name;
-                    if (auto Near = Nearest(L.Name, Known))
-                        Message += "; did you mean " + *Near + "?";
+                    const auto Near = Nearest(L.Name, Known);
+                    if (Near) Message += "; did you mean " + *Near + "?";
                     Add(SettingsFile, L.Number, "key-unknown", Message);
+                    // When the key it is near turns out missing, what follows from that is
+                    // told with this slip.
+                    if (Near) {
+                        const auto K = static_cast<TSkinSettingKey>(
+                            std::find(Known.begin(), Known.end(), *Near) - Known.begin());
+                        Misspelt.emplace(K, FProblems.size() - 1);
+                    }
                     break;
                 }
                 int& First = FirstLine[static_cast<size_t>(It - Known.begin())];
@@ -761,13 +787,24 @@ private:
             V.Line = FirstLine[static_cast<size_t>(I)];
             V.Value = S.Default;
             if (!Ini.ValueExists(SkinSettingsSection, S.Key)) {
-                if (V.Line != 0)
+                const auto Key = static_cast<TSkinSettingKey>(I);
+                if (V.Line != 0) {
                     Add(SettingsFile, V.Line, "line-unread",
                         std::string(S.Key) + " is written here but the component cannot read it");
-                else
+                } else if (const auto Slip = Misspelt.find(Key); Slip != Misspelt.end()) {
+                    // Told with the slip, as what follows from a bad value is with it.
+                    FBadValue[Key] = Slip->second;
+                    FSlips.insert(Slip->second);
+                    AddConsequence({Key}, 0, "key-missing",
+                                   std::string(S.Key) +
+                                       " is missing: the component uses the "
+                                       "default " +
+                                       Str(S.Default));
+                } else {
                     Add(SettingsFile, 0, "key-missing",
                         std::string(S.Key) + " is missing: the component uses the default " +
                             Str(S.Default));
+                }
                 continue;
             }
             // A value the reader cannot take gives back whichever default it is asked with.
@@ -786,21 +823,33 @@ private:
             if (A < R.Min || A > R.Max) {
                 FBadValue[static_cast<TSkinSettingKey>(I)] = FProblems.size();
                 Add(SettingsFile, V.Line, "value-range",
-                    std::string(S.Key) + "=" + Text + " is out of range (" + Str(R.Min) + " to " +
-                        Str(R.Max) + "): " + R.Meaning);
+                    std::string(S.Key) + "=" + Text + " is " +
+                        (A > R.Max ? "too large" : "too small") + ", out of range (" + Str(R.Min) +
+                        " to " + Str(R.Max) + "): " + R.Meaning);
             }
         }
         return true;
     }
 
+    // Why the reader takes no number from Text: a number written as the reader writes numbers
+    // (decimal with a sign, or hexadecimal after 0x or $) is too large for 32 bits; anything
+    // else is no number.
     static std::string InvalidReason(const std::string& Text) {
         const std::string T = Trim(Text);
         if (T.empty()) return "has no value";
-        size_t Pos = T[0] == '+' || T[0] == '-' ? 1 : 0;
-        const bool Digits =
-            Pos < T.size() && std::all_of(T.begin() + static_cast<ptrdiff_t>(Pos), T.end(),
-                                          [](char C) { return C >= '0' && C <= '9'; });
-        return Digits ? "is out of the 32-bit range" : "is not a number";
+        auto AllOf = [&](size_t From, auto Digit) {
+            return From < T.size() &&
+                   std::all_of(T.begin() + static_cast<ptrdiff_t>(From), T.end(), Digit);
+        };
+        const auto Decimal = [](char C) { return C >= '0' && C <= '9'; };
+        const auto Hex = [](char C) { return std::isxdigit(static_cast<unsigned char>(C)) != 0; };
+        const bool Number =
+            AllOf(T[0] == '+' || T[0] == '-' ? 1 : 0, Decimal) ||
+            (T.size() > 2 && T[0] == '0' && (T[1] == 'x' || T[1] == 'X') && AllOf(2, Hex)) ||
+            (T[0] == '$' && AllOf(1, Hex));
+        return Number ? "is too large, out of the 32-bit range (-2147483648 to 2147483647, or "
+                        "0xFFFFFFFF)"
+                      : "is not a number";
     }
 
     int32_t Value(TSkinSettingKey K) const { return FSettings[K].Value; }
@@ -913,7 +962,10 @@ private:
     std::array<bool, SkinPieceCount> FLoaded{};
     std::array<TSettingValue, SkinSettingCount> FSettings{};
     std::vector<TSkinProblem> FProblems;
-    std::map<TSkinSettingKey, size_t> FBadValue; // a setting's value-invalid or -range finding
+    // A setting's value-invalid or -range finding, or the key-unknown finding of a slip near
+    // it when it is missing (those are in FSlips).
+    std::map<TSkinSettingKey, size_t> FBadValue;
+    std::set<size_t> FSlips;
     std::vector<std::pair<size_t, std::vector<TSkinSettingKey>>> FCauses; // AddConsequence
 };
 
