@@ -110,6 +110,8 @@ void TIcon::AssignEnlarged(const TIcon& Source, int Factor) {
     FImage->AssignEnlarged(*Source.FImage, Factor);
     FMask = Factor <= 1 ? Source.FMask : EnlargeBytes(Source.FMask, W, H, Factor);
     FAlpha = Factor <= 1 ? Source.FAlpha : EnlargeBytes(Source.FAlpha, W, H, Factor);
+    // An enlarged image is none of the file's.
+    FFile = Factor <= 1 ? Source.FFile : std::vector<uint8_t>{};
     NotifyChange();
 }
 
@@ -275,6 +277,12 @@ std::vector<TArgbImage> TIcon::ArgbImages() const {
 }
 
 void TIcon::SaveToStream(std::vector<uint8_t>& Data) const {
+    // An icon read from a file of several images saves that file as it was read: every size and
+    // depth, PNG-coded images and alpha included.
+    if (!FFile.empty()) {
+        Data = FFile;
+        return;
+    }
     Data.clear();
     SDL_Surface* S = FImage->Surface();
     if (S == nullptr) return;

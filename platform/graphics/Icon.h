@@ -54,6 +54,8 @@ public:
     using TGraphic::LoadFromStream;
     void LoadFromStream(const std::vector<uint8_t>& Data) override;
     void LoadFromStream(std::vector<uint8_t>&& Data) override;
+    // Saves the file the icon was read from when that holds several images, else its one image
+    // (24 bits with its mask).
     void SaveToStream(std::vector<uint8_t>& Data) const override;
 
 protected:

@@ -282,6 +282,37 @@ TEST(Icon, SavesOneImageWithAMaskThatReadsBack) {
     EXPECT_TRUE(Saved.empty());
 }
 
+// A form that stores an icon read from a file of several images stores all of them, as read; an
+// image set or enlarged since is saved alone.
+TEST(Icon, SavesAFileOfSeveralImagesAsItWasRead) {
+    const Bytes Png32 =
+        PngFiles::PngFile(PngFiles::Rgba(32, 32, [](int X, int) { return uint32_t(X) << 26; }));
+    const Bytes File = IcoFile({{16, 16, 24, SolidDib(16, 0x111111)}, {32, 32, 32, Png32}});
+    TIcon I;
+    I.LoadFromStream(File);
+    std::vector<uint8_t> Saved;
+    I.SaveToStream(Saved);
+    EXPECT_EQ(Saved, File);
+    TIcon Copy;
+    Copy.Assign(&I);
+    Copy.SaveToStream(Saved);
+    EXPECT_EQ(Saved, File);
+
+    TIcon Enlarged;
+    Enlarged.AssignEnlarged(I, 2);
+    Enlarged.SaveToStream(Saved);
+    ASSERT_GE(Saved.size(), 22u);
+    EXPECT_EQ(Saved[4], 1); // one image, of twice the size
+    EXPECT_EQ(Saved[6], 64);
+    TBitmap B;
+    B.SetSize(3, 2);
+    I.SetImage(B);
+    I.SaveToStream(Saved);
+    ASSERT_GE(Saved.size(), 22u);
+    EXPECT_EQ(Saved[4], 1);
+    EXPECT_EQ(Saved[6], 3);
+}
+
 TEST(Icon, SetImageTakesAMaskOfTheImagesSize) {
     TBitmap B;
     B.SetSize(3, 2);
