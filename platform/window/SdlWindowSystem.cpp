@@ -467,21 +467,27 @@ private:
         return D != nullptr;
     }
 
-    void RequestMaximize() override { SDL_MaximizeWindow(FWindow.get()); }
+    // SDL maximizes and restores only what its own flags say, and they lag behind the window
+    // manager's state: its reports of a window brought back from minimized end in "restored"
+    // while the window is maximized, and a "maximized" report of that coming back may still be
+    // on its way when the window is normal again. Where the flags and the window's state
+    // property disagree, the manager is asked itself.
+    void RequestMaximize() override {
+        Display* D = nullptr;
+        ::Window W = 0;
+        if ((SDL_GetWindowFlags(FWindow.get()) & SDL_WINDOW_MAXIMIZED) && HasWindowManager() &&
+            XHandles(D, W) && !x11::IsMaximized(D, W)) {
+            x11::AskWindowManagerMaximized(D, W, true);
+            return;
+        }
+        SDL_MaximizeWindow(FWindow.get());
+    }
     void RequestMinimize() override { SDL_MinimizeWindow(FWindow.get()); }
-    // SDL restores only what its own flags say, and they lag behind the window manager's state
-    // (SDL's reports of a window brought back from minimized end in "restored" while the window
-    // is maximized): a maximized window is taken out of that state by asking the manager.
     void RequestRestore() override {
         Display* D = nullptr;
         ::Window W = 0;
         if (State() == TNativeWindowState::Normal && XHandles(D, W) && x11::IsMaximized(D, W)) {
-            x11::AskWindowManager(
-                D, W, "_NET_WM_STATE",
-                {0, // remove
-                 static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
-                 static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 1,
-                 0}); // an ordinary application asks
+            x11::AskWindowManagerMaximized(D, W, false);
             return;
         }
         SDL_RestoreWindow(FWindow.get());

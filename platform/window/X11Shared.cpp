@@ -242,6 +242,15 @@ void SayMaximized(Display* D, ::Window W, bool Maximized) {
     XFlush(D);
 }
 
+void AskWindowManagerMaximized(Display* D, ::Window W, bool Maximized) {
+    AskWindowManager(D, W, "_NET_WM_STATE",
+                     {Maximized ? 1 : 0, // add or remove
+                      static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                      static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
+                      1, // an ordinary application asks
+                      0});
+}
+
 bool IsMaximized(Display* D, ::Window W) {
     const Atom Vert = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
     const Atom Horz = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);

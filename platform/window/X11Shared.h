@@ -69,6 +69,9 @@ void AskWindowManagerResize(Display* D, ::Window W, int RootX, int RootY, TWindo
 void SayMaximized(Display* D, ::Window W, bool Maximized);
 // Whether W's _NET_WM_STATE holds both maximized states.
 bool IsMaximized(Display* D, ::Window W);
+// An ordinary application's request of the window manager to put W in the maximized states, or
+// to take it out of them.
+void AskWindowManagerMaximized(Display* D, ::Window W, bool Maximized);
 // Sets W's _NET_WM_ICON (the atom given) to the images, each as its width, its height and its ARGB
 // pixels; an image that would make the property too large for one request is left out, and
 // with none left the property is deleted.

@@ -107,12 +107,7 @@ void TX11Window::ShowNormal() {
     ::Window W = 0;
     if (Managed && FStates.State() == TNativeWindowState::Minimized &&
         FStates.Remembered() == TNativeWindowState::Maximized && XHandles(D, W))
-        x11::AskWindowManager(
-            D, W, "_NET_WM_STATE",
-            {0, // remove
-             static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
-             static_cast<long>(XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
-             1}); // an ordinary application asks
+        x11::AskWindowManagerMaximized(D, W, false);
     Leave(TWindowStateInput::Normal, Managed);
 }
 

@@ -284,8 +284,11 @@ TEST_P(OnDisplay, NormalFromMinimizedEndsNormalOnTheScreenAfterAMaximize) {
         << F.ClientHeight() << " in state " << F.WindowState();
     // The window maximizes again when asked.
     F.SetWindowState(wsMaximized);
-    EXPECT_TRUE(
-        PumpUntil([&] { return X.ScreenBounds(W) == Work && F.WindowState() == wsMaximized; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return X.ScreenBounds(W) == Work && F.WindowState() == wsMaximized;
+    })) << "on the screen "
+        << X.ScreenBounds(W).Width() << "x" << X.ScreenBounds(W).Height()
+        << ", maximized: " << Maximized() << "; the form in state " << F.WindowState();
 }
 
 // A window manager that ends leaves the window where it chose and its state property as it was.
