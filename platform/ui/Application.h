@@ -17,8 +17,9 @@ public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
-    // Starts the window system that CreateWindowSystem chooses: SDL's on the X display, or the
-    // headless one when KORVEL_BACKEND=headless asks for it. When the display cannot be used,
+    // Starts the window system that CreateWindowSystem chooses: the native one on the X display,
+    // SDL's or the headless one when KORVEL_BACKEND asks for it (or SDL's where SDL_VIDEODRIVER
+    // names a driver of SDL's other than X11). When the display cannot be used,
     // the program ends here with exit code ExitNoDisplay after a line on stderr saying why
     // (`demo: cannot open display ":9"`). A window system already installed is kept.
     void Initialize();

@@ -1,7 +1,8 @@
 #pragma once
 // The window-system seam. Forms talk to native windows and to the event queue only through these
-// two interfaces; one backend drives real windows through SDL and X11, the other keeps windows in
-// memory for tests and for machines without a display.
+// two interfaces. Three backends stand behind them: the native one drives real windows through
+// Xlib, the SDL one through SDL2 (on X with SDL's X handles), and the headless one keeps windows
+// in memory for tests and for machines without a display.
 #include <cstdint>
 #include <memory>
 #include <optional>
