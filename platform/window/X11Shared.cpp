@@ -218,25 +218,36 @@ void AskWindowManagerResize(Display* D, ::Window W, int RootX, int RootY, TWindo
     AskWindowManagerMoveResize(D, W, RootX, RootY, MoveResizeDirection(Edge));
 }
 
-void SayMaximized(Display* D, ::Window W, bool Maximized) {
-    const Atom Property = XInternAtom(D, "_NET_WM_STATE", False);
-    const Atom Vert = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-    const Atom Horz = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+namespace {
+
+// The atoms of W's _NET_WM_STATE; none where it has no such property.
+std::vector<Atom> NetWmStates(Display* D, ::Window W) {
     std::vector<Atom> States;
     Atom Type = None;
     int Format = 0;
     unsigned long Count = 0, After = 0;
     unsigned char* Data = nullptr;
-    if (XGetWindowProperty(D, W, Property, 0, 64, False, XA_ATOM, &Type, &Format, &Count, &After,
-                           &Data) == Success &&
+    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &Type, &Format, &Count, &After, &Data) == Success &&
         Data != nullptr && Format == 32) {
         const auto* Atoms = reinterpret_cast<const Atom*>(Data);
-        for (unsigned long I = 0; I < Count; ++I)
-            if (Atoms[I] != Vert && Atoms[I] != Horz) States.push_back(Atoms[I]);
+        States.assign(Atoms, Atoms + Count);
     }
     if (Data != nullptr) XFree(Data);
+    return States;
+}
+
+} // namespace
+
+void SayMaximized(Display* D, ::Window W, bool Maximized) {
+    const Atom Vert = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom Horz = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    std::vector<Atom> States = NetWmStates(D, W);
+    States.erase(std::remove_if(States.begin(), States.end(),
+                                [&](Atom A) { return A == Vert || A == Horz; }),
+                 States.end());
     if (Maximized) States.insert(States.end(), {Vert, Horz});
-    XChangeProperty(D, W, Property, XA_ATOM, 32, PropModeReplace,
+    XChangeProperty(D, W, XInternAtom(D, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(States.data()),
                     static_cast<int>(States.size()));
     XFlush(D);
@@ -252,22 +263,11 @@ void AskWindowManagerMaximized(Display* D, ::Window W, bool Maximized) {
 }
 
 bool IsMaximized(Display* D, ::Window W) {
-    const Atom Vert = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-    const Atom Horz = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    Atom Type = None;
-    int Format = 0;
-    unsigned long Count = 0, After = 0;
-    unsigned char* Data = nullptr;
-    int Found = 0;
-    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                           &Type, &Format, &Count, &After, &Data) == Success &&
-        Data != nullptr && Format == 32) {
-        const auto* Atoms = reinterpret_cast<const Atom*>(Data);
-        Found = static_cast<int>(std::count(Atoms, Atoms + Count, Vert) > 0) +
-                static_cast<int>(std::count(Atoms, Atoms + Count, Horz) > 0);
-    }
-    if (Data != nullptr) XFree(Data);
-    return Found == 2;
+    const std::vector<Atom> States = NetWmStates(D, W);
+    const auto Holds = [&](const char* Name) {
+        return std::find(States.begin(), States.end(), XInternAtom(D, Name, False)) != States.end();
+    };
+    return Holds("_NET_WM_STATE_MAXIMIZED_VERT") && Holds("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 void SetIcon(Display* D, ::Window W, Atom NetWmIcon, const std::vector<TArgbImage>& Images) {

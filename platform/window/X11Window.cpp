@@ -63,12 +63,7 @@ void TX11Window::Maximize() {
     }
     if (!Step.Changed()) return;
     SetBounds(WorkArea());
-    Display* D = nullptr;
-    ::Window W = 0;
-    if (Step.From == TNativeWindowState::Minimized && XHandles(D, W)) {
-        XMapRaised(D, W);
-        XFlush(D);
-    }
+    ShownAgainAfter(Step);
     Report(TWindowEventKind::Maximized);
     SayState();
 }
@@ -129,12 +124,7 @@ void TX11Window::Leave(TWindowStateInput Input, bool Managed) {
     }
     const TWindowStateStep Step = FStates.Apply(Input, Bounds());
     if (Step.BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
-    Display* D = nullptr;
-    ::Window W = 0;
-    if (Step.From == TNativeWindowState::Minimized && XHandles(D, W)) {
-        XMapRaised(D, W);
-        XFlush(D);
-    }
+    ShownAgainAfter(Step);
     if (!Step.Changed()) return;
     Report(TWindowEventKind::Restored);
     if (Step.To == TNativeWindowState::Maximized) Report(TWindowEventKind::Maximized);
@@ -196,6 +186,15 @@ void TX11Window::WindowManagerLeft() {
 
 void TX11Window::Placed(const TRect& B) {
     if (FStates.State() == TNativeWindowState::Normal && !FStateChangePending) FNormalBounds = B;
+}
+
+void TX11Window::ShownAgainAfter(const TWindowStateStep& Step) {
+    Display* D = nullptr;
+    ::Window W = 0;
+    if (Step.From == TNativeWindowState::Minimized && XHandles(D, W)) {
+        XMapRaised(D, W);
+        XFlush(D);
+    }
 }
 
 bool TX11Window::SaysMaximized() const {

@@ -92,6 +92,9 @@ private:
     void SayState();
     // The window's _NET_WM_STATE says maximized.
     bool SaysMaximized() const;
+    // A step out of minimized maps the window again: without a window manager a minimized
+    // window is unmapped, and with one the map asks the manager to show it.
+    void ShownAgainAfter(const TWindowStateStep& Step);
 
     TWindowStateMachine FStates;
     // A state change asked of the window manager that it has not reported yet.
