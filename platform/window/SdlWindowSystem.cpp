@@ -2,6 +2,7 @@
 // window gives what SDL lacks: the shape mask, the true position after a window-manager change,
 // the window-manager move, and the pointer events of a move without one. A lost connection to the
 // X server ends the process; SIGINT and SIGTERM end the event loop.
+#include "window/BackendModule.h"
 #include "window/ShapeMask.h"
 #include "window/WindowSystem.h"
 #include "window/X11Shared.h"
@@ -909,9 +910,7 @@ std::string DisplayProblem(const std::string& SdlReason) {
     return "cannot use display \"" + Name + "\": " + SdlReason;
 }
 
-} // namespace
-
-std::unique_ptr<IWindowSystem> CreateSdlWindowSystem(std::string* Error) {
+std::unique_ptr<IWindowSystem> StartSdl(std::string* Error) {
     const auto Fail = [Error](std::string Why) -> std::unique_ptr<IWindowSystem> {
         if (Error != nullptr) *Error = std::move(Why);
         return nullptr;
@@ -959,3 +958,7 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem(std::string* Error) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return std::make_unique<TSdlWindowSystem>();
 }
+} // namespace
+
+// This file is the module korvel-backend-sdl.so, which the library loads when SDL is chosen.
+const TBackendModule KorvelBackendModule{BackendModuleAbi, "sdl", StartSdl};

@@ -31,22 +31,6 @@ void SetWindowSystem(std::unique_ptr<IWindowSystem> System) {
 
 bool WindowSystemInstalled() { return Installed().Chosen; }
 
-std::unique_ptr<IWindowSystem> CreateWindowSystem(std::string& Error) {
-    const char* Asked = std::getenv("KORVEL_BACKEND");
-    const std::string Backend = Asked != nullptr ? Asked : "";
-    if (Backend == "headless") return std::make_unique<THeadlessWindowSystem>();
-    if (Backend == "sdl") return CreateSdlWindowSystem(&Error);
-    if (Backend == "x11") return CreateX11WindowSystem(&Error);
-    if (!Backend.empty()) {
-        Error = "KORVEL_BACKEND is \"" + Backend + "\"; it names x11, sdl or headless";
-        return nullptr;
-    }
-    const char* Driver = std::getenv("SDL_VIDEODRIVER");
-    if (Driver != nullptr && *Driver != '\0' && std::strcmp(Driver, "x11") != 0)
-        return CreateSdlWindowSystem(&Error);
-    return CreateX11WindowSystem(&Error);
-}
-
 namespace {
 // What a resize from each edge does: the sides that follow the pointer, and its cursor.
 struct TEdgeRule {

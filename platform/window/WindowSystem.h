@@ -228,10 +228,10 @@ IWindowSystem& WindowSystem();
 void SetWindowSystem(std::unique_ptr<IWindowSystem> System);
 // True once SetWindowSystem has installed one; the headless fallback does not count.
 bool WindowSystemInstalled();
-// The SDL backend on the X display that DISPLAY names (or on the video driver that
-// SDL_VIDEODRIVER names; SDL never falls back to another by itself). Null when the display
-// cannot be used; Error, when given, then says why as a line for the user, such as
-// `cannot open display ":9"`.
+// The SDL backend, from its module (Backends.h), on the X display that DISPLAY names (or on the
+// video driver that SDL_VIDEODRIVER names; SDL never falls back to another by itself). Null when
+// its module cannot be loaded or the display cannot be used; Error, when given, then says why as
+// a line for the user, such as `cannot open display ":9"`.
 std::unique_ptr<IWindowSystem> CreateSdlWindowSystem(std::string* Error = nullptr);
 // The native backend: windows on the X display that DISPLAY names, through Xlib. Null when the
 // display cannot be used, with Error as for CreateSdlWindowSystem.
@@ -239,5 +239,5 @@ std::unique_ptr<IWindowSystem> CreateX11WindowSystem(std::string* Error = nullpt
 // The window system a program runs on, as KORVEL_BACKEND names it: "x11" (the native backend),
 // "sdl" or "headless" (tests, machines without a display). Unset, the native backend where an X
 // display can be used, and the SDL backend where SDL_VIDEODRIVER names a driver of SDL's other
-// than X11. Null, with Error set, when the one chosen cannot start.
+// than X11 (the table in Backends.cpp). Null, with Error set, when the one chosen cannot start.
 std::unique_ptr<IWindowSystem> CreateWindowSystem(std::string& Error);

@@ -60,6 +60,24 @@ for exe in "$WORK/cmake/hello" "$WORK/hello-pkg-config"; do
     expect "$(basename "$exe"): the program ends with code 0" 1 test "$DEMO_CODE" = 0
 done
 
+# The SDL backend from the installed module: the program maps it from there, and runs.
+MODULE=$(find "$PREFIX" -name korvel-backend-sdl.so | head -n1)
+SEEN=$MODULE
+expect "the SDL backend's module is installed in <libdir>/korvel/backends" 0 \
+    eval '[[ $MODULE == "$PREFIX"/lib*/korvel/backends/korvel-backend-sdl.so ]]'
+DEMO=$WORK/cmake/hello
+export KORVEL_BACKEND=sdl KORVEL_BACKEND_PATH
+KORVEL_BACKEND_PATH=$(dirname "$MODULE")
+demo_start "$WORK"
+SEEN=$(grep -c korvel-backend "/proc/$DEMO_PID/maps")
+expect "hello on the SDL backend maps the installed module" 0 grep -qF "$MODULE" "/proc/$DEMO_PID/maps"
+park
+expect_screen "hello on the SDL backend: the skin's frame is painted" 10 shows_file_frame
+click_at $((X + 240)) $((Y + 214))
+expect "hello on the SDL backend: its button ends it" 10 demo_ended
+expect "with code 0" 1 test "$DEMO_CODE" = 0
+unset KORVEL_BACKEND KORVEL_BACKEND_PATH
+
 run_logged "the desktop example configures with find_package(Korvel)" desktop-configure.log \
     cmake -S "$SRC/examples/desktop" -B "$WORK/desktop" -DCMAKE_PREFIX_PATH="$PREFIX"
 run_logged "the desktop example builds" desktop-build.log cmake --build "$WORK/desktop"

@@ -256,7 +256,16 @@ TEST(ApplicationInitializeDeathTest, TakesTheHeadlessBackendOnlyWhenAskedAndEnds
          Ends + "cannot open display \":4095\"\n$"},
         {{"KORVEL_BACKEND=wayland"},
          TApplication::ExitNoDisplay,
-         Ends + "KORVEL_BACKEND is \"wayland\"; it names x11, sdl or headless\n$"},
+         Ends + "KORVEL_BACKEND is \"wayland\"; it names sdl, x11 or headless\n$"},
+        // A backend whose module cannot be loaded, asked for or taken for SDL's driver.
+        {{"KORVEL_BACKEND=sdl", "KORVEL_BACKEND_PATH=/nonexistent"},
+         TApplication::ExitNoDisplay,
+         Ends + "cannot load the sdl backend: /nonexistent/korvel-backend-sdl.so: cannot open "
+                "shared object file: No such file or directory\n$"},
+        {{"KORVEL_BACKEND", "SDL_VIDEODRIVER=wayland", "KORVEL_BACKEND_PATH=/nonexistent"},
+         TApplication::ExitNoDisplay,
+         Ends + "cannot load the sdl backend: /nonexistent/korvel-backend-sdl.so: cannot open "
+                "shared object file: No such file or directory\n$"},
     };
     for (const TCase& C : Cases)
         EXPECT_EXIT(InitializeWith(C.Env), ::testing::ExitedWithCode(C.Code), C.Said)
