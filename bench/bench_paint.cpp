@@ -1,8 +1,9 @@
 // The paint pass of the demo's file skin against a plain memcpy of a frame of the same size,
 // measured side by side in one process, at display scale 1 and at scale 2 (the demo's window
-// twice as large, from pak2's 2x pieces). Ends with one line per case:
-//   paint pass 800x600: 1.84x memcpy
-//   paint pass 1600x1200 at scale 2: 1.90x memcpy
+// twice as large, from pak2's 2x pieces). Ends with one line per case, with its goal (a miss is
+// reported, not a failure):
+//   paint pass 800x600: 1.84x memcpy; goal <= 1.5x: MISS
+//   paint pass 1600x1200 at scale 2: 1.40x memcpy; goal <= 1.5x: PASS
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,6 +25,8 @@ struct TPaintCase {
     int W, H, Scale;
 };
 const std::vector<TPaintCase> Cases = {{800, 600, 1}, {3840, 2160, 1}, {1600, 1200, 2}};
+// The most a paint pass may cost, in copies of its frame.
+constexpr double Goal = 1.5;
 
 // "1600x1200@2x" for the benchmark's name; Label for the figure, "1600x1200 at scale 2".
 std::string CaseName(const TPaintCase& C) {
@@ -129,7 +132,8 @@ int main(int argc, char** argv) {
         const double Paint = Reporter.Times["paint/" + Name],
                      Copy = Reporter.Times["memcpy/" + Name];
         if (Paint > 0 && Copy > 0)
-            std::printf("paint pass %s: %.2fx memcpy\n", Label(C).c_str(), Paint / Copy);
+            std::printf("paint pass %s: %.2fx memcpy; goal <= %gx: %s\n", Label(C).c_str(),
+                        Paint / Copy, Goal, Paint / Copy <= Goal ? "PASS" : "MISS");
     }
     return 0;
 }

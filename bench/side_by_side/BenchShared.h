@@ -5,6 +5,7 @@
 // memory file whose descriptor is named by KORVEL_BENCH_COUNTERS_FD). The present counter, loaded
 // into a program with LD_PRELOAD, counts there what the program hands to the X server, through
 // SDL or straight through Xlib: the driver reads the counts without waking the program.
+#include <dirent.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,8 +25,8 @@ struct TBenchCounters {
     std::atomic<uint64_t> MaskUploads;     // shape masks set on a window
     std::atomic<int64_t> FirstFrameNs;     // MonotonicNs when the first whole window was shown
     std::atomic<int32_t> LastWidth, LastHeight; // the window's size at the last present
-    // The CPU time korvel_drive's timed resize steps cost it and the X server, in microseconds;
-    // -1 when it was not read.
+    // The CPU time the timed resize steps of korvel_drive or of the resize reference cost the
+    // program and the X server, in microseconds; -1 when it was not read.
     std::atomic<int64_t> StepsProgramCpuUs, StepsServerCpuUs;
 };
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "counters are shared between processes");
@@ -35,8 +36,9 @@ constexpr const char* CountersFdVariable = "KORVEL_BENCH_COUNTERS_FD";
 constexpr const char* ExitAtFirstFrameVariable = "KORVEL_BENCH_EXIT_AT_FIRST_FRAME";
 // Set to 1: changed pixels are counted (each present is compared with what was shown before).
 constexpr const char* ComparePixelsVariable = "KORVEL_BENCH_COMPARE_PIXELS";
-// The process id of the X server: korvel_drive reads the CPU time its timed resize steps cost it
-// and the server into the counters (StepsProgramCpuUs, StepsServerCpuUs).
+// The process id of the X server: korvel_drive and the resize reference read the CPU time their
+// timed resize steps cost them and the server into the counters (StepsProgramCpuUs,
+// StepsServerCpuUs).
 constexpr const char* ServerPidVariable = "KORVEL_BENCH_SERVER_PID";
 
 inline int64_t MonotonicNs() {
@@ -45,10 +47,34 @@ inline int64_t MonotonicNs() {
     return static_cast<int64_t>(T.tv_sec) * 1000000000 + T.tv_nsec;
 }
 
-// The CPU time the process has spent, user and system (utime + stime of /proc/<pid>/stat), in
-// milliseconds; nothing when it cannot be read.
+// The CPU time the process has spent, in milliseconds, to the nanosecond: for this process its
+// own clock; for another the run times the scheduler keeps for each of its threads
+// (/proc/<pid>/task/<tid>/schedstat), or else, where there are none, utime + stime of
+// /proc/<pid>/stat, in clock ticks. Nothing when it cannot be read. Threads that have ended are
+// not counted by the run times: they are read for the X server, whose threads last.
 inline std::optional<double> CpuMs(pid_t Pid) {
-    std::ifstream File("/proc/" + std::to_string(Pid) + "/stat");
+    if (Pid == getpid()) {
+        timespec T{};
+        if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T) != 0) return std::nullopt;
+        return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
+    }
+    const std::string Proc = "/proc/" + std::to_string(Pid);
+    if (DIR* Tasks = opendir((Proc + "/task").c_str())) {
+        unsigned long long Ns = 0;
+        bool Read = false;
+        while (const dirent* E = readdir(Tasks)) {
+            if (E->d_name[0] == '.') continue;
+            std::ifstream Sched(Proc + "/task/" + E->d_name + "/schedstat");
+            unsigned long long Run = 0;
+            if (Sched >> Run) {
+                Ns += Run;
+                Read = true;
+            }
+        }
+        closedir(Tasks);
+        if (Read) return static_cast<double>(Ns) / 1e6;
+    }
+    std::ifstream File(Proc + "/stat");
     std::string Stat;
     std::getline(File, Stat);
     // The command name, in parentheses, may hold spaces: the fields are counted after it.

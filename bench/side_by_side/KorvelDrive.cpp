@@ -139,9 +139,14 @@ int Resize(int Width, int Height, bool Shaped, int WarmUp, int Steps) {
     Form1->Show();
     Settle(300);
     Form1->SetBounds(0, 0, Width, Height);
-    Settle(500);
-    if (Form1->Handle()->Bounds() != Bounds(0, 0, Width, Height)) {
-        std::fprintf(stderr, "the window did not take %dx%d at the origin\n", Width, Height);
+    // A loaded machine's window manager may take a while to place the window.
+    for (int Waited = 0; Waited < 5000 && Form1->Handle()->Bounds() != Bounds(0, 0, Width, Height);
+         Waited += 100)
+        Settle(100);
+    Settle(300);
+    if (const TRect Got = Form1->Handle()->Bounds(); Got != Bounds(0, 0, Width, Height)) {
+        std::fprintf(stderr, "the window did not take %dx%d at the origin (it is %dx%d at %d,%d)\n",
+                     Width, Height, Got.Width(), Got.Height(), Got.Left, Got.Top);
         return 1;
     }
     PushPointer(TWindowEventKind::MouseDown, Width - 2, Height - 2, true);

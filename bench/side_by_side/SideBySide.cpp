@@ -1,20 +1,25 @@
 // Runs the demo and the reference programs side by side on the display and prints one line per
 // figure a person feels, each a median over repeated rounds, for each backend the demo is asked
 // to run on (KORVEL_BENCH_BACKENDS, "x11 sdl" when unset; each Korvel program gets its backend in
-// KORVEL_BACKEND, and a backend the demo refuses is skipped with a line saying why):
-//   resize step 800x600: <ratio>x reference (...) [<backend>]
-//   resize step 800x600 shaped: <ratio>x reference (...) [<backend>]
-//   resize step 800x600: <ratio>x memcpy (program <ms> + server <ms> per step; memcpy <ms>) [...]
-//   start-up: <ratio>x minimal (...) [<backend>]
-//   start-up: <ratio>x SDL+fontconfig+ttf caption reference (...) [<backend>]
-//   start-up at scale 2: <ratio>x scale 1 (...) [<backend>]
-//   memory: RSS <ratio>x, PSS <ratio>x caption reference (...) [<backend>]
-//   idle 10 s: <count> wakeups, <count> presents [<backend>]
+// KORVEL_BACKEND, and a backend the demo refuses is skipped with a line saying why). The
+// references are plain Xlib programs: reference_startup (the first sight with its caption, drawn
+// with fontconfig and FreeType and put through MIT-SHM) and reference_resize (a window filled from
+// a tile in one pass on each new size, put through MIT-SHM).
+//   resize step 800x600: <ratio>x Xlib reference, program + X server CPU (...); goal ...
+//   [<backend>] resize step 800x600 wall time: <ratio>x Xlib reference shaped, <ratio>x plain (...)
+//   [...] start-up: <ratio>x Xlib reference (...); goal ... [<backend>] start-up: the skin loads of
+//   the stored form take <ms> ms (...) [<backend>] start-up at scale 2: <ratio>x scale 1 (...)
+//   [<backend>] memory: RSS <ratio>x, PSS <ratio>x Xlib reference (...); goal ... [<backend>]
+//   memory: the skin loads of the stored form keep <MB> MB resident (...) [<backend>]
+//   shared objects: <count> mapped by the demo (...); goal ... [<backend>]
+//   idle 10 s: <count> wakeups, <count> presents; goal ... [<backend>]
 //   2000 pointer moves over the title bar: <count> presented pixels (...) [<backend>]
+// A goal is said with PASS or MISS on the native backend only; a miss does not fail the run.
 // Arguments (resize, startup, memory, idle, hover) pick some of the figures; none measures them
 // all. Every program runs with the present counter loaded (LD_PRELOAD), which counts what it
 // shows into memory shared with this driver. Rounds alternate the programs, so that both sides
-// of a ratio see the same machine; a ratio is the median of the rounds' ratios.
+// of a ratio see the same machine; a ratio is the median of the rounds' ratios, or for the CPU
+// times of the resize steps the ratio of their sums over the rounds.
 #include <X11/Xlib.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -263,33 +268,47 @@ pid_t ServerPid() {
     return Found;
 }
 
-// The CPU time, in milliseconds, one copy of Bytes with memcpy takes, into memory that is
-// already mapped: the median of many copies.
-double MemcpyMs(size_t Bytes) {
-    std::vector<uint8_t> From(Bytes, 0x5A), To(Bytes, 0);
-    constexpr int64_t MinimumNs = 300'000'000;
-    constexpr int MinimumCopies = 20;
-    std::vector<double> Ms;
-    int64_t Spent = 0;
-    while (Spent < MinimumNs || static_cast<int>(Ms.size()) < MinimumCopies) {
-        timespec Before{}, After{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Before);
-        std::memcpy(To.data(), From.data(), Bytes);
-        // The copy is kept: the compiler cannot tell who reads it.
-        asm volatile("" : : "r"(To.data()) : "memory");
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &After);
-        const int64_t Ns =
-            (After.tv_sec - Before.tv_sec) * 1'000'000'000 + (After.tv_nsec - Before.tv_nsec);
-        Spent += Ns;
-        Ms.push_back(static_cast<double>(Ns) / 1e6);
-    }
-    return Median(Ms);
-}
-
 // The environment entry that gives a Korvel program its backend.
 std::string BackendEntry(const std::string& Backend) { return "KORVEL_BACKEND=" + Backend; }
 
+// --- Goals
+
+// The goal a figure is held to, said after it: "goal <= 1.10x: PASS" or "... MISS". The goals are
+// the native backend's; on another backend the figure is printed without one. A miss is
+// reported, not a failure of the run.
+std::string Goal(double Value, double Limit, const std::string& Backend, const char* Unit = "x") {
+    if (Backend != "x11") return "";
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "; goal <= %g%s: %s", Limit, Unit,
+                  Value <= Limit ? "PASS" : "MISS");
+    return Text;
+}
+
+constexpr double StartupGoal = 1.1, MemoryGoal = 1.2, ResizeGoal = 1.5;
+constexpr int SharedObjectsGoal = 32;
+
 // --- Resize
+
+// The CPU time of a program's timed resize steps and the X server's, summed over rounds: the
+// programs read it themselves, as their first timed step begins and after their last.
+struct TStepCpu {
+    double ProgramMs = 0, ServerMs = 0;
+    int Steps = 0;
+    bool Read = true;
+    void Add(int StepCount) {
+        if (Counters->StepsProgramCpuUs < 0 || Counters->StepsServerCpuUs < 0) {
+            Read = false;
+            return;
+        }
+        ProgramMs += static_cast<double>(Counters->StepsProgramCpuUs) / 1e3;
+        ServerMs += static_cast<double>(Counters->StepsServerCpuUs) / 1e3;
+        Steps += StepCount;
+    }
+    bool Valid() const { return Read && Steps > 0; }
+    double Program() const { return ProgramMs / Steps; }
+    double Server() const { return ServerMs / Steps; }
+    double Total() const { return (ProgramMs + ServerMs) / Steps; }
+};
 
 void ResizeStep(const TResizeCase& C, int ScreenW, int ScreenH, const std::string& Backend,
                 pid_t Server) {
@@ -300,33 +319,30 @@ void ResizeStep(const TResizeCase& C, int ScreenW, int ScreenH, const std::strin
                     ScreenW, ScreenH, Tag);
         return;
     }
+    if (Server <= 0) {
+        std::printf("resize step %s: not measured, the X server's process was not found [%s]\n",
+                    Name.c_str(), Tag);
+        return;
+    }
     const std::string W = std::to_string(C.Width), H = std::to_string(C.Height),
                       WarmUp = std::to_string(C.WarmUp), Steps = std::to_string(C.Steps);
-    const std::vector<std::string> Env = {BackendEntry(Backend)},
-                                   Measured = {BackendEntry(Backend),
-                                               std::string(ServerPidVariable) + "=" +
-                                                   std::to_string(Server)};
+    const std::string ServerEntry = std::string(ServerPidVariable) + "=" + std::to_string(Server);
+    const std::vector<std::string> Env = {BackendEntry(Backend), ServerEntry};
     std::vector<double> Reference, Plain, Shaped, PlainRatio, ShapedRatio;
     std::vector<double> PlainPresents, ShapedPresents, ShapedMasks, PlainPixels, ShapedPixels;
-    // The CPU time of the shaped runs' timed steps, the demo window as it is, summed over the
-    // rounds: the clock ticks of /proc are too coarse for one round's steps.
-    double ProgramMs = 0, ServerMs = 0;
-    int CpuSteps = 0;
-    bool CpuRead = Server > 0;
+    // The clock of the CPU times is fine, but one round's steps are few: they are summed over the
+    // rounds.
+    TStepCpu ReferenceCpu, PlainCpu, ShapedCpu;
     for (int Round = 0; Round < ResizeRounds; ++Round) {
-        const auto R = Run({REFERENCE_RESIZE_PATH, W, H, WarmUp, Steps});
+        const auto R = Run({REFERENCE_RESIZE_PATH, W, H, WarmUp, Steps}, {ServerEntry});
+        ReferenceCpu.Add(C.Steps);
         const auto P = Run({KORVEL_DRIVE_PATH, "resize", W, H, "plain", WarmUp, Steps}, Env);
-        const auto S = Run({KORVEL_DRIVE_PATH, "resize", W, H, "shaped", WarmUp, Steps}, Measured);
+        PlainCpu.Add(C.Steps);
+        const auto S = Run({KORVEL_DRIVE_PATH, "resize", W, H, "shaped", WarmUp, Steps}, Env);
+        ShapedCpu.Add(C.Steps);
         if (!R || !P || !S) {
             std::printf("resize step %s: not measured, a program failed [%s]\n", Name.c_str(), Tag);
             return;
-        }
-        if (Counters->StepsProgramCpuUs >= 0 && Counters->StepsServerCpuUs >= 0) {
-            ProgramMs += static_cast<double>(Counters->StepsProgramCpuUs) / 1e3;
-            ServerMs += static_cast<double>(Counters->StepsServerCpuUs) / 1e3;
-            CpuSteps += C.Steps;
-        } else {
-            CpuRead = false;
         }
         const auto RR = Rows(*R), PR = Rows(*P), SR = Rows(*S);
         Reference.push_back(ColumnMedian(RR, 0));
@@ -340,28 +356,27 @@ void ResizeStep(const TResizeCase& C, int ScreenW, int ScreenH, const std::strin
         PlainPixels.push_back(ColumnMedian(PR, 3));
         ShapedPixels.push_back(ColumnMedian(SR, 3));
     }
-    std::printf("resize step %s: %.2fx reference (medians: %.1f ms a step, reference %.1f ms; "
-                "presents per step: %g, presenting %.2fx the window's pixels) [%s]\n",
-                Name.c_str(), Median(PlainRatio), Median(Plain) / 1e6, Median(Reference) / 1e6,
-                Median(PlainPresents), Median(PlainPixels), Tag);
-    std::printf("resize step %s shaped: %.2fx reference (medians: %.1f ms a step, reference %.1f "
-                "ms; presents per step: %g, presenting %.2fx the window's pixels, mask uploads per "
-                "step: %g) [%s]\n",
-                Name.c_str(), Median(ShapedRatio), Median(Shaped) / 1e6, Median(Reference) / 1e6,
-                Median(ShapedPresents), Median(ShapedPixels), Median(ShapedMasks), Tag);
-    if (!CpuRead || CpuSteps == 0) {
-        std::printf("resize step %s: not measured against memcpy, %s [%s]\n", Name.c_str(),
-                    Server > 0 ? "the CPU times could not be read"
-                               : "the X server's process was not found",
-                    Tag);
+    if (!ReferenceCpu.Valid() || !PlainCpu.Valid() || !ShapedCpu.Valid()) {
+        std::printf("resize step %s: not measured, the CPU times could not be read [%s]\n",
+                    Name.c_str(), Tag);
     } else {
-        const double Memcpy =
-            MemcpyMs(static_cast<size_t>(C.Width) * static_cast<size_t>(C.Height) * 4);
-        const double Program = ProgramMs / CpuSteps, OfServer = ServerMs / CpuSteps;
-        std::printf("resize step %s: %.2fx memcpy (program %.2f ms + server %.2f ms per step; "
-                    "memcpy %.3f ms) [%s]\n",
-                    Name.c_str(), (Program + OfServer) / Memcpy, Program, OfServer, Memcpy, Tag);
+        const double Ratio = ShapedCpu.Total() / ReferenceCpu.Total();
+        std::printf("resize step %s: %.2fx Xlib reference, program + X server CPU (the demo as it "
+                    "ships, shaped: %.3f + %.3f ms a step; reference %.3f + %.3f ms; plain "
+                    "%.2fx: %.3f + %.3f ms)%s [%s]\n",
+                    Name.c_str(), Ratio, ShapedCpu.Program(), ShapedCpu.Server(),
+                    ReferenceCpu.Program(), ReferenceCpu.Server(),
+                    PlainCpu.Total() / ReferenceCpu.Total(), PlainCpu.Program(), PlainCpu.Server(),
+                    Goal(Ratio, ResizeGoal, Backend).c_str(), Tag);
     }
+    std::printf("resize step %s wall time: %.2fx Xlib reference shaped, %.2fx plain (medians: "
+                "%.2f ms a step shaped, %.2f ms plain, reference %.2f ms; presents per step: "
+                "%g shaped, %g plain, presenting %.2fx the window's pixels shaped, %.2fx plain; "
+                "mask uploads per step: %g) [%s]\n",
+                Name.c_str(), Median(ShapedRatio), Median(PlainRatio), Median(Shaped) / 1e6,
+                Median(Plain) / 1e6, Median(Reference) / 1e6, Median(ShapedPresents),
+                Median(PlainPresents), Median(ShapedPixels), Median(PlainPixels),
+                Median(ShapedMasks), Tag);
     std::fflush(stdout);
 }
 
@@ -380,47 +395,50 @@ std::optional<double> StartupMs(const std::vector<std::string>& Args,
 }
 
 void Startup(const std::string& Backend) {
-    const std::vector<std::string> Minimal = {REFERENCE_STARTUP_PATH,
-                                              KORVEL_SOURCE_DIR "/demo/picture/LeftTop.bmp"};
-    const std::vector<std::string> Caption = {REFERENCE_CAPTION_PATH};
+    const std::vector<std::string> Reference = {REFERENCE_STARTUP_PATH};
     const std::vector<std::string> Demo = {KORVEL_DEMO_PATH};
-    std::vector<double> MinimalMs, CaptionMs, DemoMs, Demo2Ms, MinimalRatio, CaptionRatio,
-        ScaleRatio;
+    const std::vector<std::string> SkinAtShow = {KORVEL_DEMO_SKIN_AT_SHOW_PATH};
+    const std::vector<std::string> Scale1 = {BackendEntry(Backend), "KORVEL_SCALE=1"};
+    std::vector<double> ReferenceMs, DemoMs, Demo2Ms, SkinAtShowMs, Ratio, ScaleRatio, LoadsMs;
     // The demo at display scale 1, and at 2 (its window 1600x1200): the size of its first frame.
     int Width1 = 0, Height1 = 0, Width2 = 0, Height2 = 0;
+    const auto Pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
     // The first round warms the file cache and the X server; it is not counted.
     for (int Round = 0; Round <= StartupRounds; ++Round) {
-        const auto M = StartupMs(Minimal);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto T = StartupMs(Caption);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto D = StartupMs(Demo, {BackendEntry(Backend), "KORVEL_SCALE=1"});
+        const auto R = StartupMs(Reference);
+        Pause();
+        const auto D = StartupMs(Demo, Scale1);
         Width1 = Counters->LastWidth;
         Height1 = Counters->LastHeight;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Pause();
+        const auto A = StartupMs(SkinAtShow, Scale1);
+        Pause();
         const auto D2 = StartupMs(Demo, {BackendEntry(Backend), "KORVEL_SCALE=2"});
         Width2 = Counters->LastWidth;
         Height2 = Counters->LastHeight;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (!M || !T || !D || !D2) {
+        Pause();
+        if (!R || !D || !A || !D2) {
             std::printf("start-up: not measured, a program failed [%s]\n", Backend.c_str());
             return;
         }
         if (Round == 0) continue;
-        MinimalMs.push_back(*M);
-        CaptionMs.push_back(*T);
+        ReferenceMs.push_back(*R);
         DemoMs.push_back(*D);
+        SkinAtShowMs.push_back(*A);
         Demo2Ms.push_back(*D2);
-        MinimalRatio.push_back(*D / *M);
-        CaptionRatio.push_back(*D / *T);
+        Ratio.push_back(*D / *R);
         ScaleRatio.push_back(*D2 / *D);
+        LoadsMs.push_back(*D - *A);
     }
-    std::printf("start-up: %.2fx minimal (medians: %.1f ms to the first frame, minimal %.1f ms) "
-                "[%s]\n",
-                Median(MinimalRatio), Median(DemoMs), Median(MinimalMs), Backend.c_str());
-    std::printf("start-up: %.2fx SDL+fontconfig+ttf caption reference (medians: %.1f ms to the "
-                "first frame, reference %.1f ms) [%s]\n",
-                Median(CaptionRatio), Median(DemoMs), Median(CaptionMs), Backend.c_str());
+    const double Ratio1 = Median(Ratio);
+    std::printf("start-up: %.2fx Xlib reference (medians: %.1f ms to the first frame, reference "
+                "%.1f ms)%s [%s]\n",
+                Ratio1, Median(DemoMs), Median(ReferenceMs),
+                Goal(Ratio1, StartupGoal, Backend).c_str(), Backend.c_str());
+    std::printf("start-up: the skin loads of the stored form take %.1f ms (median of the rounds' "
+                "differences; the demo %.1f ms, the demo whose form names no skin folder and "
+                "loads the skin once, when shown, %.1f ms) [%s]\n",
+                Median(LoadsMs), Median(DemoMs), Median(SkinAtShowMs), Backend.c_str());
     std::printf("start-up at scale 2: %.2fx scale 1 (medians: %.1f ms to the first frame of "
                 "%dx%d, at scale 1 %.1f ms to %dx%d) [%s]\n",
                 Median(ScaleRatio), Median(Demo2Ms), Width2, Height2, Median(DemoMs), Width1,
@@ -432,10 +450,30 @@ void Startup(const std::string& Backend) {
 
 struct TMemory {
     double RssKb, PssKb;
+    int SharedObjects;
 };
 
+// The shared objects the process maps: the files of /proc/<pid>/maps whose names end in ".so"
+// or hold ".so.", each once, the present counter left out.
+std::optional<int> SharedObjects(pid_t Pid) {
+    std::ifstream Maps("/proc/" + std::to_string(Pid) + "/maps");
+    if (!Maps) return std::nullopt;
+    std::vector<std::string> Files;
+    for (std::string Line; std::getline(Maps, Line);) {
+        const size_t Slash = Line.find('/');
+        if (Slash == std::string::npos) continue;
+        const std::string Path = Line.substr(Slash);
+        const std::string Name = Path.substr(Path.rfind('/') + 1);
+        const size_t So = Name.find(".so");
+        if (So == std::string::npos || (So + 3 != Name.size() && Name[So + 3] != '.')) continue;
+        if (Path == KORVEL_PRESENT_COUNTER_PATH) continue;
+        if (std::find(Files.begin(), Files.end(), Path) == Files.end()) Files.push_back(Path);
+    }
+    return static_cast<int>(Files.size());
+}
+
 // Starts the program, waits for its first whole frame and one second more, and reads its
-// resident (VmRSS) and proportional (Pss) set sizes; then ends it.
+// resident (VmRSS) and proportional (Pss) set sizes and the shared objects it maps; then ends it.
 std::optional<TMemory> MemoryAfterFirstFrame(const std::vector<std::string>& Args,
                                              const std::vector<std::string>& Extra = {}) {
     ResetCounters();
@@ -446,40 +484,58 @@ std::optional<TMemory> MemoryAfterFirstFrame(const std::vector<std::string>& Arg
            waitpid(Child.Pid, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::optional<double> Rss, Pss;
+    std::optional<int> Objects;
     if (Counters->FirstFrameNs != 0) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const std::string Proc = "/proc/" + std::to_string(Child.Pid);
         Rss = ProcField(Proc + "/status", "VmRSS:");
         Pss = ProcField(Proc + "/smaps_rollup", "Pss:");
+        Objects = SharedObjects(Child.Pid);
     }
     kill(Child.Pid, SIGTERM);
     Finish(Child, nullptr, nullptr, 10'000'000'000);
-    if (!Rss || !Pss) return std::nullopt;
-    return TMemory{*Rss, *Pss};
+    if (!Rss || !Pss || !Objects) return std::nullopt;
+    return TMemory{*Rss, *Pss, *Objects};
 }
 
 void Memory(const std::string& Backend) {
-    std::vector<double> RssRatio, PssRatio, DemoRss, DemoPss, CaptionRss, CaptionPss;
+    std::vector<double> RssRatio, PssRatio, DemoRss, DemoPss, ReferenceRss, ReferencePss,
+        SkinAtShowRss, LoadsRss;
+    int DemoObjects = 0, ReferenceObjects = 0;
+    const std::vector<std::string> Env = {BackendEntry(Backend)};
     for (int Round = 0; Round < MemoryRounds; ++Round) {
-        const auto T = MemoryAfterFirstFrame({REFERENCE_CAPTION_PATH});
-        const auto D = MemoryAfterFirstFrame({KORVEL_DEMO_PATH}, {BackendEntry(Backend)});
-        if (!T || !D) {
+        const auto R = MemoryAfterFirstFrame({REFERENCE_STARTUP_PATH});
+        const auto D = MemoryAfterFirstFrame({KORVEL_DEMO_PATH}, Env);
+        const auto A = MemoryAfterFirstFrame({KORVEL_DEMO_SKIN_AT_SHOW_PATH}, Env);
+        if (!R || !D || !A) {
             std::printf("memory: not measured, a program did not show its window [%s]\n",
                         Backend.c_str());
             return;
         }
         DemoRss.push_back(D->RssKb);
         DemoPss.push_back(D->PssKb);
-        CaptionRss.push_back(T->RssKb);
-        CaptionPss.push_back(T->PssKb);
-        RssRatio.push_back(D->RssKb / T->RssKb);
-        PssRatio.push_back(D->PssKb / T->PssKb);
+        ReferenceRss.push_back(R->RssKb);
+        ReferencePss.push_back(R->PssKb);
+        SkinAtShowRss.push_back(A->RssKb);
+        RssRatio.push_back(D->RssKb / R->RssKb);
+        PssRatio.push_back(D->PssKb / R->PssKb);
+        LoadsRss.push_back(D->RssKb - A->RssKb);
+        DemoObjects = D->SharedObjects;
+        ReferenceObjects = R->SharedObjects;
     }
-    std::printf("memory: RSS %.2fx, PSS %.2fx caption reference (medians one second after the "
-                "first frame: RSS %.1f MB, PSS %.1f MB; reference RSS %.1f MB, PSS %.1f MB) "
+    const double Rss = Median(RssRatio);
+    std::printf("memory: RSS %.2fx, PSS %.2fx Xlib reference (medians one second after the first "
+                "frame: RSS %.1f MB, PSS %.1f MB; reference RSS %.1f MB, PSS %.1f MB)%s [%s]\n",
+                Rss, Median(PssRatio), Median(DemoRss) / 1024, Median(DemoPss) / 1024,
+                Median(ReferenceRss) / 1024, Median(ReferencePss) / 1024,
+                Goal(Rss, MemoryGoal, Backend).c_str(), Backend.c_str());
+    std::printf("memory: the skin loads of the stored form keep %.2f MB resident (median of the "
+                "rounds' differences; the demo whose form names no skin folder: RSS %.1f MB) "
                 "[%s]\n",
-                Median(RssRatio), Median(PssRatio), Median(DemoRss) / 1024, Median(DemoPss) / 1024,
-                Median(CaptionRss) / 1024, Median(CaptionPss) / 1024, Backend.c_str());
+                Median(LoadsRss) / 1024, Median(SkinAtShowRss) / 1024, Backend.c_str());
+    std::printf("shared objects: %d mapped by the demo (the Xlib reference: %d)%s [%s]\n",
+                DemoObjects, ReferenceObjects,
+                Goal(DemoObjects, SharedObjectsGoal, Backend, "").c_str(), Backend.c_str());
     std::fflush(stdout);
 }
 
@@ -527,9 +583,14 @@ void Idle(const std::string& Backend) {
                     Tag);
         return;
     }
-    std::printf("idle %d s: %llu wakeups, %llu presents [%s]\n", IdleSeconds,
-                static_cast<unsigned long long>(*SleepsAfter - *SleepsBefore),
-                static_cast<unsigned long long>(PresentsAfter - PresentsBefore), Tag);
+    const uint64_t Wakeups = *SleepsAfter - *SleepsBefore,
+                   Presents = PresentsAfter - PresentsBefore;
+    std::printf("idle %d s: %llu wakeups, %llu presents%s [%s]\n", IdleSeconds,
+                static_cast<unsigned long long>(Wakeups), static_cast<unsigned long long>(Presents),
+                Backend != "x11"          ? ""
+                : Wakeups + Presents == 0 ? "; goal 0 and 0: PASS"
+                                          : "; goal 0 and 0: MISS",
+                Tag);
     std::fflush(stdout);
 }
 
