@@ -10,7 +10,6 @@
 //   [...] start-up: <ratio>x Xlib reference (...); goal ... [<backend>] start-up: the skin loads of
 //   the stored form take <ms> ms (...) [<backend>] start-up at scale 2: <ratio>x scale 1 (...)
 //   [<backend>] memory: RSS <ratio>x, PSS <ratio>x Xlib reference (...); goal ... [<backend>]
-//   memory: the skin loads of the stored form keep <MB> MB resident (...) [<backend>]
 //   shared objects: <count> mapped by the demo (...); goal ... [<backend>]
 //   idle 10 s: <count> wakeups, <count> presents; goal ... [<backend>]
 //   2000 pointer moves over the title bar: <count> presented pixels (...) [<backend>]
@@ -397,9 +396,8 @@ std::optional<double> StartupMs(const std::vector<std::string>& Args,
 void Startup(const std::string& Backend) {
     const std::vector<std::string> Reference = {REFERENCE_STARTUP_PATH};
     const std::vector<std::string> Demo = {KORVEL_DEMO_PATH};
-    const std::vector<std::string> SkinAtShow = {KORVEL_DEMO_SKIN_AT_SHOW_PATH};
     const std::vector<std::string> Scale1 = {BackendEntry(Backend), "KORVEL_SCALE=1"};
-    std::vector<double> ReferenceMs, DemoMs, Demo2Ms, SkinAtShowMs, Ratio, ScaleRatio, LoadsMs;
+    std::vector<double> ReferenceMs, DemoMs, Demo2Ms, Ratio, ScaleRatio;
     // The demo at display scale 1, and at 2 (its window 1600x1200): the size of its first frame.
     int Width1 = 0, Height1 = 0, Width2 = 0, Height2 = 0;
     const auto Pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
@@ -411,34 +409,26 @@ void Startup(const std::string& Backend) {
         Width1 = Counters->LastWidth;
         Height1 = Counters->LastHeight;
         Pause();
-        const auto A = StartupMs(SkinAtShow, Scale1);
-        Pause();
         const auto D2 = StartupMs(Demo, {BackendEntry(Backend), "KORVEL_SCALE=2"});
         Width2 = Counters->LastWidth;
         Height2 = Counters->LastHeight;
         Pause();
-        if (!R || !D || !A || !D2) {
+        if (!R || !D || !D2) {
             std::printf("start-up: not measured, a program failed [%s]\n", Backend.c_str());
             return;
         }
         if (Round == 0) continue;
         ReferenceMs.push_back(*R);
         DemoMs.push_back(*D);
-        SkinAtShowMs.push_back(*A);
         Demo2Ms.push_back(*D2);
         Ratio.push_back(*D / *R);
         ScaleRatio.push_back(*D2 / *D);
-        LoadsMs.push_back(*D - *A);
     }
     const double Ratio1 = Median(Ratio);
     std::printf("start-up: %.2fx Xlib reference (medians: %.1f ms to the first frame, reference "
                 "%.1f ms)%s [%s]\n",
                 Ratio1, Median(DemoMs), Median(ReferenceMs),
                 Goal(Ratio1, StartupGoal, Backend).c_str(), Backend.c_str());
-    std::printf("start-up: the skin loads of the stored form take %.1f ms (median of the rounds' "
-                "differences; the demo %.1f ms, the demo whose form names no skin folder and "
-                "loads the skin once, when shown, %.1f ms) [%s]\n",
-                Median(LoadsMs), Median(DemoMs), Median(SkinAtShowMs), Backend.c_str());
     std::printf("start-up at scale 2: %.2fx scale 1 (medians: %.1f ms to the first frame of "
                 "%dx%d, at scale 1 %.1f ms to %dx%d) [%s]\n",
                 Median(ScaleRatio), Median(Demo2Ms), Width2, Height2, Median(DemoMs), Width1,
@@ -499,15 +489,13 @@ std::optional<TMemory> MemoryAfterFirstFrame(const std::vector<std::string>& Arg
 }
 
 void Memory(const std::string& Backend) {
-    std::vector<double> RssRatio, PssRatio, DemoRss, DemoPss, ReferenceRss, ReferencePss,
-        SkinAtShowRss, LoadsRss;
+    std::vector<double> RssRatio, PssRatio, DemoRss, DemoPss, ReferenceRss, ReferencePss;
     int DemoObjects = 0, ReferenceObjects = 0;
     const std::vector<std::string> Env = {BackendEntry(Backend)};
     for (int Round = 0; Round < MemoryRounds; ++Round) {
         const auto R = MemoryAfterFirstFrame({REFERENCE_STARTUP_PATH});
         const auto D = MemoryAfterFirstFrame({KORVEL_DEMO_PATH}, Env);
-        const auto A = MemoryAfterFirstFrame({KORVEL_DEMO_SKIN_AT_SHOW_PATH}, Env);
-        if (!R || !D || !A) {
+        if (!R || !D) {
             std::printf("memory: not measured, a program did not show its window [%s]\n",
                         Backend.c_str());
             return;
@@ -516,10 +504,8 @@ void Memory(const std::string& Backend) {
         DemoPss.push_back(D->PssKb);
         ReferenceRss.push_back(R->RssKb);
         ReferencePss.push_back(R->PssKb);
-        SkinAtShowRss.push_back(A->RssKb);
         RssRatio.push_back(D->RssKb / R->RssKb);
         PssRatio.push_back(D->PssKb / R->PssKb);
-        LoadsRss.push_back(D->RssKb - A->RssKb);
         DemoObjects = D->SharedObjects;
         ReferenceObjects = R->SharedObjects;
     }
@@ -529,10 +515,6 @@ void Memory(const std::string& Backend) {
                 Rss, Median(PssRatio), Median(DemoRss) / 1024, Median(DemoPss) / 1024,
                 Median(ReferenceRss) / 1024, Median(ReferencePss) / 1024,
                 Goal(Rss, MemoryGoal, Backend).c_str(), Backend.c_str());
-    std::printf("memory: the skin loads of the stored form keep %.2f MB resident (median of the "
-                "rounds' differences; the demo whose form names no skin folder: RSS %.1f MB) "
-                "[%s]\n",
-                Median(LoadsRss) / 1024, Median(SkinAtShowRss) / 1024, Backend.c_str());
     std::printf("shared objects: %d mapped by the demo (the Xlib reference: %d)%s [%s]\n",
                 DemoObjects, ReferenceObjects,
                 Goal(DemoObjects, SharedObjectsGoal, Backend, "").c_str(), Backend.c_str());
