@@ -24,10 +24,10 @@ std::unique_ptr<IWindowSystem> Headless(std::string*) {
     return std::make_unique<THeadlessWindowSystem>();
 }
 
-// The native backend is built in: it is the default wherever there is an X display and needs no
-// library the rest of the program does not link already. Those that need libraries of their own
-// come from their modules. The native backend is the last taken unasked, as the one that says
-// why a display cannot be used.
+// In the order they are considered when none is asked for. The native backend, the default
+// wherever there is an X display, is built in, and so is the headless one; a backend that needs
+// libraries of its own comes from its module. The native backend is taken unasked wherever no
+// other is, so that it says why when there is no display to use.
 constexpr std::array BackendTable{
     TBackend{"sdl", SdlDriverChosen, nullptr},
     TBackend{"x11", Always, CreateX11WindowSystem},
