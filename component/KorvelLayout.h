@@ -50,8 +50,8 @@ int ScaledLength(int32_t Value, int Scale);
 int StripFrameWidth(int StripWidth, int Frames, int Scale);
 
 // The layout of Skin on a component Width x Height device pixels at display scale Scale. A
-// button stands at Right device pixels times Scale left of the right edge and Top times Scale
+// button's left edge stands Right skin pixels left of the right edge and its top Top skin pixels
 // below the top edge; a position beyond what a screen holds puts it there, out of sight and
-// reach. Nothing is clipped to the component: a part may lie past its edges, or inverted on a
-// component smaller than the part's distances.
+// reach. Nothing is clipped to the component: a part may lie past its edges, and a title bar of
+// a height below 0 is inverted.
 TChromeLayout ChromeLayout(const TChromeSkin& Skin, int Width, int Height, int Scale);

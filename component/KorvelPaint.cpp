@@ -2,7 +2,6 @@
 // frame pieces, the caption buttons where the layout puts them, the icon and the caption text.
 #include "Korvel.h"
 
-
 #include "KorvelLayout.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -91,8 +90,8 @@ void TKorvel::DrawSkin(const TSkinSource& Source) {
     // Buttons: minimize, close, maximize, each in its stored state where the layout puts it,
     // which is its hit rectangle from now on. A hidden maximize button keeps its rectangle.
     const TChromeLayout Where = Layout(Chrome(Source));
-    for (TCaptionButton B : {TCaptionButton::Minimize, TCaptionButton::Close,
-                             TCaptionButton::Maximize}) {
+    for (TCaptionButton B :
+         {TCaptionButton::Minimize, TCaptionButton::Close, TCaptionButton::Maximize}) {
         const TRect& At = HitRect(B) = Where.Buttons[static_cast<size_t>(B)];
         if (B != TCaptionButton::Maximize || !FLockSizes)
             DrawButtonFrame(B, Piece(StripPiece(B)), At, ButtonState(B));

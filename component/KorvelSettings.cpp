@@ -23,7 +23,6 @@ const std::array<TSkinSetting, SkinSettingCount> SkinSettings = {{
     {"IMGMINIMIZEPOS_TOP", 0},
 }};
 
-
 std::string SkinSettingsPath(const std::string& Dir) { return NativePath(Dir + "\\skin.ini"); }
 
 void TKorvel::LoadPositionFromIni() {

@@ -61,9 +61,10 @@ TChromeLayout Expected(const TChromeSkin& At1, int W, int H, int S) {
     TChromeLayout L;
     for (size_t I = 0; I < 3; ++I) {
         const TChromeSkin::TButton& B = At1.Buttons[I];
-        const int Left = Screen(int64_t{W} - int64_t{S} * B.Right), Top = Screen(int64_t{S} * B.Top);
-        L.Buttons[I] = Rect(Left, Top, Left + S * (B.StripWidth / Frames[I]),
-                            Top + S * B.StripHeight);
+        const int Left = Screen(int64_t{W} - int64_t{S} * B.Right),
+                  Top = Screen(int64_t{S} * B.Top);
+        L.Buttons[I] =
+            Rect(Left, Top, Left + S * (B.StripWidth / Frames[I]), Top + S * B.StripHeight);
     }
     L.TitleBar = Rect(0, 0, W, S * At1.CaptionHeight);
     L.Caption = {S * At1.CaptionHpos, S * At1.CaptionVpos};
