@@ -31,6 +31,9 @@ int ButtonStripFrames(TCaptionButton Button);
 
 class TKorvel;
 class TCustomForm;
+// Where the chrome lies (KorvelLayout.h, the component's own).
+struct TChromeSkin;
+struct TChromeLayout;
 
 enum TTypeSkin : uint8_t { tsFile, tsPicture, tsNone };
 enum TBackgroundStyle : uint8_t { bsFill, bsGradient, bsDraw };
@@ -415,32 +418,50 @@ private:
     // A length in skin pixels (a stored value) in device pixels at the display scale; unchanged
     // at scale 1.
     static int DeviceLength(int32_t Value);
-    // Whether a point is in the resize grip, the 9 x 9 skin pixels at the bottom-right corner.
+    // Whether a point is in the resize grip, the 9 x 9 skin pixels at the bottom-right corner,
+    // or in the caption area's rows, as the layout puts them at the component's size now.
     bool InGrip(int X, int Y) const;
-    // The pieces of the current source, in the fixed order, with their button positions.
+    bool InCaptionArea(int Y) const;
+    // The pieces of the current source, in the fixed order, as drawn; Picture for the picture
+    // skin, whose button positions are the Pic ones.
     struct TSkinSource {
         std::array<TBitmap*, SkinPieceCount> Pieces;
-        TButtonPosition* MinimizePos;
-        TButtonPosition* ClosePos;
-        TButtonPosition* MaximizePos;
+        bool Picture;
     };
     TSkinSource FileSource();
     TSkinSource PictureSource();
-    void DrawSkin(const TSkinSource& Source, bool Picture);
+
+    // The chrome for the layout: the places of the file skin (Picture false) or of the picture
+    // skin, no piece measured; Chrome adds the sizes of Source's button strips. MeasureStrip
+    // puts one strip's size in.
+    TChromeSkin ChromePlaces(bool Picture) const;
+    TChromeSkin Chrome(const TSkinSource& Source) const;
+    static void MeasureStrip(TChromeSkin& Skin, TCaptionButton Button, const TBitmap* Strip);
+    // Where the layout puts Skin's chrome at the component's size and the display scale.
+    TChromeLayout Layout(const TChromeSkin& Skin) const;
+    // The layout of the current source's places alone: the title bar, the caption and the grip,
+    // which need no piece.
+    TChromeLayout Places() const;
+
+    // The paint's hold on the owner form, asserted again on every pass: no taller than the work
+    // area, no border, and the component filling its client area.
+    void HoldOwner();
+    void DrawSkin(const TSkinSource& Source);
     TPoint SkinMinimum(const TSkinSource& Source);
     // Hands the owner the least size the skin needs while SkinMinSize is on.
     void KeepOwnerMinSize(const TSkinSource& Source);
     void DrawGradient(TCanvas* C);
-    void DrawButton(TBitmap* Strip, int Frames, const TButtonPosition* Pos, TRect& HitRect,
-                    int State);
-    static TRect ButtonRect(TBitmap* Strip, int Frames, const TButtonPosition* Pos, int Width);
-    // The three button drawers of the file skin or of the picture skin.
-    struct TButtonDrawers {
-        void (TKorvel::*Minimize)(int);
-        void (TKorvel::*Close)(int);
-        void (TKorvel::*Maximize)(int);
-    };
-    static const TButtonDrawers& ButtonDrawers(bool Picture);
+
+    // The strip piece, the hit rectangle and the stored state of a caption button (not None).
+    static TSkinPiece StripPiece(TCaptionButton Button);
+    TRect& HitRect(TCaptionButton Button);
+    int ButtonState(TCaptionButton Button) const;
+    // Frame State of Button's strip drawn at At, one frame wide; a state outside the strip
+    // draws nothing.
+    void DrawButtonFrame(TCaptionButton Button, TBitmap* Strip, const TRect& At, int State);
+    // A drawer: the button of the file skin (Picture false) or of the picture skin in frame
+    // State, where the layout puts it, which becomes its hit rectangle.
+    void DrawButton(bool Picture, TCaptionButton Button, int State);
     // Stores the state and draws the button of the current skin source.
     void ShowMinimize(int State);
     void ShowClose(int State);
@@ -448,7 +469,8 @@ private:
     void ShowLook(TCaptionButton Button, TButtonLook Look, bool Maximized);
     // The button under a point, tested in the order minimize, close, maximize.
     TCaptionButton ButtonAt(int X, int Y) const;
-    // What a pointer event does to the buttons (the table above the handlers in Korvel.cpp).
+    // What a pointer event does to the buttons (the table above the handlers in
+    // KorvelPointer.cpp).
     void PointerOnButtons(TPointerEvent Event, TCaptionButton Under, int Y, TMouseButton Button);
     bool OwnerMaximized() const;
     // Switches the owner between maximized and normal, unless LockSizes.
