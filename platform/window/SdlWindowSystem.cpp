@@ -194,10 +194,12 @@ public:
         SDL_SetWindowBordered(FWindow.get(), Borderless ? SDL_FALSE : SDL_TRUE);
     }
 
-    void SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) override {
-        const int MinW = std::max(1, MinWidth), MinH = std::max(1, MinHeight);
-        const int MaxW = MaxWidth > 0 ? std::max(MaxWidth, MinW) : NoLimit;
-        const int MaxH = MaxHeight > 0 ? std::max(MaxHeight, MinH) : NoLimit;
+    void SetSizeLimits(const TSizeLimits& Asked) override {
+        const int MinW = std::max(1, Asked.MinWidth), MinH = std::max(1, Asked.MinHeight);
+        FLimits = {MinW, MinH, Asked.MaxWidth > 0 ? std::max(Asked.MaxWidth, MinW) : 0,
+                   Asked.MaxHeight > 0 ? std::max(Asked.MaxHeight, MinH) : 0};
+        const int MaxW = FLimits.MaxWidth > 0 ? FLimits.MaxWidth : NoLimit;
+        const int MaxH = FLimits.MaxHeight > 0 ? FLimits.MaxHeight : NoLimit;
         // Each limit SDL sets costs several round trips to the display server: a limit the
         // window has already is not sent again. A new window has none, which is 1x1 at least
         // and no most.
@@ -291,10 +293,10 @@ public:
     // SDL drops each motion that leaves the pointer where it was inside the window, which is
     // every other one while the window keeps up with it.
     void BeginMove() override {
-        if (FLeftPressed) BeginDrag(std::nullopt);
+        if (Presses().LeftPressHeld()) BeginDrag(std::nullopt);
     }
     void BeginResize(TWindowEdge Edge) override {
-        if (FLeftPressed) BeginDrag(Edge);
+        if (Presses().LeftPressHeld()) BeginDrag(Edge);
     }
 
     void SetCursor(TSystemCursor Cursor) override {
@@ -346,22 +348,14 @@ public:
     // Seen by the event translation before the event is handed on; false for a release that
     // only tells SDL what the program already knows (see LosePointer).
     bool ButtonEvent(bool Down, int Button) {
-        FLeftPressed = Down && Button == wbLeft;
         if (!Down || Button == wbLeft) EndDrag();
-        const unsigned Bit = ButtonBit(Button);
-        if (Down) {
-            FHeld |= Bit;
-            FUntold &= ~Bit;
-            return true;
-        }
-        FHeld &= ~Bit;
-        if (!(FUntold & Bit)) return true;
-        FUntold &= ~Bit;
-        return false;
+        if (!Down) return Presses().Release(Button);
+        Presses().Press(Button);
+        return true;
     }
 
     // SDL has been sent a release of Button that the program is not to see.
-    bool Untold(int Button) const { return (FUntold & ButtonBit(Button)) != 0; }
+    bool Untold(int Button) const { return Presses().Lost(Button); }
 
     void PointerMoved() {
         if (Drag() != TDrag::Pending) return;
@@ -432,11 +426,7 @@ public:
         } else {
             return;
         }
-        int MinW = 0, MinH = 0, MaxW = 0, MaxH = 0;
-        SDL_GetWindowMinimumSize(FWindow.get(), &MinW, &MinH);
-        SDL_GetWindowMaximumSize(FWindow.get(), &MaxW, &MaxH);
-        const TRect To = DragBounds(
-            RootX, RootY, {MinW, MinH, MaxW >= NoLimit ? 0 : MaxW, MaxH >= NoLimit ? 0 : MaxH});
+        const TRect To = DragBounds(RootX, RootY, FLimits);
         if (!Resizing() || To != Bounds()) {
             if (Resizing())
                 SetBounds(To);
@@ -503,7 +493,7 @@ private:
         const int RootX = DragFrom().X, RootY = DragFrom().Y;
         HandDragOver();
         SendRelease(D, W, Button1, RootX, RootY);
-        FLeftPressed = false;
+        Presses().HandLeftOver();
     }
 
     // SDL reads a release of Button at (RootX, RootY) on the screen.
@@ -531,19 +521,17 @@ private:
     // reads their release, and would take no press of them before: it is sent one, which the
     // program does not see (ButtonEvent).
     void LosePointer() {
-        if (FHeld == 0) return;
+        const unsigned Held = Presses().Lose();
+        if (Held == 0) return;
         Display* D = nullptr;
         ::Window W = 0;
         int RootX = 0, RootY = 0;
         if (XHandles(D, W)) {
             x11::PointerHeld(D, RootX, RootY);
-            for (const auto& [Held, XButton] :
+            for (const auto& [Button, XButton] :
                  {std::pair{wbLeft, Button1}, {wbMiddle, Button2}, {wbRight, Button3}})
-                if (FHeld & ButtonBit(Held)) SendRelease(D, W, XButton, RootX, RootY);
-            FUntold |= FHeld;
+                if (Held & ButtonBit(Button)) SendRelease(D, W, XButton, RootX, RootY);
         }
-        FHeld = 0;
-        FLeftPressed = false;
         EndDrag();
         Synthesize(TWindowEventKind::CaptureLost);
     }
@@ -593,9 +581,7 @@ private:
     TShapeMask FMask;
     std::vector<TRect> FExposed;
     ::Window FXWindow = 0; // the X window SDL made, for the X events of every pointer move
-    bool FLeftPressed = false;
-    unsigned FHeld = 0;   // the buttons pressed on the window and not yet released, as ButtonBit
-    unsigned FUntold = 0; // the releases sent to SDL after the pointer was lost
+    TSizeLimits FLimits{1, 1, 0, 0}; // as SDL was given them
     // The window surface as it was when a present last covered all of it.
     SDL_Surface* FWholeShown = nullptr;
     SDL_Surface* FPopulated = nullptr; // the window surface whose pages are in place

@@ -294,10 +294,11 @@ public:
         XFlush(FContext->D);
     }
 
-    void SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) override {
-        const int MinW = std::max(1, MinWidth), MinH = std::max(1, MinHeight);
-        const TLimits Limits{MinW, MinH, MaxWidth > 0 ? std::max(MaxWidth, MinW) : 0,
-                             MaxHeight > 0 ? std::max(MaxHeight, MinH) : 0};
+    void SetSizeLimits(const TSizeLimits& Asked) override {
+        const int MinW = std::max(1, Asked.MinWidth), MinH = std::max(1, Asked.MinHeight);
+        const TSizeLimits Limits{MinW, MinH,
+                                 Asked.MaxWidth > 0 ? std::max(Asked.MaxWidth, MinW) : 0,
+                                 Asked.MaxHeight > 0 ? std::max(Asked.MaxHeight, MinH) : 0};
         if (Limits == FLimits) return;
         FLimits = Limits;
         TellPosition();
@@ -383,10 +384,10 @@ public:
     // Only a left press that is still held starts a drag; a handler of a release or of another
     // button moves nothing.
     void BeginMove() override {
-        if (FLeftPressed) BeginDrag(std::nullopt);
+        if (Presses().LeftPressHeld()) BeginDrag(std::nullopt);
     }
     void BeginResize(TWindowEdge Edge) override {
-        if (FLeftPressed) BeginDrag(Edge);
+        if (Presses().LeftPressHeld()) BeginDrag(Edge);
     }
 
     void SetCursor(TSystemCursor Cursor) override {
@@ -410,11 +411,6 @@ public:
     void Take(const XEvent& X);
 
 private:
-    struct TLimits {
-        int MinW = 1, MinH = 1, MaxW = 0, MaxH = 0; // 0: no most
-        bool operator==(const TLimits&) const = default;
-    };
-
     bool XHandles(Display*& D, ::Window& W) const override {
         D = FContext->D;
         W = FWindow;
@@ -465,12 +461,12 @@ private:
         Hints->flags = PPosition | USPosition | PMinSize;
         Hints->x = FPosition.X;
         Hints->y = FPosition.Y;
-        Hints->min_width = FLimits.MinW;
-        Hints->min_height = FLimits.MinH;
-        if (FLimits.MaxW > 0 || FLimits.MaxH > 0) {
+        Hints->min_width = FLimits.MinWidth;
+        Hints->min_height = FLimits.MinHeight;
+        if (FLimits.MaxWidth > 0 || FLimits.MaxHeight > 0) {
             Hints->flags |= PMaxSize;
-            Hints->max_width = FLimits.MaxW > 0 ? FLimits.MaxW : LargestSize;
-            Hints->max_height = FLimits.MaxH > 0 ? FLimits.MaxH : LargestSize;
+            Hints->max_width = FLimits.MaxWidth > 0 ? FLimits.MaxWidth : LargestSize;
+            Hints->max_height = FLimits.MaxHeight > 0 ? FLimits.MaxHeight : LargestSize;
         }
         XSetWMNormalHints(FContext->D, FWindow, Hints);
         XFree(Hints);
@@ -606,9 +602,7 @@ private:
     // A press held on the window ended without a release: the drag it began ends here, and the
     // press with it.
     void LosePointer() {
-        if (FHeld == 0) return;
-        FLost |= std::exchange(FHeld, 0);
-        FLeftPressed = false;
+        if (Presses().Lose() == 0) return;
         EndDrag();
         Push(TWindowEventKind::CaptureLost);
     }
@@ -624,8 +618,8 @@ private:
     TPoint FReportedPlace; // and the place
     // Sizes asked for that no configure event has answered yet, oldest first.
     std::deque<TPoint> FRequested;
-    bool FReparented = false; // a window manager's frame holds the window
-    TLimits FLimits;
+    bool FReparented = false;         // a window manager's frame holds the window
+    TSizeLimits FLimits{1, 1, 0, 0};  // as the window manager is told them
     std::weak_ptr<TSegment> FSegment; // the segment last lent
     // Where pixels converted into the visual's layout are put from (MIT-SHM), or null.
     std::shared_ptr<TSegment> FOut;
@@ -642,9 +636,6 @@ private:
     static constexpr size_t MaxPutsKept = 4;
     std::deque<TPut> FPuts;
     TNativeWindowState FManagerSays = TNativeWindowState::Normal;
-    bool FLeftPressed = false;
-    unsigned FHeld = 0; // the buttons pressed on the window and not yet released, as ButtonBit
-    unsigned FLost = 0; // the buttons whose press ended when the pointer was lost
     // The last press, for double clicks.
     Time FLastPressTime = 0;
     unsigned FLastPressButton = 0;
@@ -813,8 +804,7 @@ void TNativeWindow::Configured(const XConfigureEvent& X) {
 }
 
 void TNativeWindow::FollowPointer(int RootX, int RootY) {
-    const TRect To =
-        DragBounds(RootX, RootY, {FLimits.MinW, FLimits.MinH, FLimits.MaxW, FLimits.MaxH});
+    const TRect To = DragBounds(RootX, RootY, FLimits);
     if (To == Bounds()) return;
     if (Resizing()) {
         SetBounds(To);
@@ -900,17 +890,10 @@ void TNativeWindow::Pointer(const XEvent& X) {
                                                  : -1;
         if (Button < 0) return;
         // The release of a press that ended when the pointer was lost is no news.
-        if (!Down && (FLost & ButtonBit(Button))) {
-            FLost &= ~ButtonBit(Button);
+        if (Down)
+            Presses().Press(Button);
+        else if (!Presses().Release(Button))
             return;
-        }
-        FLeftPressed = Down && Button == wbLeft;
-        if (Down) {
-            FHeld |= ButtonBit(Button);
-            FLost &= ~ButtonBit(Button);
-        } else {
-            FHeld &= ~ButtonBit(Button);
-        }
         if (Down) {
             const bool Again = B.button == FLastPressButton &&
                                B.time - FLastPressTime <= DoubleClickMs &&
@@ -942,8 +925,7 @@ void TNativeWindow::Pointer(const XEvent& X) {
             // From where the press was: the window keeps its offset to the pointer exactly. The
             // window manager has the pointer from here on, and the button's release goes to it:
             // the program sees the press end here.
-            FLeftPressed = false;
-            FHeld &= ~ButtonBit(wbLeft);
+            Presses().HandLeftOver();
             HandDragOver();
             TWindowEvent Up;
             Up.Kind = TWindowEventKind::MouseUp;
