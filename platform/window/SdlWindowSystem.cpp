@@ -3,6 +3,7 @@
 // the window-manager move, and the pointer events of a move without one. A lost connection to the
 // X server ends the process; SIGINT and SIGTERM end the event loop.
 #include "window/ShapeMask.h"
+#include "window/VisualPixels.h"
 #include "window/WindowSystem.h"
 #include "window/X11Shared.h"
 #include "window/X11Window.h"
@@ -885,6 +886,28 @@ private:
     x11::TQuitSignals FSignals;
 };
 
+// Why SDL cannot show windows on the X display that DISPLAY names, as a line for the user; empty
+// when it can, or when the display cannot be opened (SDL then says why). SDL draws on the screen's
+// default visual only, and shows one colour on one that is not true colour. It puts its windows on
+// the screen of its first display, which is the first screen with an output, not the one DISPLAY
+// names, unless it leaves RandR aside: then its one display is the screen DISPLAY names.
+std::string SdlCannotUse() {
+    Display* D = XOpenDisplay(nullptr);
+    if (D == nullptr) return {};
+    const std::string Name = XDisplayName(nullptr);
+    const int Screen = DefaultScreen(D);
+    XVisualInfo Want{};
+    Want.visualid = XVisualIDFromVisual(DefaultVisual(D, Screen));
+    int Count = 0;
+    XVisualInfo* Found = XGetVisualInfo(D, VisualIDMask, &Want, &Count);
+    const bool TrueColour = Count > 0 && Found[0].c_class == TrueColor;
+    if (Found != nullptr) XFree(Found);
+    XCloseDisplay(D);
+    if (Screen != 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+    if (TrueColour) return {};
+    return "cannot use display \"" + Name + "\": " + NoTrueColourAdvice(true);
+}
+
 // Why the X display cannot be used, as a line for the user: DISPLAY names a server that cannot
 // be reached, or one that SDL cannot use (no screen output on, say); SDL's reason is added.
 std::string DisplayProblem(const std::string& SdlReason) {
@@ -910,6 +933,8 @@ std::unique_ptr<IWindowSystem> CreateSdlWindowSystem(std::string* Error) {
     if (std::string Why = x11::CannotStart(!DriverChosen); !Why.empty())
         return Fail(std::move(Why));
     if (!DriverChosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!DriverChosen || std::strcmp(Driver, "x11") == 0)
+        if (std::string Why = SdlCannotUse(); !Why.empty()) return Fail(std::move(Why));
     // With no session bus to be found, libdbus (which SDL uses) tries to launch one for the
     // display, and leaks a buffer when that fails. Tell it there is none.
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
