@@ -49,14 +49,10 @@ using TWindowPtr = std::unique_ptr<SDL_Window, TWindowDeleter>;
 using TCursorPtr = std::unique_ptr<SDL_Cursor, TCursorDeleter>;
 using TSurfacePtr = std::unique_ptr<SDL_Surface, TSurfaceDeleter>;
 
-// A pointer move of at least this many pixels with the button held turns a pending move into a
-// window-manager move.
 // SDL wants a positive maximum size; this one stands for none.
 constexpr int NoLimit = 16384;
 
 class TSdlWindow;
-
-// Exposes gathered per window between two of SDL's; past these, one rectangle holds them all.
 
 // Lives as long as the window system or any of its windows, whichever is last: it holds the
 // video subsystem.
