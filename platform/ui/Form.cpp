@@ -241,6 +241,11 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
         return;
     }
+    // Where the window system places windows itself, the form is where the window is.
+    if (FWindow && !WindowSystem().PlacesWindows()) {
+        ALeft = Left();
+        ATop = Top();
+    }
     if (FWindow && WindowState() == wsMaximized) {
         // A maximized form keeps the window's size; what changes waits for the restore.
         const TRect Old = FWindow->RestoreBounds();
@@ -300,13 +305,13 @@ void TCustomForm::SendSizeLimits() {
     int MinHeight = std::min(FChromeMinSize.Y, Screen.Height());
     if (FConstraints->MaxWidth() > 0) MinWidth = std::min(MinWidth, FConstraints->MaxWidth());
     if (FConstraints->MaxHeight() > 0) MinHeight = std::min(MinHeight, FConstraints->MaxHeight());
-    const TRect L = Rect(std::max(MinWidth, FConstraints->MinWidth()),
-                         std::max(MinHeight, FConstraints->MinHeight()), FConstraints->MaxWidth(),
-                         FConstraints->MaxHeight());
+    const TSizeLimits L{std::max(MinWidth, FConstraints->MinWidth()),
+                        std::max(MinHeight, FConstraints->MinHeight()), FConstraints->MaxWidth(),
+                        FConstraints->MaxHeight()};
     // Limits go to the window only when they change: a window system may do real work for each.
     if (!FWindow || L == FSentLimits) return;
     FSentLimits = L;
-    FWindow->SetSizeLimits(L.Left, L.Top, L.Right, L.Bottom);
+    FWindow->SetSizeLimits(L);
 }
 
 void TCustomForm::TextChanged() {

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../window/SizeLimits.h"
 #include "BackingStore.h"
 #include "WinControl.h"
 
@@ -245,7 +247,7 @@ private:
     bool FShownBefore = false;
     // The state the form shows in, until it has been shown: from then on its window keeps it.
     TWindowState FShowState = wsNormal;
-    TRect FSentLimits{-1, -1, -1, -1};
+    std::optional<TSizeLimits> FSentLimits;
     std::unique_ptr<TIcon> FIcon;
     const TIcon* FChromeIcon = nullptr;
     TPoint FChromeMinSize{0, 0};

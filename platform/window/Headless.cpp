@@ -25,21 +25,13 @@ struct THeadlessShared {
     std::optional<std::string> ResourceDpi;
     TPoint Pointer; // on the screen
     bool PointerKnown = false;
+    bool PlacesWindows = true;
 };
-
-namespace {
-
-// A limit of 0 means none.
-int Limit(int Value, int Min, int Max) {
-    if (Max > 0) Value = std::min(Value, Max);
-    return std::max(Value, Min);
-}
-} // namespace
 
 THeadlessWindow::THeadlessWindow(std::shared_ptr<THeadlessShared> Shared, uint32_t Id,
                                  const std::string& Title, const TRect& Bounds, bool Borderless)
     : FShared(std::move(Shared)), FId(Id), FTitle(Title), FBounds(Bounds), FBorderless(Borderless) {
-    FStates.SetRestoreBounds(Bounds);
+    States().SetRestoreBounds(Bounds);
     FBounds.Right = FBounds.Left + std::max(0, Bounds.Width());
     FBounds.Bottom = FBounds.Top + std::max(0, Bounds.Height());
     FPixels.assign(static_cast<size_t>(FBounds.Width()) * FBounds.Height(), 0);
@@ -68,8 +60,8 @@ void THeadlessWindow::SetTitle(const std::string& Title) {
 }
 
 void THeadlessWindow::ChangeBounds(TRect R) {
-    const int W = Limit(R.Width(), FLimits.Left, FLimits.Right);
-    const int H = Limit(R.Height(), FLimits.Top, FLimits.Bottom);
+    const int W = FLimits.LimitWidth(R.Width());
+    const int H = FLimits.LimitHeight(R.Height());
     R = ::Bounds(R.Left, R.Top, W, H);
     const bool Sized = R.Width() != FBounds.Width() || R.Height() != FBounds.Height();
     const bool Moved = R.Left != FBounds.Left || R.Top != FBounds.Top;
@@ -93,7 +85,8 @@ void THeadlessWindow::ChangeBounds(TRect R) {
 
 void THeadlessWindow::SetBounds(const TRect& R) {
     Record("SetBounds", R);
-    ChangeBounds(R);
+    ChangeBounds(
+        FShared->PlacesWindows ? R : ::Bounds(FBounds.Left, FBounds.Top, R.Width(), R.Height()));
 }
 
 void THeadlessWindow::SetBorderless(bool Borderless) {
@@ -101,9 +94,9 @@ void THeadlessWindow::SetBorderless(bool Borderless) {
     Record("Borderless");
 }
 
-void THeadlessWindow::SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) {
-    FLimits = Rect(MinWidth, MinHeight, MaxWidth, MaxHeight);
-    Record("SizeLimits", FLimits);
+void THeadlessWindow::SetSizeLimits(const TSizeLimits& Limits) {
+    FLimits = Limits;
+    FShared->Requests.push_back({"SizeLimits", FId, {}, Limits});
 }
 
 void THeadlessWindow::Show() {
@@ -118,7 +111,7 @@ void THeadlessWindow::Hide() {
 
 void THeadlessWindow::Maximize() {
     Record("Maximize");
-    if (!FStates.Apply(TWindowStateInput::Maximize, FBounds).Changed()) return;
+    if (!States().Apply(TWindowStateInput::Maximize, FBounds).Changed()) return;
     // As with a real window manager, the state change is announced before the new size.
     Queue({TWindowEventKind::Maximized});
     // The monitor that holds most of the window.
@@ -127,7 +120,7 @@ void THeadlessWindow::Maximize() {
 
 void THeadlessWindow::Minimize() {
     Record("Minimize");
-    if (FStates.Apply(TWindowStateInput::Minimize, FBounds).Changed())
+    if (States().Apply(TWindowStateInput::Minimize, FBounds).Changed())
         Queue({TWindowEventKind::Minimized});
 }
 
@@ -142,11 +135,11 @@ void THeadlessWindow::ShowNormal() {
 }
 
 void THeadlessWindow::Leave(TWindowStateInput Input) {
-    const TWindowStateStep Step = FStates.Apply(Input, FBounds);
+    const TWindowStateStep Step = States().Apply(Input, FBounds);
     if (!Step.Changed()) return;
     Queue({TWindowEventKind::Restored});
     if (Step.To == TNativeWindowState::Maximized) Queue({TWindowEventKind::Maximized});
-    if (Step.BackToRestoreBounds) ChangeBounds(FStates.RestoreBounds());
+    if (Step.BackToRestoreBounds) ChangeBounds(States().RestoreBounds());
 }
 
 TPixelView THeadlessWindow::Shown() const {
@@ -188,7 +181,8 @@ void THeadlessWindow::BeginMove() { Record("BeginMove"); }
 
 void THeadlessWindow::BeginResize(TWindowEdge Edge) {
     Record("BeginResize");
-    if (!FShared->PointerKnown) return;
+    // As on X: only from the handler of a left press still held.
+    if (!FShared->PointerKnown || !Presses().LeftPressHeld()) return;
     FResizing = Edge;
     FResizeFrom = FShared->Pointer;
     FResizeStart = FBounds;
@@ -201,9 +195,8 @@ bool THeadlessWindow::DragResize(const TWindowEvent& E, const TPoint& Screen) {
         return false;
     }
     if (E.Kind != TWindowEventKind::MouseMove) return false;
-    const TSizeLimits Limits{FLimits.Left, FLimits.Top, FLimits.Right, FLimits.Bottom};
     ChangeBounds(ResizedBounds(FResizeStart, *FResizing, Screen.X - FResizeFrom.X,
-                               Screen.Y - FResizeFrom.Y, Limits));
+                               Screen.Y - FResizeFrom.Y, FLimits));
     return true;
 }
 
@@ -245,6 +238,8 @@ std::optional<std::string> THeadlessWindowSystem::ResourceDpi() const {
 void THeadlessWindowSystem::SetResourceDpi(std::optional<std::string> Dpi) {
     FShared->ResourceDpi = std::move(Dpi);
 }
+bool THeadlessWindowSystem::PlacesWindows() const { return FShared->PlacesWindows; }
+void THeadlessWindowSystem::SetPlacesWindows(bool Places) { FShared->PlacesWindows = Places; }
 TRect THeadlessWindowSystem::ScreenRect() const { return FShared->Screen; }
 TRect THeadlessWindowSystem::WorkArea() const { return FShared->WorkArea; }
 std::vector<TMonitorInfo> THeadlessWindowSystem::Monitors() const { return FShared->Monitors(); }
@@ -266,6 +261,11 @@ bool THeadlessWindowSystem::PollEvent(TWindowEvent& Event) {
     if (FShared->Queue.empty()) return false;
     Event = FShared->Queue.front();
     FShared->Queue.pop_front();
+    // The window reads its presses as it hands them on, as a backend does when it translates.
+    if (THeadlessWindow* W = Window(Event.WindowId)) {
+        if (Event.Kind == TWindowEventKind::MouseDown) W->Presses().Press(Event.Button);
+        if (Event.Kind == TWindowEventKind::MouseUp) W->Presses().Release(Event.Button);
+    }
     return true;
 }
 

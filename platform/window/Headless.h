@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ShapeMask.h"
-#include "WindowState.h"
+#include "WindowBase.h"
 #include "WindowSystem.h"
 
 struct THeadlessRequest {
@@ -24,14 +24,15 @@ struct THeadlessRequest {
     // ShowNormal, Shape, Unshape, BeginMove, BeginResize, Quit, Message.
     std::string What;
     uint32_t WindowId = 0;
-    TRect Rect; // SetBounds: the bounds asked for; SizeLimits: min width/height, max width/height
+    TRect Rect;         // SetBounds: the bounds asked for
+    TSizeLimits Limits; // SizeLimits: the limits given
 };
 
 using THeadlessWindowState = TNativeWindowState;
 
 struct THeadlessShared;
 
-class THeadlessWindow : public INativeWindow {
+class THeadlessWindow : public TWindowBase {
 public:
     THeadlessWindow(std::shared_ptr<THeadlessShared> Shared, uint32_t Id, const std::string& Title,
                     const TRect& Bounds, bool Borderless);
@@ -46,16 +47,13 @@ public:
     TRect Bounds() const override { return FBounds; }
     void SetBounds(const TRect& Bounds) override;
     void SetBorderless(bool Borderless) override;
-    void SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) override;
+    void SetSizeLimits(const TSizeLimits& Limits) override;
     void Show() override;
     void Hide() override;
     void Maximize() override;
     void Minimize() override;
     void Restore() override;
     void ShowNormal() override;
-    TNativeWindowState State() const override { return FStates.State(); }
-    TRect RestoreBounds() const override { return FStates.RestoreBounds(); }
-    void SetRestoreBounds(const TRect& Bounds) override { FStates.SetRestoreBounds(Bounds); }
     void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) override;
     // In memory what was presented is what is shown: always known.
     TPixelView Shown() const override;
@@ -75,7 +73,7 @@ public:
     int IconSets() const { return FIconSets; }
     bool Borderless() const { return FBorderless; }
     bool Visible() const { return FVisible; }
-    TRect SizeLimits() const { return FLimits; } // min width, min height, max width, max height
+    const TSizeLimits& SizeLimits() const { return FLimits; }
     TSystemCursor Cursor() const { return FCursor; }
 
     // What the window shows at (X, Y) in client coordinates: 0x00RRGGBB, 0 where nothing was
@@ -108,9 +106,9 @@ private:
     std::string FTitle;
     std::vector<TArgbImage> FIcon;
     int FIconSets = 0;
-    TRect FBounds, FLimits;
+    TRect FBounds;
+    TSizeLimits FLimits;
     bool FBorderless, FVisible = false, FShaped = false;
-    TWindowStateMachine FStates;
     TSystemCursor FCursor = TSystemCursor::Arrow;
     std::vector<uint32_t> FPixels; // FBounds' size
     std::vector<std::vector<TRect>> FPresents;
@@ -146,6 +144,10 @@ public:
                      INativeWindow* Parent) override;
     int CaptionButtonHeight() const override { return 18; }
     bool HasWindowManager() const override { return true; }
+    // True by default; a test turns it off to stand for a window system that places windows
+    // itself: a window then stays where it was made, whatever origin it is asked for.
+    bool PlacesWindows() const override;
+    void SetPlacesWindows(bool Places);
     // The X resource Xft.dpi as a test sets it; 0 (none) by default.
     std::optional<std::string> ResourceDpi() const override;
     void SetResourceDpi(std::optional<std::string> Dpi);

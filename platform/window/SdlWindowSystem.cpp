@@ -4,6 +4,7 @@
 // X server ends the process; SIGINT and SIGTERM end the event loop.
 #include "window/BackendModule.h"
 #include "window/ShapeMask.h"
+#include "window/VisualPixels.h"
 #include "window/WindowSystem.h"
 #include "window/X11Shared.h"
 #include "window/X11Window.h"
@@ -49,14 +50,10 @@ using TWindowPtr = std::unique_ptr<SDL_Window, TWindowDeleter>;
 using TCursorPtr = std::unique_ptr<SDL_Cursor, TCursorDeleter>;
 using TSurfacePtr = std::unique_ptr<SDL_Surface, TSurfaceDeleter>;
 
-// A pointer move of at least this many pixels with the button held turns a pending move into a
-// window-manager move.
 // SDL wants a positive maximum size; this one stands for none.
 constexpr int NoLimit = 16384;
 
 class TSdlWindow;
-
-// Exposes gathered per window between two of SDL's; past these, one rectangle holds them all.
 
 // Lives as long as the window system or any of its windows, whichever is last: it holds the
 // video subsystem.
@@ -195,10 +192,12 @@ public:
         SDL_SetWindowBordered(FWindow.get(), Borderless ? SDL_FALSE : SDL_TRUE);
     }
 
-    void SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) override {
-        const int MinW = std::max(1, MinWidth), MinH = std::max(1, MinHeight);
-        const int MaxW = MaxWidth > 0 ? std::max(MaxWidth, MinW) : NoLimit;
-        const int MaxH = MaxHeight > 0 ? std::max(MaxHeight, MinH) : NoLimit;
+    void SetSizeLimits(const TSizeLimits& Asked) override {
+        const int MinW = std::max(1, Asked.MinWidth), MinH = std::max(1, Asked.MinHeight);
+        FLimits = {MinW, MinH, Asked.MaxWidth > 0 ? std::max(Asked.MaxWidth, MinW) : 0,
+                   Asked.MaxHeight > 0 ? std::max(Asked.MaxHeight, MinH) : 0};
+        const int MaxW = FLimits.MaxWidth > 0 ? FLimits.MaxWidth : NoLimit;
+        const int MaxH = FLimits.MaxHeight > 0 ? FLimits.MaxHeight : NoLimit;
         // Each limit SDL sets costs several round trips to the display server: a limit the
         // window has already is not sent again. A new window has none, which is 1x1 at least
         // and no most.
@@ -292,10 +291,10 @@ public:
     // SDL drops each motion that leaves the pointer where it was inside the window, which is
     // every other one while the window keeps up with it.
     void BeginMove() override {
-        if (FLeftPressed) BeginDrag(std::nullopt);
+        if (Presses().LeftPressHeld()) BeginDrag(std::nullopt);
     }
     void BeginResize(TWindowEdge Edge) override {
-        if (FLeftPressed) BeginDrag(Edge);
+        if (Presses().LeftPressHeld()) BeginDrag(Edge);
     }
 
     void SetCursor(TSystemCursor Cursor) override {
@@ -347,22 +346,14 @@ public:
     // Seen by the event translation before the event is handed on; false for a release that
     // only tells SDL what the program already knows (see LosePointer).
     bool ButtonEvent(bool Down, int Button) {
-        FLeftPressed = Down && Button == wbLeft;
         if (!Down || Button == wbLeft) EndDrag();
-        const unsigned Bit = ButtonBit(Button);
-        if (Down) {
-            FHeld |= Bit;
-            FUntold &= ~Bit;
-            return true;
-        }
-        FHeld &= ~Bit;
-        if (!(FUntold & Bit)) return true;
-        FUntold &= ~Bit;
-        return false;
+        if (!Down) return Presses().Release(Button);
+        Presses().Press(Button);
+        return true;
     }
 
     // SDL has been sent a release of Button that the program is not to see.
-    bool Untold(int Button) const { return (FUntold & ButtonBit(Button)) != 0; }
+    bool Untold(int Button) const { return Presses().Lost(Button); }
 
     void PointerMoved() {
         if (Drag() != TDrag::Pending) return;
@@ -433,11 +424,7 @@ public:
         } else {
             return;
         }
-        int MinW = 0, MinH = 0, MaxW = 0, MaxH = 0;
-        SDL_GetWindowMinimumSize(FWindow.get(), &MinW, &MinH);
-        SDL_GetWindowMaximumSize(FWindow.get(), &MaxW, &MaxH);
-        const TRect To = DragBounds(
-            RootX, RootY, {MinW, MinH, MaxW >= NoLimit ? 0 : MaxW, MaxH >= NoLimit ? 0 : MaxH});
+        const TRect To = DragBounds(RootX, RootY, FLimits);
         if (!Resizing() || To != Bounds()) {
             if (Resizing())
                 SetBounds(To);
@@ -504,7 +491,7 @@ private:
         const int RootX = DragFrom().X, RootY = DragFrom().Y;
         HandDragOver();
         SendRelease(D, W, Button1, RootX, RootY);
-        FLeftPressed = false;
+        Presses().HandLeftOver();
     }
 
     // SDL reads a release of Button at (RootX, RootY) on the screen.
@@ -532,19 +519,17 @@ private:
     // reads their release, and would take no press of them before: it is sent one, which the
     // program does not see (ButtonEvent).
     void LosePointer() {
-        if (FHeld == 0) return;
+        const unsigned Held = Presses().Lose();
+        if (Held == 0) return;
         Display* D = nullptr;
         ::Window W = 0;
         int RootX = 0, RootY = 0;
         if (XHandles(D, W)) {
             x11::PointerHeld(D, RootX, RootY);
-            for (const auto& [Held, XButton] :
+            for (const auto& [Button, XButton] :
                  {std::pair{wbLeft, Button1}, {wbMiddle, Button2}, {wbRight, Button3}})
-                if (FHeld & ButtonBit(Held)) SendRelease(D, W, XButton, RootX, RootY);
-            FUntold |= FHeld;
+                if (Held & ButtonBit(Button)) SendRelease(D, W, XButton, RootX, RootY);
         }
-        FHeld = 0;
-        FLeftPressed = false;
         EndDrag();
         Synthesize(TWindowEventKind::CaptureLost);
     }
@@ -594,9 +579,7 @@ private:
     TShapeMask FMask;
     std::vector<TRect> FExposed;
     ::Window FXWindow = 0; // the X window SDL made, for the X events of every pointer move
-    bool FLeftPressed = false;
-    unsigned FHeld = 0;   // the buttons pressed on the window and not yet released, as ButtonBit
-    unsigned FUntold = 0; // the releases sent to SDL after the pointer was lost
+    TSizeLimits FLimits{1, 1, 0, 0}; // as SDL was given them
     // The window surface as it was when a present last covered all of it.
     SDL_Surface* FWholeShown = nullptr;
     SDL_Surface* FPopulated = nullptr; // the window surface whose pages are in place
@@ -900,6 +883,28 @@ private:
     x11::TQuitSignals FSignals;
 };
 
+// Why SDL cannot show windows on the X display that DISPLAY names, as a line for the user; empty
+// when it can, or when the display cannot be opened (SDL then says why). SDL draws on the screen's
+// default visual only, and shows one colour on one that is not true colour. It puts its windows on
+// the screen of its first display, which is the first screen with an output, not the one DISPLAY
+// names, unless it leaves RandR aside: then its one display is the screen DISPLAY names.
+std::string SdlCannotUse() {
+    Display* D = XOpenDisplay(nullptr);
+    if (D == nullptr) return {};
+    const std::string Name = XDisplayName(nullptr);
+    const int Screen = DefaultScreen(D);
+    XVisualInfo Want{};
+    Want.visualid = XVisualIDFromVisual(DefaultVisual(D, Screen));
+    int Count = 0;
+    XVisualInfo* Found = XGetVisualInfo(D, VisualIDMask, &Want, &Count);
+    const bool TrueColour = Count > 0 && Found[0].c_class == TrueColor;
+    if (Found != nullptr) XFree(Found);
+    XCloseDisplay(D);
+    if (Screen != 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+    if (TrueColour) return {};
+    return "cannot use display \"" + Name + "\": " + NoTrueColourAdvice(true);
+}
+
 // Why the X display cannot be used, as a line for the user: DISPLAY names a server that cannot
 // be reached, or one that SDL cannot use (no screen output on, say); SDL's reason is added.
 std::string DisplayProblem(const std::string& SdlReason) {
@@ -923,6 +928,8 @@ std::unique_ptr<IWindowSystem> StartSdl(std::string* Error) {
     if (std::string Why = x11::CannotStart(!DriverChosen); !Why.empty())
         return Fail(std::move(Why));
     if (!DriverChosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!DriverChosen || std::strcmp(Driver, "x11") == 0)
+        if (std::string Why = SdlCannotUse(); !Why.empty()) return Fail(std::move(Why));
     // With no session bus to be found, libdbus (which SDL uses) tries to launch one for the
     // display, and leaks a buffer when that fails. Tell it there is none.
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {

@@ -24,10 +24,13 @@ int ChooseVisual(const std::vector<TVisualCandidate>& Visuals) {
     return Best;
 }
 
-std::string NoTrueColourAdvice() {
-    return "it has no true-colour visual (the program draws on 8-, 15-, 16-, 24- and 30-bit true "
-           "colour); start its X server with one, such as `Xvfb :1 -screen 0 1280x1024x24` or "
-           "`vncserver -depth 24`";
+std::string NoTrueColourAdvice(bool DefaultOnly) {
+    return std::string(DefaultOnly ? "its default visual is not true colour, and SDL draws on no "
+                                     "other (the native backend, KORVEL_BACKEND=x11, takes a "
+                                     "true-colour visual beside it)"
+                                   : "it has no true-colour visual") +
+           " (the program draws on 8-, 15-, 16-, 24- and 30-bit true colour); start its X server "
+           "with one, such as `Xvfb :1 -screen 0 1280x1024x24` or `vncserver -depth 24`";
 }
 
 namespace {

@@ -18,8 +18,9 @@ struct TVisualCandidate {
 // true-colour one, one without spare bits (alpha) before one with; -1 when there is none.
 int ChooseVisual(const std::vector<TVisualCandidate>& Visuals);
 // What to tell the user of a display that has no true-colour visual, after `cannot use display
-// "NAME": `.
-std::string NoTrueColourAdvice();
+// "NAME": `; with DefaultOnly, of one whose default visual is not true colour, for a backend that
+// draws on no other (SDL's).
+std::string NoTrueColourAdvice(bool DefaultOnly = false);
 
 // How a visual's pixels lie in memory: the channels' masks, the bits a pixel takes (8, 16, 24
 // or 32, as the X server's pixmap format for the depth says) and the byte order of a pixel.

@@ -11,6 +11,7 @@
 
 #include "../graphics/ArgbImage.h"
 #include "../graphics/Rect.h"
+#include "SizeLimits.h"
 #include "WindowState.h"
 
 enum class TWindowEventKind {
@@ -70,10 +71,6 @@ enum class TSystemCursor { Arrow, SizeNWSE, SizeAll, Hand, SizeNS, SizeWE, SizeN
 enum class TWindowEdge { Left, Top, Right, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
 // The cursor that shows a resize from Edge.
 TSystemCursor EdgeCursor(TWindowEdge Edge);
-// Limits of a window's client size as SetSizeLimits gives them; 0 is no limit.
-struct TSizeLimits {
-    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
-};
 // Where a window that was at Start goes when a resize from Edge has taken the pointer (DX, DY)
 // from where it was pressed: the sides Edge names follow the pointer, the others stay where they
 // are; a size out of the limits (and under 1) stops at the limit, the opposite side still in its
@@ -122,22 +119,30 @@ TRect KeptOnMonitor(const std::vector<TMonitorInfo>& Monitors, const TRect& Was,
 // empty when none does. R is clipped to both views.
 TRect DifferingArea(const TPixelView& A, const TPixelView& B, const TRect& R);
 
+// A native window. A backend must give the calls without a body here: a window's identity, its
+// place and size, showing it, its states and presenting pixels (TWindowBase, WindowBase.h, keeps
+// the state and the presses held for it). It may give the rest, whose defaults are what a window
+// system without that feature does: no title or icon of its own, no frame to take away, no size
+// limits, no copy of what it shows, no memory to lend, no shape, no move or resize handed over
+// (a plain click), the system's one cursor, and a pointer it cannot tell.
 class INativeWindow {
 public:
     virtual ~INativeWindow() = default;
 
     virtual uint32_t Id() const = 0;
-    virtual void SetTitle(const std::string& Title) = 0;
+    virtual void SetTitle(const std::string& Title) { (void)Title; }
     // The icon the window system shows for the window (the taskbar, the window switcher): every
     // size it is given, for the window system to choose from; none takes the icon away. By
     // default the window shows none of its own.
     virtual void SetIcon(const std::vector<TArgbImage>& Images) { (void)Images; }
-    // The client area in screen coordinates.
+    // The client area in screen coordinates. Where the window system places windows itself
+    // (IWindowSystem::PlacesWindows false), the origin is what the window system last said, or
+    // where the window was asked to be; a window there cannot be moved by the program.
     virtual TRect Bounds() const = 0;
     virtual void SetBounds(const TRect& Bounds) = 0;
-    virtual void SetBorderless(bool Borderless) = 0;
-    // Limits of the client size; 0 is no limit.
-    virtual void SetSizeLimits(int MinWidth, int MinHeight, int MaxWidth, int MaxHeight) = 0;
+    virtual void SetBorderless(bool Borderless) { (void)Borderless; }
+    // Limits of the client size (TSizeLimits: 0 is no limit).
+    virtual void SetSizeLimits(const TSizeLimits& Limits) { (void)Limits; }
 
     virtual void Show() = 0;
     virtual void Hide() = 0;
@@ -159,9 +164,10 @@ public:
 
     // Shows the rectangles (client coordinates) of Buffer, which has the client size.
     virtual void Present(const TPixelView& Buffer, const std::vector<TRect>& Rects) = 0;
-    // What the window shows, as it was last presented; an empty view when the window keeps no
-    // copy it can vouch for (after a size change, until a present has covered it all).
-    virtual TPixelView Shown() const = 0;
+    // What the window shows, as it was last presented; an empty view, as by default, when the
+    // window keeps no copy it can vouch for (after a size change, until a present has covered it
+    // all).
+    virtual TPixelView Shown() const { return {}; }
     // Memory of at least Width x Height pixels of the window's own (memory shared with the display
     // server, say) for its backing store to paint into; null, as by default, when the store is to
     // allocate its own. What the memory holds is undefined.
@@ -171,23 +177,34 @@ public:
         return nullptr;
     }
     // While enabled, the pixels shown in exactly the key colour are cut out of the window. The
-    // mask follows what Present shows; disabling removes the shape.
-    virtual void SetShape(bool Enabled, uint32_t KeyPixel) = 0;
+    // mask follows what Present shows; disabling removes the shape. By default the window stays
+    // whole.
+    virtual void SetShape(bool Enabled, uint32_t KeyPixel) {
+        (void)Enabled;
+        (void)KeyPixel;
+    }
 
     // Called from a handler of a left-button press: the window follows the pointer until the
-    // button is released. A plain click moves nothing.
-    virtual void BeginMove() = 0;
+    // button is released. A plain click moves nothing, as by default.
+    virtual void BeginMove() {}
     // Called from a handler of a left-button press: the side or corner Edge follows the pointer
     // until the button is released (ResizedBounds, within the size limits). A window manager
     // that offers to does the resize, as for its own windows (it may snap or tile); else the
-    // window follows the pointer itself. A plain click resizes nothing.
-    virtual void BeginResize(TWindowEdge Edge) = 0;
-    virtual void SetCursor(TSystemCursor Cursor) = 0;
-    // Where the pointer is, in client coordinates (it may lie outside the window); false when
-    // the window system cannot tell.
-    virtual bool PointerPosition(TPoint& P) const = 0;
+    // window follows the pointer itself. A plain click resizes nothing, as by default.
+    virtual void BeginResize(TWindowEdge Edge) { (void)Edge; }
+    virtual void SetCursor(TSystemCursor Cursor) { (void)Cursor; }
+    // Where the pointer is, in client coordinates (it may lie outside the window); false, as by
+    // default, when the window system cannot tell.
+    virtual bool PointerPosition(TPoint& P) const {
+        (void)P;
+        return false;
+    }
 };
 
+// A window system. A backend must give the calls without a body here: making windows, the screen
+// and its work area, and the event queue. It may give the rest, whose defaults are a window system
+// with one monitor, no message box of its own, a window manager, programs placing their windows,
+// and no resolution set by the desktop.
 class IWindowSystem {
 public:
     virtual ~IWindowSystem() = default;
@@ -211,13 +228,23 @@ public:
     virtual void PostQuit() = 0;
 
     // A modal error message over Parent (may be null): true when the window system showed it
-    // (or wrote it to stderr where it can show no box), false when it has no message box of its
-    // own and the caller is to show one.
+    // (or wrote it to stderr where it can show no box), false, as by default, when it has no
+    // message box of its own and the caller is to show one.
     virtual bool ShowMessage(const std::string& Title, const std::string& Text,
-                             INativeWindow* Parent) = 0;
+                             INativeWindow* Parent) {
+        (void)Title;
+        (void)Text;
+        (void)Parent;
+        return false;
+    }
     // The height of a caption-bar button.
-    virtual int CaptionButtonHeight() const = 0;
-    virtual bool HasWindowManager() const = 0;
+    virtual int CaptionButtonHeight() const { return 18; }
+    virtual bool HasWindowManager() const { return true; }
+    // Whether a program may set where its windows are on the screen and read where they are
+    // (true by default, as on X). A window system that places windows itself and tells no
+    // program where they are (Wayland's) answers false: a window's origin then means nothing,
+    // and the form and the skin component move no window to keep it on a monitor.
+    virtual bool PlacesWindows() const { return true; }
     // The screen's resolution as the desktop sets it for programs: the text of the X resource
     // Xft.dpi, as it stands (the display scale judges it); none where it is not set.
     virtual std::optional<std::string> ResourceDpi() const { return std::nullopt; }

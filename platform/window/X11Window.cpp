@@ -7,7 +7,7 @@
 
 void TX11Window::StartStates() {
     FNormalBounds = Bounds();
-    FStates.SetRestoreBounds(FNormalBounds);
+    States().SetRestoreBounds(FNormalBounds);
     Display* D = nullptr;
     ::Window W = 0;
     // The window manager's own window ends with it: that is how the window learns that no one
@@ -47,7 +47,7 @@ bool TX11Window::HasWindowManager() const {
 bool TX11Window::NoteBoundsRequest(const TRect& R, const TRect& Now) {
     // Bounds set while the window manager takes the window out of the maximized state are where
     // that ends.
-    if (FBackOwed) FStates.SetRestoreBounds(R);
+    if (FBackOwed) States().SetRestoreBounds(R);
     return FStateChangePending || R.Left != Now.Left || R.Top != Now.Top;
 }
 
@@ -55,7 +55,7 @@ bool TX11Window::NoteBoundsRequest(const TRect& R, const TRect& Now) {
 // change and reports it; without one, the window does what one would and reports it itself.
 void TX11Window::Maximize() {
     FBackOwed = false;
-    const TWindowStateStep Step = FStates.Apply(TWindowStateInput::Maximize, Bounds());
+    const TWindowStateStep Step = States().Apply(TWindowStateInput::Maximize, Bounds());
     if (HasWindowManager()) {
         FStateChangePending = true;
         RequestMaximize();
@@ -70,14 +70,14 @@ void TX11Window::Maximize() {
 
 void TX11Window::Minimize() {
     if (HasWindowManager()) {
-        FStates.Follow(TWindowStateInput::Minimize);
+        States().Follow(TWindowStateInput::Minimize);
         FStateChangePending = true;
         RequestMinimize();
         return;
     }
     // Without a window manager the window is unmapped, as one would iconify it; it comes back
     // when it is mapped again (Mapped).
-    if (!FStates.Apply(TWindowStateInput::Minimize, Bounds()).Changed()) return;
+    if (!States().Apply(TWindowStateInput::Minimize, Bounds()).Changed()) return;
     Display* D = nullptr;
     ::Window W = 0;
     if (XHandles(D, W)) {
@@ -88,7 +88,7 @@ void TX11Window::Minimize() {
 }
 
 void TX11Window::Mapped() {
-    if (FStates.State() != TNativeWindowState::Minimized || HasWindowManager()) return;
+    if (States().State() != TNativeWindowState::Minimized || HasWindowManager()) return;
     Leave(TWindowStateInput::Restore, false);
 }
 
@@ -100,16 +100,16 @@ void TX11Window::ShowNormal() {
     // maximized is told to leave that first, while it is still minimized.
     Display* D = nullptr;
     ::Window W = 0;
-    if (Managed && FStates.State() == TNativeWindowState::Minimized &&
-        FStates.Remembered() == TNativeWindowState::Maximized && XHandles(D, W))
+    if (Managed && States().State() == TNativeWindowState::Minimized &&
+        States().Remembered() == TNativeWindowState::Maximized && XHandles(D, W))
         x11::AskWindowManagerMaximized(D, W, false);
     Leave(TWindowStateInput::Normal, Managed);
 }
 
 void TX11Window::Leave(TWindowStateInput Input, bool Managed) {
     if (Managed) {
-        const bool Minimized = FStates.State() == TNativeWindowState::Minimized;
-        FBackOwed = FStates.Follow(Input).BackToRestoreBounds;
+        const bool Minimized = States().State() == TNativeWindowState::Minimized;
+        FBackOwed = States().Follow(Input).BackToRestoreBounds;
         FStateChangePending = true;
         RequestRestore();
         // A restore that closely follows a minimize can come before the window manager has
@@ -122,8 +122,8 @@ void TX11Window::Leave(TWindowStateInput Input, bool Managed) {
                                   {1, CurrentTime, 0, 0, 0}); // an application asks
         return;
     }
-    const TWindowStateStep Step = FStates.Apply(Input, Bounds());
-    if (Step.BackToRestoreBounds) SetBounds(FStates.RestoreBounds());
+    const TWindowStateStep Step = States().Apply(Input, Bounds());
+    if (Step.BackToRestoreBounds) SetBounds(States().RestoreBounds());
     ShownAgainAfter(Step);
     if (!Step.Changed()) return;
     Report(TWindowEventKind::Restored);
@@ -145,12 +145,12 @@ bool TX11Window::StateReported(TWindowEventKind Kind) {
     // window's coming back as restored, after its report of the maximized state.
     if (Kind == TWindowEventKind::Restored && SaysMaximized()) Kind = TWindowEventKind::Maximized;
     if (Kind == TWindowEventKind::Maximized)
-        FStates.Apply(TWindowStateInput::Maximize, FNormalBounds);
-    if (Kind == TWindowEventKind::Minimized) FStates.Follow(TWindowStateInput::Minimize);
+        States().Apply(TWindowStateInput::Maximize, FNormalBounds);
+    if (Kind == TWindowEventKind::Minimized) States().Follow(TWindowStateInput::Minimize);
     if (Kind != TWindowEventKind::Restored) return true;
-    FStates.Follow(TWindowStateInput::Normal);
+    States().Follow(TWindowStateInput::Normal);
     if (!std::exchange(FBackOwed, false)) return true;
-    if (const TRect R = FStates.RestoreBounds(); R != Bounds()) SetBounds(R);
+    if (const TRect R = States().RestoreBounds(); R != Bounds()) SetBounds(R);
     return true;
 }
 
@@ -169,23 +169,23 @@ void TX11Window::WindowManagerLeft() {
     const TRect Now = Bounds();
     // A window that fills the work area, at its origin, stays maximized; any other is normal.
     const bool Full = Now == WorkArea();
-    if (FStates.State() == TNativeWindowState::Minimized) {
-        FStates.Follow(TWindowStateInput::Normal);
+    if (States().State() == TNativeWindowState::Minimized) {
+        States().Follow(TWindowStateInput::Normal);
         Report(TWindowEventKind::Restored);
     }
-    if (Full && FStates.State() != TNativeWindowState::Maximized) {
-        FStates.Apply(TWindowStateInput::Maximize, FNormalBounds);
+    if (Full && States().State() != TNativeWindowState::Maximized) {
+        States().Apply(TWindowStateInput::Maximize, FNormalBounds);
         Report(TWindowEventKind::Maximized);
-    } else if (!Full && FStates.State() == TNativeWindowState::Maximized) {
-        FStates.Follow(TWindowStateInput::Normal);
+    } else if (!Full && States().State() == TNativeWindowState::Maximized) {
+        States().Follow(TWindowStateInput::Normal);
         Report(TWindowEventKind::Restored);
     }
     if (!Full) FNormalBounds = Now;
-    x11::SayMaximized(D, W, FStates.State() == TNativeWindowState::Maximized);
+    x11::SayMaximized(D, W, States().State() == TNativeWindowState::Maximized);
 }
 
 void TX11Window::Placed(const TRect& B) {
-    if (FStates.State() == TNativeWindowState::Normal && !FStateChangePending) FNormalBounds = B;
+    if (States().State() == TNativeWindowState::Normal && !FStateChangePending) FNormalBounds = B;
 }
 
 void TX11Window::ShownAgainAfter(const TWindowStateStep& Step) {
@@ -206,7 +206,7 @@ bool TX11Window::SaysMaximized() const {
 void TX11Window::SayState() {
     Display* D = nullptr;
     ::Window W = 0;
-    if (XHandles(D, W)) x11::SayMaximized(D, W, FStates.State() == TNativeWindowState::Maximized);
+    if (XHandles(D, W)) x11::SayMaximized(D, W, States().State() == TNativeWindowState::Maximized);
 }
 
 void TX11Window::BeginDrag(std::optional<TWindowEdge> Edge) {

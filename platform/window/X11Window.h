@@ -10,18 +10,14 @@
 
 #include <optional>
 
-#include "window/WindowState.h"
-#include "window/WindowSystem.h"
+#include "window/WindowBase.h"
 
-class TX11Window : public INativeWindow {
+class TX11Window : public TWindowBase {
 public:
     void Maximize() override;
     void Minimize() override;
     void Restore() override;
     void ShowNormal() override;
-    TNativeWindowState State() const override { return FStates.State(); }
-    TRect RestoreBounds() const override { return FStates.RestoreBounds(); }
-    void SetRestoreBounds(const TRect& Bounds) override { FStates.SetRestoreBounds(Bounds); }
 
     // A state change the window manager reports (Maximized, Minimized or Restored): its answer to
     // a request, or a change it made on its own. False when no window manager runs: the report
@@ -96,7 +92,6 @@ private:
     // window is unmapped, and with one the map asks the manager to show it.
     void ShownAgainAfter(const TWindowStateStep& Step);
 
-    TWindowStateMachine FStates;
     // A state change asked of the window manager that it has not reported yet.
     bool FStateChangePending = false;
     // Out of maximized, the window manager's restore is to end at the restore bounds.

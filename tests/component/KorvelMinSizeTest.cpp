@@ -91,8 +91,8 @@ TEST_F(KorvelMinSizeTest, TheGripStopsAtTheLeastSizeOfTheSkin) {
         EXPECT_EQ(Window().Bounds().Width(), S.LeastWidth);
         EXPECT_EQ(Window().Bounds().Height(), S.LeastHeight);
         // The window manager is told it too.
-        EXPECT_EQ(Window().SizeLimits().Left, S.LeastWidth);
-        EXPECT_EQ(Window().SizeLimits().Top, S.LeastHeight);
+        EXPECT_EQ(Window().SizeLimits().MinWidth, S.LeastWidth);
+        EXPECT_EQ(Window().SizeLimits().MinHeight, S.LeastHeight);
         // At that size the buttons lie whole in the window and clear of each other's corners.
         if (S.Buttons) {
             EXPECT_GE(K->MinimizeRect().Left, S.Corners[0][0] * S.Scale);
@@ -104,8 +104,8 @@ TEST_F(KorvelMinSizeTest, TheGripStopsAtTheLeastSizeOfTheSkin) {
         DragGrip(15, 1);
         EXPECT_EQ(Window().Bounds().Width(), 15);
         EXPECT_EQ(Window().Bounds().Height(), 1);
-        EXPECT_EQ(Window().SizeLimits().Left, 0);
-        EXPECT_EQ(Window().SizeLimits().Top, 0);
+        EXPECT_EQ(Window().SizeLimits().MinWidth, 0);
+        EXPECT_EQ(Window().SizeLimits().MinHeight, 0);
         SetDisplayScale(0);
     }
 }
@@ -134,8 +134,8 @@ TEST_F(KorvelMinSizeTest, TheFormsConstraintsAndTheScreenWin) {
     DragGrip(1, 1);
     EXPECT_EQ(Window().Bounds().Width(), 60);
     EXPECT_EQ(Window().Bounds().Height(), 300);
-    EXPECT_EQ(Window().SizeLimits().Left, 60);
-    EXPECT_EQ(Window().SizeLimits().Top, 300);
+    EXPECT_EQ(Window().SizeLimits().MinWidth, 60);
+    EXPECT_EQ(Window().SizeLimits().MinHeight, 300);
 
     Form->Constraints()->SetMaxWidth(0);
     Form->Constraints()->SetMinHeight(0);

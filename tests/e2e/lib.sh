@@ -135,7 +135,9 @@ e2e_start() {
     rm -rf "$SHOTS"
     mkdir -p "$SHOTS"
     # Xvfb picks the first free display itself and writes its number: no race between cases.
-    Xvfb -displayfd 9 -screen 0 "${2:-1280x1024}x${3:-24}" -noreset -nolisten tcp \
+    # XVFB_SCREENS, when set, adds screens beside screen 0 ("-screen 1 1024x768x24").
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 9 -screen 0 "${2:-1280x1024}x${3:-24}" ${XVFB_SCREENS:-} -noreset -nolisten tcp \
         9>"$SHOTS/display" 2>"$SHOTS/xvfb.log" &
     XVFB_PID=$!
     wait_for 10 test -s "$SHOTS/display" || fail "the X server did not start"

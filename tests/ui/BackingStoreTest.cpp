@@ -48,7 +48,7 @@ public:
     TRect Bounds() const override { return FInner->Bounds(); }
     void SetBounds(const TRect& B) override { FInner->SetBounds(B); }
     void SetBorderless(bool B) override { FInner->SetBorderless(B); }
-    void SetSizeLimits(int A, int B, int C, int D) override { FInner->SetSizeLimits(A, B, C, D); }
+    void SetSizeLimits(const TSizeLimits& L) override { FInner->SetSizeLimits(L); }
     void Show() override { FInner->Show(); }
     void Hide() override { FInner->Hide(); }
     void Maximize() override { FInner->Maximize(); }

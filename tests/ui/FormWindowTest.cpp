@@ -49,6 +49,35 @@ TEST_F(FormWindow, CentredPositionsCentreOnTheScreenAtTheFirstShowOnly) {
     }
 }
 
+// A window system that places windows itself: the form is where the window is, sizes still
+// reach the window, and a form asked only to move asks the window nothing.
+TEST_F(FormWindow, WhereTheWindowSystemPlacesWindowsTheFormIsWhereItsWindowIs) {
+    System->SetPlacesWindows(false);
+    TForm* F = NewForm(640, 480);
+    F->SetLeft(30);
+    F->SetTop(40);
+    F->Show();
+    THeadlessWindow& W = Window(F);
+    System->ClearRequests();
+    F->SetLeft(300);
+    F->SetTop(200);
+    EXPECT_EQ(System->Count("SetBounds"), 0);
+    EXPECT_EQ(F->BoundsRect(), W.Bounds());
+    F->SetBounds(500, 500, 400, 300);
+    EXPECT_EQ(W.Bounds(), Bounds(30, 40, 400, 300));
+    EXPECT_EQ(F->BoundsRect(), W.Bounds());
+    // The window system puts the window somewhere of its own: the form follows.
+    W.UserSetBounds(Bounds(7, 9, 400, 300));
+    Pump();
+    EXPECT_EQ(F->BoundsRect(), Bounds(7, 9, 400, 300));
+    F->SetWindowState(wsMaximized);
+    Pump();
+    F->SetWindowState(wsNormal);
+    Pump();
+    EXPECT_EQ(F->BoundsRect(), W.Bounds());
+    EXPECT_EQ(W.Bounds().Width(), 400);
+}
+
 TEST_F(FormWindow, ConstraintsCapTheFormAndReachTheWindow) {
     TForm* F = NewForm(800, 600);
     F->Constraints()->SetMaxHeight(500);
@@ -60,9 +89,9 @@ TEST_F(FormWindow, ConstraintsCapTheFormAndReachTheWindow) {
     EXPECT_EQ(F->ClientWidth(), 300);
 
     F->Show();
-    EXPECT_EQ(Window(F).SizeLimits(), Rect(300, 0, 0, 500));
+    EXPECT_EQ(Window(F).SizeLimits(), (TSizeLimits{300, 0, 0, 500}));
     F->Constraints()->SetMaxHeight(0); // no limit any more
-    EXPECT_EQ(Window(F).SizeLimits(), Rect(300, 0, 0, 0));
+    EXPECT_EQ(Window(F).SizeLimits(), (TSizeLimits{300, 0, 0, 0}));
     F->SetClientHeight(900);
     EXPECT_EQ(Window(F).Bounds().Height(), 900);
 

@@ -107,9 +107,8 @@ TEST_F(MessageBoxTest, TheBoxShowsTheTitleTheTextAndAnOkButtonCentredOverTheMain
         EXPECT_LE(std::abs(Over.X - Box.X), 1);
         EXPECT_LE(std::abs(Over.Y - Box.Y), 1);
         // A fixed size: the limits are the size.
-        const TRect Size = W.SizeLimits();
-        EXPECT_EQ(Size, Rect(W.Bounds().Width(), W.Bounds().Height(), W.Bounds().Width(),
-                             W.Bounds().Height()));
+        EXPECT_EQ(W.SizeLimits(), (TSizeLimits{W.Bounds().Width(), W.Bounds().Height(),
+                                               W.Bounds().Width(), W.Bounds().Height()}));
 
         // The face is the button face; the text is drawn in its rectangle and nowhere else
         // above the button, with a margin all round.

@@ -48,7 +48,7 @@ TEST(HeadlessWindowSystem, MaximizeRestoreAndMinimizeActLikeAWindowManager) {
 TEST(HeadlessWindowSystem, SizeLimitsHoldAgainstRequestsAndMaximize) {
     THeadlessWindowSystem S;
     auto W = S.CreateWindow("t", Bounds(0, 0, 300, 200), true);
-    W->SetSizeLimits(100, 80, 0, 700);
+    W->SetSizeLimits({100, 80, 0, 700});
     W->SetBounds(Bounds(10, 20, 50, 5000));
     EXPECT_EQ(W->Bounds(), Bounds(10, 20, 100, 700));
     W->Maximize();
@@ -130,4 +130,43 @@ TEST(HeadlessWindowSystem, WindowsLeaveTheListAndMayOutliveTheSystem) {
     S.reset();
     B->Maximize(); // the shared state is still there
     B.reset();
+}
+
+// A resize from an edge starts only from the handler of a left press still held, as on X: the
+// window reads the presses as they are handed on.
+TEST(HeadlessWindowSystem, AResizeStartsOnlyFromALeftPressStillHeld) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<K, int>> Before; // button events handed on before BeginResize
+        bool Resizes;
+    };
+    const TCase Cases[] = {
+        {"left press held", {{K::MouseDown, wbLeft}}, true},
+        {"no press", {}, false},
+        {"left press released", {{K::MouseDown, wbLeft}, {K::MouseUp, wbLeft}}, false},
+        {"right press", {{K::MouseDown, wbRight}}, false},
+        {"right press after the left", {{K::MouseDown, wbLeft}, {K::MouseDown, wbRight}}, false},
+    };
+    for (const TCase& C : Cases) {
+        THeadlessWindowSystem S;
+        auto W = S.CreateWindow("t", Bounds(100, 100, 300, 200), true);
+        const auto Button = [&](K Kind, int B) {
+            TWindowEvent E{Kind, W->Id()};
+            E.Button = B;
+            E.X = 299;
+            E.Y = 199;
+            S.Push(E);
+        };
+        for (const auto& [Kind, B] : C.Before) Button(Kind, B);
+        Drain(S);
+        W->BeginResize(TWindowEdge::BottomRight);
+        TWindowEvent Move{K::MouseMove, W->Id()};
+        Move.X = 319;
+        Move.Y = 229;
+        Move.Buttons = ButtonBit(wbLeft);
+        S.Push(Move);
+        EXPECT_EQ(W->Bounds(), C.Resizes ? Bounds(100, 100, 320, 230) : Bounds(100, 100, 300, 200))
+            << C.Name;
+        EXPECT_EQ(S.Count("BeginResize"), 1) << C.Name;
+    }
 }
