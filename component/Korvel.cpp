@@ -306,7 +306,9 @@ TPictures::TPictures(TKorvel* AComponent) : FComponent(AComponent) {
         // Whatever changes a picture (a write, the form's reader filling it in) makes its
         // enlargement again when it is next drawn.
         FPictures[I]->OnChange = [this, I] {
-            if (FComponent != nullptr) FComponent->FPictureScaled.Made[I] = false;
+            if (FComponent == nullptr) return;
+            FComponent->FPictureScaled.Made[I] = false;
+            ++FComponent->FPieceChanges;
         };
     }
 }
@@ -392,7 +394,10 @@ TKorvel::TKorvel(TComponent* AOwner) : TPaintBox(AOwner) {
     FCaption_Vpos = -2;
     for (size_t I = 0; I < FSkinBitmaps.size(); ++I) {
         FSkinBitmaps[I] = std::make_unique<TBitmap>();
-        FSkinBitmaps[I]->OnChange = [this, I] { FFileScaled.Made[I] = false; };
+        FSkinBitmaps[I]->OnChange = [this, I] {
+            FFileScaled.Made[I] = false;
+            ++FPieceChanges;
+        };
     }
     FPictImage = std::make_unique<TPictures>(this);
     FIcon = std::make_unique<TIcon>();
@@ -793,7 +798,12 @@ void TKorvel::DrawSkin(const TSkinSource& Source, bool Picture) {
     C->Brush()->SetStyle(bsClear);
     for (TBitmap* B : Source.Pieces) {
         B->SetTransparent(FTransparentColor);
-        B->SetTransparentColor(FTransparentColorValue);
+        // A key written again is no change of the piece (which would read its looks again).
+        const bool Same = FTransparentColorValue == clDefault
+                              ? B->TransparentMode() == tmAuto
+                              : B->TransparentMode() == tmFixed &&
+                                    B->TransparentColor() == FTransparentColorValue;
+        if (!Same) B->SetTransparentColor(FTransparentColorValue);
     }
 
     TBitmap* Background = Piece(spBackground);

@@ -380,6 +380,8 @@ public:
         FMask.Clear();
     }
 
+    void SetKeyAreas(const TKeyAreas& Areas) override { FMask.SetKeyAreas(Areas); }
+
     // Only a left press that is still held starts a drag; a handler of a release or of another
     // button moves nothing.
     void BeginMove() override {
