@@ -96,19 +96,18 @@ const TKorvel::TPieceLook& TKorvel::PieceLook(bool Picture, int Index, TBitmap* 
     SDL_Surface* Pixels = Piece->Empty() ? nullptr : Piece->Surface();
     // The key the paint gives the piece: a key of clDefault is its bottom-left pixel.
     const bool Keyed = FTransparentColor && Pixels != nullptr;
-    const uint32_t OwnKey =
-        !Keyed ? 0
-        : FTransparentColorValue == clDefault
-            ? Row(Pixels, Pixels->h - 1)[0] & 0xFFFFFF
-            : ColorToPixel(FTransparentColorValue) & 0xFFFFFF;
+    const uint32_t OwnKey = !Keyed ? 0
+                            : FTransparentColorValue == clDefault
+                                ? Row(Pixels, Pixels->h - 1)[0] & 0xFFFFFF
+                                : ColorToPixel(FTransparentColorValue) & 0xFFFFFF;
     Pixel &= 0xFFFFFF;
     const int W = Pixels != nullptr ? Pixels->w : 0, H = Pixels != nullptr ? Pixels->h : 0;
     if (Look.Piece == Piece && Look.Changes == FPieceChanges && Look.Scale == DisplayScale() &&
         Look.Width == W && Look.Height == H && Look.Keyed == Keyed && Look.OwnKey == OwnKey &&
         Look.Pixel == Pixel)
         return Look;
-    Look = TPieceLook{Piece, FPieceChanges, DisplayScale(), W, H, Keyed, OwnKey, Pixel,
-                      {},    {},            W > 0 && H > 0};
+    Look = TPieceLook{Piece, FPieceChanges, DisplayScale(), W, H, Keyed, OwnKey, Pixel, {},
+                      {},    W > 0 && H > 0};
     TCoverGatherer Covers(Look.Covers);
     THoldGatherer Holds(Look.Holds);
     std::vector<std::pair<int, int>> Runs;
@@ -239,8 +238,8 @@ void TKorvel::PaintMayHold(uint32_t Pixel, std::vector<TRect>& Areas) {
         if (!(Button == TCaptionButton::Maximize && FLockSizes) && !Look(P).Holds.empty())
             Areas.push_back(ButtonRect(Piece(P), ButtonStripFrames(Button), Pos, W));
     if (const TIcon* Icon = DrawnIcon(); Icon != nullptr && !Icon->Empty())
-        Areas.push_back(Bounds(DeviceLength(FIconLeft), DeviceLength(FIconTop), Icon->Width(),
-                               Icon->Height()));
+        Areas.push_back(
+            Bounds(DeviceLength(FIconLeft), DeviceLength(FIconTop), Icon->Width(), Icon->Height()));
     if (!FCaption.empty())
         Areas.push_back(Rect(0, 0, W, ClampCoord(int64_t{FCaption_Height} * DisplayScale())));
 }

@@ -203,6 +203,11 @@ void TBackingStore::MarkDrawn(const TRect& R) {
     AddKeyArea(R);
 }
 
+namespace {
+// Past this many key areas the list costs more than it saves: the window reads all of the pixels.
+constexpr size_t MostKeyAreas = 4096;
+} // namespace
+
 void TBackingStore::PaintedKeyAreas(const TRect& Clip, uint32_t Key, std::vector<TRect> Areas) {
     FKeyAreasTold = false;
     const TRect All = Client();
@@ -217,7 +222,11 @@ void TBackingStore::PaintedKeyAreas(const TRect& Clip, uint32_t Key, std::vector
         FKeyAreasKnown = false;
         return;
     }
-    for (const TRect& R : Areas) AddKeyArea(R);
+    // A cycle's own areas go in as they are: looking each up among the others would cost the
+    // square of their number.
+    for (const TRect& R : Areas)
+        if (const TRect A = IntersectRect(R, All); !A.IsEmpty()) FKeyAreas.push_back(A);
+    if (FKeyAreas.size() > MostKeyAreas) FKeyAreas = {All};
 }
 
 void TBackingStore::AddKeyArea(const TRect& R) {
@@ -229,8 +238,6 @@ void TBackingStore::AddKeyArea(const TRect& R) {
     if (std::any_of(FKeyAreas.begin(), FKeyAreas.end(),
                     [&](const TRect& Old) { return IntersectRect(Old, A) == A; }))
         return;
-    // Past this many the list costs more than it saves: the window reads all of the pixels.
-    constexpr size_t MostKeyAreas = 4096;
     if (FKeyAreas.size() >= MostKeyAreas)
         FKeyAreas = {Client()};
     else

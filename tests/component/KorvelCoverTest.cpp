@@ -106,8 +106,7 @@ const TCoverCase CoverCases[] = {
          Put(K, spBackground, WithRects(800, 600, clBlue, {Rect(100, 200, 140, 230)}, clLime));
      },
      40 * 30, 140 * 30},
-    {"NoSkinLeavesEverything", [](TKorvel* K) { K->SetATypeSkin(tsNone); }, 800 * 600,
-     800 * 600},
+    {"NoSkinLeavesEverything", [](TKorvel* K) { K->SetATypeSkin(tsNone); }, 800 * 600, 800 * 600},
     {"MissingPiecesLeaveTheirPlaces", [](TKorvel* K) { Corners(K); }, 800 * 600 - 4 * 2500,
      800 * 600 - 4 * 2500},
     {"PiecesLeaveTheirKeyPixels",
@@ -122,7 +121,8 @@ const TCoverCase CoverCases[] = {
      // What no piece draws: the middle, the right edge's place, the left edge's key column
      // stretched over its 500 rows (125 of them) and the corners' key pixels; at most the whole
      // left edge and a few pixels beside each corner's key pixels more.
-     700 * 500 + 50 * 500 + 125 + 4 * 388, 700 * 500 + 50 * 500 + 125 + 4 * 388 + 50 * 500 + 4 * 40},
+     700 * 500 + 50 * 500 + 125 + 4 * 388,
+     700 * 500 + 50 * 500 + 125 + 4 * 388 + 50 * 500 + 4 * 40},
     {"APictureOfTheWholeWindowLeavesOnlyItsKeyedMargin",
      [](TKorvel* K) {
          Put(K, spLeftTop,

@@ -62,8 +62,8 @@ TEST_F(DemoShape, EverySkinSizeAndScalePaintsEachPixelAsBeforeAndCutsTheSameShap
         for (const bool Picture : {false, true}) {
             if (Picture) F->ChangeSkinClick(F->ChangeSkin);
             // Each a new size: the skin switch gives the window its stable size back.
-            for (const TPoint Size : {TPoint{801, 599}, TPoint{800 * S, 600 * S},
-                                      TPoint{1033, 771}, TPoint{3840, 2160}}) {
+            for (const TPoint Size : {TPoint{801, 599}, TPoint{800 * S, 600 * S}, TPoint{1033, 771},
+                                      TPoint{3840, 2160}}) {
                 SCOPED_TRACE("scale " + std::to_string(S) + (Picture ? ", picture" : ", file") +
                              " skin, " + std::to_string(Size.X) + "x" + std::to_string(Size.Y));
                 F->SetClientWidth(Size.X);
@@ -100,8 +100,8 @@ TEST_F(DemoShape, EverySkinSizeAndScalePaintsEachPixelAsBeforeAndCutsTheSameShap
                 const std::vector<uint32_t> Twice = Pixels(W);
                 ASSERT_EQ(Cycle.size(), Twice.size());
                 for (size_t I = 0; I < Cycle.size(); ++I)
-                    ASSERT_EQ(Cycle[I], Twice[I]) << "first difference at (" << I % Width << ", "
-                                                  << I / Width << ")";
+                    ASSERT_EQ(Cycle[I], Twice[I])
+                        << "first difference at (" << I % Width << ", " << I / Width << ")";
             }
         }
         delete F;
