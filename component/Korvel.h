@@ -368,6 +368,11 @@ public:
     // Painting.
     void SkinRepaint();
     void Paint() override;
+    // What the skin's paint covers (the background, the opaque parts of the pieces) and where it
+    // may draw a colour (the pieces, the gradient's bands, the buttons, icon and caption that may
+    // hold it), from each piece as drawn, read once while it does not change.
+    void PaintCovers(std::vector<TRect>& Areas) override;
+    void PaintMayHold(uint32_t Pixel, std::vector<TRect>& Areas) override;
     void DrawImage();
     void DrawPicture();
     // The caption text, at the caption place and in the title bar as the display scale makes
@@ -492,6 +497,22 @@ private:
     };
     TScaledPieces FFileScaled;
     TScaledPieces FPictureScaled;
+    // What one piece as drawn leaves undrawn and where it holds a colour (KorvelCoverage.cpp),
+    // with what it was read from.
+    struct TPieceLook {
+        const TBitmap* Piece = nullptr;
+        uint64_t Changes = ~uint64_t{0};
+        int Scale = 0, Width = 0, Height = 0;
+        bool Keyed = false;
+        uint32_t OwnKey = 0, Pixel = 0;
+        std::vector<TRect> Covers; // only pixels the piece draws
+        std::vector<TRect> Holds;  // every drawn pixel of the colour Pixel
+        bool Whole = false;        // it draws every pixel
+    };
+    const TPieceLook& PieceLook(bool Picture, int Index, TBitmap* Piece, uint32_t Pixel);
+    std::array<TPieceLook, 2 * SkinPieceCount> FPieceLooks;
+    uint64_t FPieceChanges = 0; // counts the changes of the pieces, which the looks follow
+    uint32_t FLookPixel = 0;    // the colour the looks were last read for
     std::unique_ptr<TIcon> FScaledIcon = std::make_unique<TIcon>();
     bool FScaledIconMade = false;
     int FScaledIconScale = 0;

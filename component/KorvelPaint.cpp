@@ -48,7 +48,12 @@ void TKorvel::DrawSkin(const TSkinSource& Source) {
     C->Brush()->SetStyle(bsClear);
     for (TBitmap* B : Source.Pieces) {
         B->SetTransparent(FTransparentColor);
-        B->SetTransparentColor(FTransparentColorValue);
+        // A key written again is no change of the piece (which would read its looks again).
+        const bool Same = FTransparentColorValue == clDefault
+                              ? B->TransparentMode() == tmAuto
+                              : B->TransparentMode() == tmFixed &&
+                                    B->TransparentColor() == FTransparentColorValue;
+        if (!Same) B->SetTransparentColor(FTransparentColorValue);
     }
 
     TBitmap* Background = Piece(spBackground);

@@ -78,7 +78,9 @@ TPictures::TPictures(TKorvel* AComponent) : FComponent(AComponent) {
         // Whatever changes a picture (a write, the form's reader filling it in) makes its
         // enlargement again when it is next drawn.
         FPictures[I]->OnChange = [this, I] {
-            if (FComponent != nullptr) FComponent->FPictureScaled.Made[I] = false;
+            if (FComponent == nullptr) return;
+            FComponent->FPictureScaled.Made[I] = false;
+            ++FComponent->FPieceChanges;
         };
     }
 }
@@ -164,7 +166,10 @@ TKorvel::TKorvel(TComponent* AOwner) : TPaintBox(AOwner) {
     FCaption_Vpos = -2;
     for (size_t I = 0; I < FSkinBitmaps.size(); ++I) {
         FSkinBitmaps[I] = std::make_unique<TBitmap>();
-        FSkinBitmaps[I]->OnChange = [this, I] { FFileScaled.Made[I] = false; };
+        FSkinBitmaps[I]->OnChange = [this, I] {
+            FFileScaled.Made[I] = false;
+            ++FPieceChanges;
+        };
     }
     FPictImage = std::make_unique<TPictures>(this);
     FIcon = std::make_unique<TIcon>();

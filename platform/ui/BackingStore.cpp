@@ -200,6 +200,48 @@ bool TBackingStore::Painted(const TRect& Clip) {
 void TBackingStore::MarkDrawn(const TRect& R) {
     if (FPainting) return; // the cycle shows its whole clip
     AddRect(FDrawnRects, R, Client());
+    AddKeyArea(R);
+}
+
+namespace {
+// Past this many key areas the list costs more than it saves: the window reads all of the pixels.
+constexpr size_t MostKeyAreas = 4096;
+} // namespace
+
+void TBackingStore::PaintedKeyAreas(const TRect& Clip, uint32_t Key, std::vector<TRect> Areas) {
+    FKeyAreasTold = false;
+    const TRect All = Client();
+    if (IntersectRect(Clip, All) == All) {
+        FKeyAreas.clear();
+        FKeyAreasKnown = true;
+        FKey = Key & 0xFFFFFF;
+        FKeyWidth = FViewWidth;
+        FKeyHeight = FViewHeight;
+    } else if (!FKeyAreasKnown || FKey != (Key & 0xFFFFFF) || FKeyWidth != FViewWidth ||
+               FKeyHeight != FViewHeight) {
+        FKeyAreasKnown = false;
+        return;
+    }
+    // A cycle's own areas go in as they are: looking each up among the others would cost the
+    // square of their number.
+    for (const TRect& R : Areas)
+        if (const TRect A = IntersectRect(R, All); !A.IsEmpty()) FKeyAreas.push_back(A);
+    if (FKeyAreas.size() > MostKeyAreas) FKeyAreas = {All};
+}
+
+void TBackingStore::AddKeyArea(const TRect& R) {
+    if (!FKeyAreasKnown) return;
+    const TRect A = IntersectRect(R, Client());
+    if (A.IsEmpty()) return;
+    FKeyAreasTold = false;
+    // Drawing outside cycles repeats its rectangles (a caption button's looks): one is enough.
+    if (std::any_of(FKeyAreas.begin(), FKeyAreas.end(),
+                    [&](const TRect& Old) { return IntersectRect(Old, A) == A; }))
+        return;
+    if (FKeyAreas.size() >= MostKeyAreas)
+        FKeyAreas = {Client()};
+    else
+        FKeyAreas.push_back(A);
 }
 
 void TBackingStore::MarkExposed(const TRect& R) { AddRect(FShowRects, R, Client()); }
@@ -230,6 +272,11 @@ void TBackingStore::Present() {
     }
     FDrawnRects.clear();
     if (Rects.empty()) return;
+    if (!FKeyAreasTold) {
+        FKeyAreasTold = true;
+        FWindow->SetKeyAreas(FKeyAreasKnown ? TKeyAreas{FKeyWidth, FKeyHeight, FKey, FKeyAreas}
+                                            : TKeyAreas{});
+    }
     FWindow->Present(View, Rects);
     // What the window now shows in the areas the store remembers for it.
     for (TShownArea& A : FShownAreas)

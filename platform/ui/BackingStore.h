@@ -68,6 +68,11 @@ public:
     void MarkDrawn(const TRect& R);
     // The window lost what it showed there: shown whole.
     void MarkExposed(const TRect& R);
+    // Where a paint cycle over Clip may have left the key colour Key (24 bits) of a shaped
+    // window: outside Areas it drew no pixel of it. Kept with what is drawn outside cycles (which
+    // may leave it anywhere it draws) and handed to the window before the next present, for the
+    // shape of a new size.
+    void PaintedKeyAreas(const TRect& Clip, uint32_t Key, std::vector<TRect> Areas);
     // Hands what was painted, exposed or changed since the last present to the window; kept
     // until there are a window and pixels to show.
     void Present();
@@ -119,6 +124,13 @@ private:
         std::vector<uint32_t> Pixels; // Area's rows, one after the other
     };
     std::vector<TShownArea> FShownAreas;
+    // Where the pixels may be the key colour FKey, since a cycle painted them all at the size
+    // FKeyWidth x FKeyHeight (known only then), and whether the window has been told so.
+    std::vector<TRect> FKeyAreas;
+    uint32_t FKey = 0;
+    int FKeyWidth = 0, FKeyHeight = 0;
+    bool FKeyAreasKnown = false, FKeyAreasTold = true;
+    void AddKeyArea(const TRect& R);
     // The part of R (drawn outside a cycle) whose pixels differ from what the window shows, by
     // the areas remembered; all of R where none holds it.
     TRect ChangedSinceShown(const TPixelView& View, const TRect& R);

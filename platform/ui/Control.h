@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../core/Component.h"
 #include "../graphics/Color.h"
@@ -202,6 +203,17 @@ public:
     // cycle repaints there, inside the parent's own part. Windowless controls draw through their
     // Canvas; windowed ones fill their colour and paint their children.
     virtual void PaintControl(const TRect& Clip) { (void)Clip; }
+    // The parts of the control (client coordinates) whose every pixel its paint draws, whatever
+    // lay there: its parent fills only the rest of a paint cycle's area with its colour. None
+    // by default.
+    virtual void PaintCovers(std::vector<TRect>& Areas) { (void)Areas; }
+    // The parts of the control (client coordinates) outside which no pixel its paint draws is
+    // Pixel (XRGB, compared in 24 bits): a window that cuts out a key colour looks for it only
+    // there. All of the control by default.
+    virtual void PaintMayHold(uint32_t Pixel, std::vector<TRect>& Areas) {
+        (void)Pixel;
+        Areas.push_back(ClientRect());
+    }
 
     // Anchor distances recorded when the anchors, the bounds or the parent last changed (not
     // while the parent lays its children out).

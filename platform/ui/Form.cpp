@@ -537,15 +537,31 @@ void TCustomForm::Update() {
         const TBackingStore::TPaintCycle Cycle(FPixels, Clip);
         TCanvas* C = Canvas();
         C->Brush()->SetColor(Color());
-        C->FillRect(Clip);
+        // The form's colour goes only where no control paints: each pixel is painted once.
+        const std::vector<TRect> Filled = Uncovered(Clip);
+        for (const TRect& R : Filled) C->FillRect(R);
         if (OnPaint) OnPaint(this);
         PaintChildren(Clip);
+        if (FTransparentColor) TellKeyAreas(Clip, Filled);
     }
     if (!FPixels.Painted(Clip)) { // resized by the cycle itself
         Invalidate();
         return;
     }
     if (!TBackingStore::PresentsHeld()) FlushPresent();
+}
+
+void TCustomForm::TellKeyAreas(const TRect& Clip, const std::vector<TRect>& Filled) {
+    // Where the cycle may have left the key colour: the form's colour, what OnPaint drew, and
+    // what the controls say of their pixels.
+    const uint32_t Key = ColorToPixel(FTransparentColorValue) & 0xFFFFFF;
+    std::vector<TRect> Areas;
+    if (OnPaint)
+        Areas.push_back(Clip);
+    else if ((ColorToPixel(Color()) & 0xFFFFFF) == Key)
+        Areas = Filled;
+    ChildrenMayHold(Key, Clip, Areas);
+    FPixels.PaintedKeyAreas(Clip, Key, std::move(Areas));
 }
 
 void TCustomForm::MarkDrawn(const TRect& R) { FPixels.MarkDrawn(R); }

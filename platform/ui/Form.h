@@ -209,6 +209,9 @@ private:
     class THeldBounds; // holds them back for the length of a mouse handler
     void CreateNativeWindow();
     void UpdateShape();
+    // Tells the pixels where a paint cycle over Clip, which filled Filled with the form's colour,
+    // may have left the key colour.
+    void TellKeyAreas(const TRect& Clip, const std::vector<TRect>& Filled);
     void ConstraintsChanged();
     // Multiplies the lengths read from the description by Scale (see Scaled).
     void ScaleReadLengths(int Scale);

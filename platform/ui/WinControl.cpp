@@ -6,6 +6,7 @@
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
 #include "ui/Form.h"
+#include "ui/PaintAreas.h"
 
 const TClassInfo& TWinControl::StaticClassInfo() {
     using C = TWinControl;
@@ -127,8 +128,53 @@ void TWinControl::PaintControl(const TRect& Clip) {
     TCanvas* Surface = Form->Canvas();
     Surface->IntersectClip(Clip);
     Surface->Brush()->SetColor(Color());
-    Surface->FillRect(Clip);
+    // What the children cover they paint themselves: each pixel is painted once.
+    for (const TRect& R : Uncovered(Clip)) Surface->FillRect(R);
     PaintChildren(Clip);
+}
+
+void TWinControl::PaintMayHold(uint32_t Pixel, std::vector<TRect>& Areas) {
+    if ((ColorToPixel(Color()) & 0xFFFFFF) == (Pixel & 0xFFFFFF)) {
+        Areas.push_back(ClientRect());
+        return;
+    }
+    const TPoint Origin = ClientOrigin();
+    const size_t First = Areas.size();
+    ChildrenMayHold(Pixel, OffsetRect(ClientRect(), Origin.X, Origin.Y), Areas);
+    for (size_t I = First; I < Areas.size(); ++I)
+        Areas[I] = OffsetRect(Areas[I], -Origin.X, -Origin.Y);
+}
+
+std::vector<TRect> TWinControl::Uncovered(const TRect& Clip) {
+    std::vector<TRect> Covered, Part;
+    const TPoint Origin = ClientOrigin();
+    for (TControl* C : FControls) {
+        if (!C->Visible()) continue;
+        const TRect Bounds = OffsetRect(C->BoundsRect(), Origin.X, Origin.Y);
+        if (IntersectRect(Bounds, Clip).IsEmpty()) continue;
+        Part.clear();
+        C->PaintCovers(Part);
+        // A child paints inside its own bounds only.
+        for (const TRect& R : Part)
+            Covered.push_back(IntersectRect(OffsetRect(R, Bounds.Left, Bounds.Top), Bounds));
+    }
+    return SubtractRects(Clip, Covered);
+}
+
+void TWinControl::ChildrenMayHold(uint32_t Pixel, const TRect& Clip, std::vector<TRect>& Areas) {
+    std::vector<TRect> Part;
+    const TPoint Origin = ClientOrigin();
+    for (TControl* C : FControls) {
+        if (!C->Visible()) continue;
+        const TRect Bounds = IntersectRect(OffsetRect(C->BoundsRect(), Origin.X, Origin.Y), Clip);
+        if (Bounds.IsEmpty()) continue;
+        Part.clear();
+        C->PaintMayHold(Pixel, Part);
+        const TPoint At = C->ClientOrigin();
+        for (const TRect& R : Part)
+            if (const TRect A = IntersectRect(OffsetRect(R, At.X, At.Y), Bounds); !A.IsEmpty())
+                Areas.push_back(A);
+    }
 }
 
 void TWinControl::PaintChildren(const TRect& Clip) {

@@ -30,6 +30,10 @@ public:
     // Fills the part of the control in Clip (form coordinates) with its colour, then paints its
     // children over it.
     void PaintControl(const TRect& Clip) override;
+    // A windowed control fills all of itself; its pixels may hold a colour where it fills with
+    // that colour and where its children's may.
+    void PaintCovers(std::vector<TRect>& Areas) override { Areas.push_back(ClientRect()); }
+    void PaintMayHold(uint32_t Pixel, std::vector<TRect>& Areas) override;
 
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
@@ -41,6 +45,12 @@ protected:
     // own bounds inside Clip: the clip only narrows on the way down, so no control paints outside
     // its parent's part of the cycle.
     void PaintChildren(const TRect& Clip);
+    // The parts of Clip (form coordinates) that no visible child's paint covers: what the
+    // control fills with its colour in a paint cycle over Clip.
+    std::vector<TRect> Uncovered(const TRect& Clip);
+    // Where the paint of the visible children that meet Clip (form coordinates) may draw Pixel
+    // (PaintMayHold), in form coordinates and inside Clip, added to Areas.
+    void ChildrenMayHold(uint32_t Pixel, const TRect& Clip, std::vector<TRect>& Areas);
     void BoundsChanged() override;
     void FontChanged() override;
     void ColorChanged() override;

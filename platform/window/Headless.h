@@ -58,6 +58,7 @@ public:
     // In memory what was presented is what is shown: always known.
     TPixelView Shown() const override;
     void SetShape(bool Enabled, uint32_t KeyPixel) override;
+    void SetKeyAreas(const TKeyAreas& Areas) override { FMask.SetKeyAreas(Areas); }
     void BeginMove() override;
     void BeginResize(TWindowEdge Edge) override;
     void SetCursor(TSystemCursor Cursor) override { FCursor = Cursor; }

@@ -286,6 +286,8 @@ public:
         ApplyMask();
     }
 
+    void SetKeyAreas(const TKeyAreas& Areas) override { FMask.SetKeyAreas(Areas); }
+
     // Only a left press that is still held starts a drag; a handler of a release or of another
     // button moves nothing. Done here, the window follows the X server's own pointer events:
     // SDL drops each motion that leaves the pointer where it was inside the window, which is

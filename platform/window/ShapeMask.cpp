@@ -15,13 +15,46 @@ bool TShapeMask::Rebuild(const TPixelView& Buffer, uint32_t KeyPixel) {
         FBits.assign(static_cast<size_t>(BytesPerRow()) * FHeight, 0);
         Changed = true;
     }
+    FPixelsRead = int64_t{FWidth} * FHeight;
     return UpdateRect(Buffer, Rect(0, 0, FWidth, FHeight), KeyPixel) || Changed;
+}
+
+bool TShapeMask::Rebuild(const TPixelView& Buffer, uint32_t KeyPixel,
+                         const std::vector<TRect>& Areas) {
+    if (Buffer.Width <= 0 || Buffer.Height <= 0 || Buffer.Pixels == nullptr)
+        return Rebuild(Buffer, KeyPixel);
+    const bool Changed = Buffer.Width != FWidth || Buffer.Height != FHeight;
+    FWidth = Buffer.Width;
+    FHeight = Buffer.Height;
+    // Every pixel shown, the bits past the width clear as a full build leaves them; then the
+    // areas that may hold the key are read.
+    const int Stride = BytesPerRow(), Whole = FWidth / 8, Rest = FWidth % 8;
+    std::vector<uint8_t> Old = std::move(FBits);
+    FBits.assign(static_cast<size_t>(Stride) * FHeight, 0xFF);
+    if (Rest != 0)
+        for (int Y = 0; Y < FHeight; ++Y)
+            FBits[static_cast<size_t>(Y) * Stride + Whole] = static_cast<uint8_t>((1u << Rest) - 1);
+    FPixelsRead = 0;
+    for (const TRect& R : Areas) {
+        UpdateRect(Buffer, R, KeyPixel);
+        const TRect In = IntersectRect(R, Rect(0, 0, FWidth, FHeight));
+        if (!In.IsEmpty()) FPixelsRead += int64_t{In.Width()} * In.Height();
+    }
+    return Changed || Old != FBits;
 }
 
 bool TShapeMask::Update(const TPixelView& Buffer, const std::vector<TRect>& Rects,
                         uint32_t KeyPixel) {
-    if (Buffer.Width != FWidth || Buffer.Height != FHeight || FBits.empty())
+    if (Buffer.Width != FWidth || Buffer.Height != FHeight || FBits.empty()) {
+        const TRect All = Rect(0, 0, Buffer.Width, Buffer.Height);
+        const bool Known = FKeyAreas.Width == Buffer.Width && FKeyAreas.Height == Buffer.Height &&
+                           FKeyAreas.Key == (KeyPixel & 0xFFFFFF);
+        // What the window shows outside Rects may be older than what the areas describe.
+        if (Known && std::any_of(Rects.begin(), Rects.end(),
+                                 [&](const TRect& R) { return IntersectRect(R, All) == All; }))
+            return Rebuild(Buffer, KeyPixel, FKeyAreas.Areas);
         return Rebuild(Buffer, KeyPixel);
+    }
     bool Changed = false;
     for (const TRect& R : Rects)
         if (UpdateRect(Buffer, R, KeyPixel)) Changed = true;

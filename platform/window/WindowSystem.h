@@ -85,6 +85,14 @@ struct TPixelView {
     uint32_t At(int X, int Y) const { return Pixels[static_cast<size_t>(Y) * Pitch + X]; }
 };
 
+// Where a buffer of Width x Height pixels may hold the key colour Key (24 bits): no pixel outside
+// Areas is Key. Empty (Width 0) when nothing is known.
+struct TKeyAreas {
+    int Width = 0, Height = 0;
+    uint32_t Key = 0;
+    std::vector<TRect> Areas;
+};
+
 // Pixel memory a window lends its backing store (32-bit XRGB; Pitch counts pixels): the store
 // paints into it, and the window may show it from there. It is freed with the object.
 struct TPixelMemory {
@@ -183,6 +191,10 @@ public:
         (void)Enabled;
         (void)KeyPixel;
     }
+    // Where the buffers of the presents that follow may hold a key colour, as far as what
+    // painted them knows: a window that builds its shape from the pixels of a new size need look
+    // only there. Ignored by default.
+    virtual void SetKeyAreas(const TKeyAreas& Areas) { (void)Areas; }
 
     // Called from a handler of a left-button press: the window follows the pointer until the
     // button is released. A plain click moves nothing, as by default.

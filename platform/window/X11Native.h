@@ -204,6 +204,7 @@ public:
     }
 
     void SetShape(bool Enabled, uint32_t KeyPixel) override;
+    void SetKeyAreas(const TKeyAreas& Areas) override { FMask.SetKeyAreas(Areas); }
 
     // Only a left press that is still held starts a drag; a handler of a release or of another
     // button moves nothing.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "window/ShapeMask.h"
@@ -128,4 +129,59 @@ TEST(ShapeMask, AnUpdateOfAnySpanOfColumnsFollowsThePixelsThereOnly) {
                         << "(" << X << ", " << Y << ") after an update of " << L << ".." << R;
                 }
         }
+}
+
+// A mask built from the areas that may hold the key is the mask of every pixel, bit for bit (the
+// bits past the width included), at widths around whole bytes; it reads only those areas.
+TEST(ShapeMask, ABuildFromTheKeyAreasEqualsABuildFromEveryPixel) {
+    for (const int W : {1, 7, 8, 9, 15, 16, 17, 63, 65}) {
+        SCOPED_TRACE("width " + std::to_string(W));
+        Picture P(W, 9, 0x00FF00);
+        // Key pixels in two areas, one of them reaching the right edge.
+        const std::vector<TRect> Areas = {Rect(0, 1, (W + 1) / 2, 3), Rect(W / 2, 5, W, 9)};
+        for (const TRect& R : Areas)
+            for (int Y = R.Top; Y < R.Bottom; ++Y)
+                for (int X = R.Left; X < R.Right; ++X)
+                    if ((X + Y) % 3 != 0) P.At(X, Y) = Key;
+        TShapeMask Full, Fast;
+        Full.Rebuild(P.View(), Key);
+        EXPECT_TRUE(Fast.Rebuild(P.View(), Key, Areas));
+        EXPECT_EQ(Fast.Bits(), Full.Bits());
+        EXPECT_EQ(Fast.Width(), W);
+        EXPECT_LT(Fast.PixelsRead(), Full.PixelsRead());
+        // The same mask again is no change.
+        EXPECT_FALSE(Fast.Rebuild(P.View(), Key, Areas));
+    }
+}
+
+// A new size takes the key areas only when they are of that size and that key, and the present
+// shows all of the buffer (what the window shows outside it may be older than they say).
+TEST(ShapeMask, ANewSizeIsBuiltFromTheKeyAreasOnlyWhenTheyFitWhatIsShown) {
+    Picture P(20, 10, 0x123456);
+    P.At(3, 3) = Key;
+    P.At(15, 8) = Key; // outside the areas: a key the areas do not know of
+    const TRect All = Rect(0, 0, 20, 10);
+    struct TCase {
+        const char* Name;
+        TKeyAreas Areas;
+        std::vector<TRect> Shown;
+        bool Fast;
+    };
+    const TCase Cases[] = {
+        {"fitting", {20, 10, Key, {Rect(0, 0, 8, 8)}}, {All}, true},
+        {"another size", {20, 11, Key, {Rect(0, 0, 8, 8)}}, {All}, false},
+        {"another key", {20, 10, 0x00FF00, {Rect(0, 0, 8, 8)}}, {All}, false},
+        {"a part shown", {20, 10, Key, {Rect(0, 0, 8, 8)}}, {Rect(0, 0, 10, 10)}, false},
+        {"none", {}, {All}, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TShapeMask M;
+        M.SetKeyAreas(C.Areas);
+        EXPECT_TRUE(M.Update(P.View(), C.Shown, Key));
+        EXPECT_FALSE(M.Shown(3, 3));
+        // Read only from the areas, the unknown key pixel stays shown; else all are read.
+        EXPECT_EQ(M.Shown(15, 8), C.Fast);
+        EXPECT_EQ(M.PixelsRead(), C.Fast ? 64 : 200);
+    }
 }
