@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Korvel.h"
+#include "KorvelLayout.h"
 #include "core/SysUtils.h"
 #include "ui/Scale.h"
 
@@ -230,16 +231,13 @@ void TKorvel::PaintMayHold(uint32_t Pixel, std::vector<TRect>& Areas) {
         if (!R.IsEmpty() && !Look(P).Holds.empty()) Areas.push_back(R);
     // A button, the icon and the caption wherever they are drawn: a button that holds the
     // colour anywhere in its strip, the icon and the text always (they blend).
-    const std::tuple<TSkinPiece, TCaptionButton, const TButtonPosition*> Buttons[] = {
-        {spMinimize, TCaptionButton::Minimize, Source.MinimizePos},
-        {spClose, TCaptionButton::Close, Source.ClosePos},
-        {spMaximize, TCaptionButton::Maximize, Source.MaximizePos}};
-    for (const auto& [P, Button, Pos] : Buttons)
-        if (!(Button == TCaptionButton::Maximize && FLockSizes) && !Look(P).Holds.empty())
-            Areas.push_back(ButtonRect(Piece(P), ButtonStripFrames(Button), Pos, W));
+    const TChromeLayout Where = Layout(Chrome(Source));
+    for (TCaptionButton B :
+         {TCaptionButton::Minimize, TCaptionButton::Close, TCaptionButton::Maximize})
+        if (!(B == TCaptionButton::Maximize && FLockSizes) && !Look(StripPiece(B)).Holds.empty())
+            Areas.push_back(Where.Buttons[static_cast<size_t>(B)]);
     if (const TIcon* Icon = DrawnIcon(); Icon != nullptr && !Icon->Empty())
-        Areas.push_back(
-            Bounds(DeviceLength(FIconLeft), DeviceLength(FIconTop), Icon->Width(), Icon->Height()));
+        Areas.push_back(Where.Icon);
     if (!FCaption.empty())
         Areas.push_back(Rect(0, 0, W, ClampCoord(int64_t{FCaption_Height} * DisplayScale())));
 }
