@@ -3,7 +3,8 @@
 // read whole, and as the background piece of the demo's skin while the demo's form is created
 // from its description and shown (which loads the skin ten times). The demo's own skin is the
 // reference for the last. Every benchmark reports the bytes allocated per
-// iteration, from SDL's allocator and the C++ heap together.
+// iteration, from SDL's allocator and the C++ heap together (images of 1 MB and more are
+// mappings of their own and not counted).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -90,7 +91,7 @@ void Decode(benchmark::State& State, int Side, bool Cut) {
         try {
             TBitmap B;
             B.LoadFromStream(File);
-            benchmark::DoNotOptimize(B.Surface());
+            benchmark::DoNotOptimize(B.Pixels().Pixels);
         } catch (const EInvalidGraphic&) {
             Refused = true;
         }

@@ -1,7 +1,5 @@
 // What the skin's paint covers and where it may draw a colour: the form fills with its colour only
 // what the skin leaves, and a shaped window looks for its key colour only where it may be.
-#include <SDL_surface.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -94,15 +92,15 @@ void AddOffset(std::vector<TRect>& Areas, const std::vector<TRect>& Rects, int X
 const TKorvel::TPieceLook& TKorvel::PieceLook(bool Picture, int Index, TBitmap* Piece,
                                               uint32_t Pixel) {
     TPieceLook& Look = FPieceLooks[static_cast<size_t>((Picture ? SkinPieceCount : 0) + Index)];
-    SDL_Surface* Pixels = Piece->Empty() ? nullptr : Piece->Surface();
+    const TPixelView Pixels = Piece->Empty() ? TPixelView{} : Piece->Pixels();
     // The key the paint gives the piece: a key of clDefault is its bottom-left pixel.
-    const bool Keyed = FTransparentColor && Pixels != nullptr;
+    const bool Keyed = FTransparentColor && !Pixels.Empty();
     const uint32_t OwnKey = !Keyed ? 0
                             : FTransparentColorValue == clDefault
-                                ? Row(Pixels, Pixels->h - 1)[0] & 0xFFFFFF
+                                ? Pixels.Row(Pixels.Height - 1)[0] & 0xFFFFFF
                                 : ColorToPixel(FTransparentColorValue) & 0xFFFFFF;
     Pixel &= 0xFFFFFF;
-    const int W = Pixels != nullptr ? Pixels->w : 0, H = Pixels != nullptr ? Pixels->h : 0;
+    const int W = Pixels.Empty() ? 0 : Pixels.Width, H = Pixels.Empty() ? 0 : Pixels.Height;
     if (Look.Piece == Piece && Look.Changes == FPieceChanges && Look.Scale == DisplayScale() &&
         Look.Width == W && Look.Height == H && Look.Keyed == Keyed && Look.OwnKey == OwnKey &&
         Look.Pixel == Pixel)
@@ -114,7 +112,7 @@ const TKorvel::TPieceLook& TKorvel::PieceLook(bool Picture, int Index, TBitmap* 
     std::vector<std::pair<int, int>> Runs;
     TRect Around; // around every drawn pixel of the colour
     for (int Y = 0; Y < H; ++Y) {
-        const uint32_t* Line = Row(static_cast<const SDL_Surface*>(Pixels), Y);
+        const uint32_t* Line = Pixels.Row(Y);
         int Longest = 0, LongestAt = 0, RunAt = -1;
         Runs.clear();
         for (int X = 0; X <= W; ++X) {

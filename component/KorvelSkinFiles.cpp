@@ -178,7 +178,7 @@ const TBitmap& TSkinPieceMemo::Read(int Slot, const std::string& Path, int64_t M
         if (Identity) ++FFilesRead;
         try {
             E.Image.LoadFromFile(Path, MaxPixels);
-            E.Image.Surface(); // decoded here, once
+            E.Image.Pixels(); // decoded here, once
         } catch (const EInvalidGraphic&) {
             // The content is refused: so it stays until the file changes.
             E.Image.Assign(nullptr);

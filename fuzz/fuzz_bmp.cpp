@@ -2,7 +2,6 @@
 // never a crash, a leak or an allocation beyond the checked image. Checking a file without
 // decoding it must agree with decoding it. A decoded image must also write and read back at its
 // size.
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -46,16 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         __builtin_trap();
     }
     if (Head.Width != Info.Width || Head.Height != Info.Height) __builtin_trap();
-    if (Info.Width != Image.Pixels->w || Info.Height != Image.Pixels->h ||
+    if (Info.Width != Image.Pixels.Width() || Info.Height != Image.Pixels.Height() ||
         Info.Format != Image.Format || Info.Palette != Image.Palette)
         __builtin_trap();
-    const int W = Image.Pixels->w, H = Image.Pixels->h;
+    const int W = Image.Pixels.Width(), H = Image.Pixels.Height();
     if (int64_t(W) * H > BmpMaxPixels) __builtin_trap();
     if (int64_t(W) * H <= 1 << 16) {
         const TBmpImage FromKept = DecodeBmp(Kept.data(), Kept.size());
         for (int Y = 0; Y < H; ++Y)
-            if (std::memcmp(Row(FromKept.Pixels.get(), Y), Row(Image.Pixels.get(), Y),
-                            size_t(W) * 4) != 0)
+            if (std::memcmp(FromKept.Pixels.Row(Y), Image.Pixels.Row(Y), size_t(W) * 4) != 0)
                 __builtin_trap();
     }
     // Writing back is linear in the pixels; small images are enough to exercise it.

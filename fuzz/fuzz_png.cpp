@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <utility>
 
-#include <SDL2/SDL_surface.h>
-
 #include "core/Exception.h"
 #include "graphics/PngCodec.h"
 
@@ -20,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         } catch (const EInvalidGraphic&) {
             continue;
         }
-        if (!Image.Pixels || Image.Pixels->w != Image.Width || Image.Pixels->h != Image.Height)
+        if (!Image.Pixels || Image.Pixels.Width() != Image.Width ||
+            Image.Pixels.Height() != Image.Height)
             __builtin_trap();
         if (Image.Width > MaxSide || Image.Height > MaxSide ||
             int64_t(Image.Width) * Image.Height > MaxPixels)

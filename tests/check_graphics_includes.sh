@@ -3,7 +3,8 @@
 # Bitmap.cpp); a unit uses another when either of its files includes the other's header, and the
 # uses must have an order (tsort finds any loop). So no header includes itself, and no .cpp
 # includes a header that leads back to its own. The files include the SDL headers they use, not
-# the umbrella SDL.h.
+# the umbrella SDL.h. And graphics keeps its pixels itself: no file of platform/graphics, ui or
+# streaming, component/ or tools/ includes an SDL header, but Font.cpp (the text engine).
 set -euo pipefail
 cd "$(dirname "$0")/../platform/graphics"
 uses=$(for file in *.h *.cpp; do
@@ -22,6 +23,11 @@ if ! order=$(echo "$uses" | tsort 2>&1); then
 fi
 if grep -n '#[[:space:]]*include[[:space:]]*<\(SDL2/\)\?SDL\.h>' -- *.h *.cpp; then
     echo "platform/graphics: the files above include the umbrella SDL.h"
+    status=1
+fi
+if grep -rnE '#[[:space:]]*include[[:space:]]*[<"](SDL2/)?SDL' -- . ../ui ../streaming \
+    ../../component ../../tools | grep -v '^\./Font\.cpp:'; then
+    echo "the files above include SDL headers outside window/ and the text engine"
     status=1
 fi
 if [ $status -ne 0 ]; then

@@ -1,9 +1,5 @@
 #include "graphics/Bitmap.h"
 
-#include <SDL_error.h>
-#include <SDL_pixels.h>
-#include <SDL_surface.h>
-
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -12,17 +8,6 @@
 #include "core/Exception.h"
 #include "core/PropInfo.h"
 #include "graphics/BmpCodec.h"
-
-namespace {
-
-SurfacePtr CopySurface(SDL_Surface* Source) {
-    SurfacePtr Copy = CreateSurface(Source->w, Source->h);
-    for (int Y = 0; Y < Source->h; ++Y)
-        std::memcpy(Row(Copy.get(), Y), Row(Source, Y), size_t(Source->w) * 4);
-    return Copy;
-}
-
-} // namespace
 
 const TClassInfo& TBitmap::StaticClassInfo() {
     static const TClassInfo Info{"TBitmap", &TGraphic::StaticClassInfo()};
@@ -50,7 +35,7 @@ void TBitmap::Assign(TPersistent* Source) {
         return;
     }
     FEncoded = std::vector<uint8_t>();
-    FSurface = CopySurface(B->Pixels());
+    FImage = TPixelImage::Copy(B->Pixels());
     FWidth = B->FWidth;
     FHeight = B->FHeight;
     FPixelFormat = B->FPixelFormat;
@@ -64,9 +49,9 @@ void TBitmap::Assign(TPersistent* Source) {
 void TBitmap::AssignEnlarged(const TBitmap& Source, int Factor) {
     Assign(const_cast<TBitmap*>(&Source));
     if (Factor <= 1 || Empty()) return;
-    FSurface = EnlargeSurface(FSurface.get(), Factor);
-    FWidth = FSurface->w;
-    FHeight = FSurface->h;
+    FImage = EnlargePixels(FImage.View(), Factor);
+    FWidth = FImage.Width();
+    FHeight = FImage.Height();
     Changed();
 }
 
@@ -80,16 +65,16 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
     AHeight = std::max(AHeight, 0);
     if (AWidth != FWidth || AHeight != FHeight) {
         Pixels();
-        SurfacePtr New = CreateSurface(AWidth, AHeight);
+        TPixelImage New(AWidth, AHeight);
         if (New) {
-            SDL_FillRect(New.get(), nullptr, 0xFFFFFF);
-            if (FSurface) {
-                const int W = std::min(AWidth, FSurface->w), H = std::min(AHeight, FSurface->h);
-                for (int Y = 0; Y < H; ++Y)
-                    std::memcpy(Row(New.get(), Y), Row(FSurface.get(), Y), size_t(W) * 4);
+            New.Fill(ColorToPixel(clWhite));
+            if (FImage) {
+                const int W = std::min(AWidth, FImage.Width()),
+                          H = std::min(AHeight, FImage.Height());
+                for (int Y = 0; Y < H; ++Y) std::memcpy(New.Row(Y), FImage.Row(Y), size_t(W) * 4);
             }
         }
-        FSurface = std::move(New);
+        FImage = std::move(New);
         FWidth = AWidth;
         FHeight = AHeight;
     }
@@ -101,6 +86,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
     FPixelFormat = Value;
     FPalette = StandardPalette(Value);
     if (Pixels()) {
+        // The formats converted to have no alpha: their pixels are opaque.
         std::unordered_map<uint32_t, uint32_t> Mapped;
         auto Convert = [&](uint32_t P) -> uint32_t {
             const uint32_t R = (P >> 16) & 0xFF, G = (P >> 8) & 0xFF, B = P & 0xFF;
@@ -110,17 +96,18 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
             };
             switch (Value) {
             case pf15bit:
-                return Widen(R, 5) << 16 | Widen(G, 5) << 8 | Widen(B, 5);
+                return OpaqueAlpha | Widen(R, 5) << 16 | Widen(G, 5) << 8 | Widen(B, 5);
             case pf16bit:
-                return Widen(R, 5) << 16 | Widen(G, 6) << 8 | Widen(B, 5);
+                return OpaqueAlpha | Widen(R, 5) << 16 | Widen(G, 6) << 8 | Widen(B, 5);
             default:
-                return FPalette[static_cast<size_t>(NearestPaletteIndex(FPalette, P))];
+                return OpaqueAlpha |
+                       FPalette[static_cast<size_t>(NearestPaletteIndex(FPalette, P))];
             }
         };
         const bool Lossy = Value == pf15bit || Value == pf16bit || !FPalette.empty();
-        for (int Y = 0; Lossy && Y < FSurface->h; ++Y) {
-            uint32_t* Line = Row(FSurface.get(), Y);
-            for (int X = 0; X < FSurface->w; ++X) {
+        for (int Y = 0; Lossy && Y < FImage.Height(); ++Y) {
+            uint32_t* Line = FImage.Row(Y);
+            for (int X = 0; X < FImage.Width(); ++X) {
                 const uint32_t P = Line[X] & 0xFFFFFF;
                 auto It = Mapped.find(P);
                 if (It == Mapped.end()) It = Mapped.emplace(P, Convert(P)).first;
@@ -134,7 +121,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
 TColor TBitmap::TransparentColor() const {
     if (FTransparentMode == tmFixed) return FTransparentColor;
     if (!Pixels()) return clDefault;
-    return PixelToColor(Row(FSurface.get(), FSurface->h - 1)[0]);
+    return PixelToColor(FImage.Row(FImage.Height() - 1)[0]);
 }
 
 void TBitmap::SetTransparentColor(TColor Value) {
@@ -155,7 +142,7 @@ void TBitmap::SetTransparentMode(TTransparentMode Value) {
 TCanvas* TBitmap::Canvas() {
     if (!FCanvas) {
         FCanvas = std::make_unique<TCanvas>();
-        if (Pixels()) FCanvas->Bind(FSurface.get(), {}, Rect(0, 0, FSurface->w, FSurface->h));
+        if (Pixels()) FCanvas->Bind(FImage.View(), {}, Rect(0, 0, FImage.Width(), FImage.Height()));
     }
     return FCanvas.get();
 }
@@ -167,7 +154,8 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
         Mode.Keyed = true;
         Mode.Key = ColorToPixel(TransparentColor());
     }
-    ACanvas->DrawSurface(R, FSurface.get(), Rect(0, 0, FSurface->w, FSurface->h), Mode);
+    // As loaded: the canvas draws the pixels opaque, their alpha aside.
+    ACanvas->DrawPixels(R, FImage.View(), Rect(0, 0, FImage.Width(), FImage.Height()), Mode);
 }
 
 void TBitmap::LoadFromFile(const std::string& FileName, int64_t MaxPixels) {
@@ -199,7 +187,7 @@ void TBitmap::LoadImage(std::vector<uint8_t> Data, int64_t MaxPixels) {
     }
     try {
         TBmpImage Image = InspectBmp(Data.data(), Data.size(), MaxPixels);
-        FSurface.reset();
+        FImage = TPixelImage();
         FEncoded = std::move(Data);
         Describe(Image.Width, Image.Height, Image.Format, std::move(Image.Palette));
     } catch (...) {
@@ -210,18 +198,13 @@ void TBitmap::LoadImage(std::vector<uint8_t> Data, int64_t MaxPixels) {
 }
 
 void TBitmap::SaveToStream(std::vector<uint8_t>& Data) const {
-    Data = EncodeBmp(Surface(), FPixelFormat, FPalette);
+    Data = EncodeBmp(Pixels(), FPixelFormat, FPalette);
 }
 
-void TBitmap::SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint32_t> Palette) {
-    if (Pixels && Pixels->format->format != SDL_PIXELFORMAT_RGB888) {
-        Pixels = ConvertToXrgb(Pixels.get());
-        if (!Pixels)
-            throw EOutOfResources(std::string("Cannot convert an image: ") + SDL_GetError());
-    }
+void TBitmap::SetImage(TPixelImage Pixels, TPixelFormat Format, std::vector<uint32_t> Palette) {
     FEncoded = std::vector<uint8_t>();
-    FSurface = std::move(Pixels);
-    Describe(FSurface ? FSurface->w : 0, FSurface ? FSurface->h : 0, Format, std::move(Palette));
+    FImage = std::move(Pixels);
+    Describe(FImage.Width(), FImage.Height(), Format, std::move(Palette));
 }
 
 void TBitmap::Describe(int Width, int Height, TPixelFormat Format, std::vector<uint32_t> Palette) {
@@ -233,20 +216,18 @@ void TBitmap::Describe(int Width, int Height, TPixelFormat Format, std::vector<u
     Changed();
 }
 
-SDL_Surface* TBitmap::Surface() const { return Pixels(); }
-
-SDL_Surface* TBitmap::Pixels() const {
+TMutablePixelView TBitmap::Pixels() const {
     if (!FEncoded.empty()) {
         // Checked when it was read: only memory can fail here, and the bytes stay for a retry.
-        FSurface = DecodeBmp(FEncoded.data(), FEncoded.size()).Pixels;
+        FImage = DecodeBmp(FEncoded.data(), FEncoded.size()).Pixels;
         FEncoded = std::vector<uint8_t>();
     }
-    return FSurface.get();
+    return FImage.View();
 }
 
 void TBitmap::Clear() {
     FEncoded = std::vector<uint8_t>();
-    FSurface.reset();
+    FImage = TPixelImage();
     FWidth = FHeight = 0;
     FPalette.clear();
     FPixelFormat = pfDevice;
@@ -255,7 +236,7 @@ void TBitmap::Clear() {
 void TBitmap::Changed() {
     if (FCanvas) {
         if (Pixels())
-            FCanvas->Bind(FSurface.get(), {}, Rect(0, 0, FSurface->w, FSurface->h));
+            FCanvas->Bind(FImage.View(), {}, Rect(0, 0, FImage.Width(), FImage.Height()));
         else
             FCanvas->Unbind();
     }

@@ -1,7 +1,12 @@
 #pragma once
-// TBitmap: a raster image. The pixels live in a 32-bit XRGB SDL surface (none while the bitmap is
-// empty), the format every canvas draws with; PixelFormat records the format the image stands
-// for (the file's bit depth, or the one set), which SaveToStream writes back.
+// TBitmap: a raster image. Its pixels (none while the bitmap is empty) are 32 bits, 0xAARRGGBB,
+// kept as they were loaded: a 32-bit picture keeps its fourth byte as straight alpha, with the
+// colour under alpha 0 as it was, so that what it saves is what it read; the other formats have no
+// alpha and load opaque, as do new pixels. Its canvas draws opaque pixels on them. A bitmap draws
+// opaque whatever alpha its pixels hold (the canvas sets alpha 0xFF as it copies them), so a
+// 32-bit picture whose alpha bytes are all zero shows its colours. PixelFormat records the format
+// the image stands for (the file's bit depth and palette, or the one set), which SaveToStream
+// writes back.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,7 +15,7 @@
 #include "Canvas.h"
 #include "Color.h"
 #include "Graphic.h"
-#include "Surface.h"
+#include "Pixels.h"
 
 enum TTransparentMode { tmAuto, tmFixed };
 
@@ -23,7 +28,7 @@ public:
     // Copies another bitmap (pixels, pixel format, palette and transparency settings); nullptr
     // empties this one. A picture or an icon hands over its bitmap (their AssignTo).
     void Assign(TPersistent* Source) override;
-    // Copies Source as Assign does, its pixels enlarged Factor times (EnlargeSurface: each pixel a
+    // Copies Source as Assign does, its pixels enlarged Factor times (EnlargePixels: each pixel a
     // Factor x Factor block). Factor 1 is Assign.
     void AssignEnlarged(const TBitmap& Source, int Factor);
 
@@ -37,8 +42,9 @@ public:
     void SetSize(int AWidth, int AHeight);
 
     TPixelFormat PixelFormat() const { return FPixelFormat; }
-    // Converts the image to the format. 24 and 32 bits keep every colour; 15 and 16 bits drop
-    // low bits; 1, 4 and 8 bits map each colour to the nearest entry of a standard palette.
+    // Converts the image to the format. 24 and 32 bits keep every pixel; 15 and 16 bits drop
+    // low bits; 1, 4 and 8 bits map each colour to the nearest entry of a standard palette; the
+    // pixels of these are opaque.
     // Setting the format the image already has costs nothing.
     void SetPixelFormat(TPixelFormat Value);
 
@@ -50,8 +56,10 @@ public:
     TTransparentMode TransparentMode() const { return FTransparentMode; }
     void SetTransparentMode(TTransparentMode Value);
 
-    TCanvas* Canvas();                     // bound to the pixels, created on first use
-    SDL_Surface* Surface() const override; // null while empty
+    TCanvas* Canvas(); // bound to the pixels, created on first use
+    // The pixels, decoded here if they were not yet; empty while the bitmap is.
+    TMutablePixelView Pixels() const;
+    TPixelView PatternPixels() const override { return Pixels(); }
     const std::vector<uint32_t>& Palette() const { return FPalette; } // 0x00RRGGBB, indexed formats
 
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
@@ -64,7 +72,7 @@ public:
     void SaveToStream(std::vector<uint8_t>& Data) const override;
 
     // Takes over a decoded image (the BMP codec and tests use it).
-    void SetImage(SurfacePtr Pixels, TPixelFormat Format, std::vector<uint32_t> Palette = {});
+    void SetImage(TPixelImage Pixels, TPixelFormat Format, std::vector<uint32_t> Palette = {});
 
 private:
     void LoadImage(std::vector<uint8_t> Data, int64_t MaxPixels);
@@ -74,9 +82,8 @@ private:
     void Describe(int Width, int Height, TPixelFormat Format, std::vector<uint32_t> Palette);
     // A BMP read from a file or stream is checked whole at once, but its pixels are decoded when
     // they are first needed (a form holds pictures it may never show): until then FEncoded holds
-    // its bytes and FSurface is null.
-    SDL_Surface* Pixels() const;
-    mutable SurfacePtr FSurface;
+    // its bytes and FImage is empty.
+    mutable TPixelImage FImage;
     mutable std::vector<uint8_t> FEncoded;
     int FWidth = 0, FHeight = 0;
     TPixelFormat FPixelFormat = pfDevice;

@@ -1,7 +1,5 @@
 #include "graphics/BmpCodec.h"
 
-#include <SDL_surface.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -9,7 +7,7 @@
 #include <unordered_map>
 
 #include "core/Exception.h"
-#include "graphics/Surface.h"
+#include "graphics/Pixels.h"
 
 using namespace BmpBytes;
 
@@ -324,39 +322,45 @@ DibLayout ParseDib(const uint8_t* Data, size_t Size, size_t Start, size_t PixelO
 }
 
 // The rows are known to lie inside the data and to hold valid indexes (ParseDib checked them).
-void DecodeRows(const uint8_t* Data, const DibLayout& L, SDL_Surface* Out,
+// Pixels are kept as the file has them: a 32-bit image's fourth byte as its alpha (also when the
+// header names no alpha channel: what the image is saved with), the other depths opaque.
+void DecodeRows(const uint8_t* Data, const DibLayout& L, TMutablePixelView Out,
                 std::vector<uint8_t>* Alpha) {
     const Channel R(L.Masks[0]), G(L.Masks[1]), B(L.Masks[2]), A(L.Masks[3]);
-    const bool PlainXrgb = L.Masks[0] == 0xFF0000 && L.Masks[1] == 0xFF00 && L.Masks[2] == 0xFF;
+    // The fourth byte as it is: BI_RGB, or bit fields of that layout.
+    const bool AsStored = L.Masks[0] == 0xFF0000 && L.Masks[1] == 0xFF00 && L.Masks[2] == 0xFF &&
+                          (L.Masks[3] == 0 || L.Masks[3] == 0xFF000000);
     const size_t W = static_cast<size_t>(L.Width);
     for (int Line = 0; Line < L.Height; ++Line) {
         const uint8_t* Src = Data + L.PixelOffset + RowBytes(L) * uint64_t(Line);
         const int Y = L.TopDown ? Line : L.Height - 1 - Line;
-        uint32_t* Dst = Row(Out, Y);
+        uint32_t* Dst = Out.Row(Y);
         uint8_t* AlphaRow = Alpha != nullptr ? Alpha->data() + size_t(Y) * W : nullptr;
         switch (L.Bits) {
         case 1:
         case 2:
         case 4:
         case 8:
-            for (size_t X = 0; X < W; ++X) Dst[X] = L.Palette[IndexAt(Src, X, L.Bits)];
+            for (size_t X = 0; X < W; ++X)
+                Dst[X] = OpaqueAlpha | L.Palette[IndexAt(Src, X, L.Bits)];
             break;
         case 16:
             for (size_t X = 0; X < W; ++X) {
                 const uint32_t P = U16(Src + X * 2);
-                Dst[X] = (R(P) << 16) | (G(P) << 8) | B(P);
+                Dst[X] = OpaqueAlpha | (R(P) << 16) | (G(P) << 8) | B(P);
             }
             break;
         case 24:
             for (size_t X = 0; X < W; ++X) {
                 const uint8_t* P = Src + X * 3;
-                Dst[X] = (uint32_t(P[2]) << 16) | (uint32_t(P[1]) << 8) | P[0];
+                Dst[X] = OpaqueAlpha | (uint32_t(P[2]) << 16) | (uint32_t(P[1]) << 8) | P[0];
             }
             break;
         case 32:
             for (size_t X = 0; X < W; ++X) {
                 const uint32_t P = U32(Src + X * 4);
-                Dst[X] = PlainXrgb ? P & 0xFFFFFF : (R(P) << 16) | (G(P) << 8) | B(P);
+                const uint32_t Alpha32 = L.Masks[3] != 0 ? A(P) << 24 : OpaqueAlpha;
+                Dst[X] = AsStored ? P : Alpha32 | (R(P) << 16) | (G(P) << 8) | B(P);
                 if (AlphaRow != nullptr) AlphaRow[X] = static_cast<uint8_t>(A(P));
             }
             break;
@@ -365,10 +369,10 @@ void DecodeRows(const uint8_t* Data, const DibLayout& L, SDL_Surface* Out,
 }
 
 // The stream is known to be valid (CheckRle). Pixels it skips take palette entry 0.
-void DecodeRle(const uint8_t* Data, size_t Size, const DibLayout& L, SDL_Surface* Out) {
-    SDL_FillRect(Out, nullptr, L.Palette[0]);
+void DecodeRle(const uint8_t* Data, size_t Size, const DibLayout& L, TPixelImage& Out) {
+    Out.Fill(OpaqueAlpha | L.Palette[0]);
     WalkRle(Data, Size, L, [&](int64_t X, int64_t Y, uint32_t Index) {
-        Row(Out, static_cast<int>(L.Height - 1 - Y))[X] = L.Palette[Index];
+        Out.Row(static_cast<int>(L.Height - 1 - Y))[X] = OpaqueAlpha | L.Palette[Index];
     });
 }
 
@@ -394,14 +398,14 @@ TPixelFormat FormatOf(const DibLayout& L) {
 
 TBmpImage Decode(const uint8_t* Data, size_t Size, const DibLayout& L, bool IconDib) {
     TBmpImage Image;
-    Image.Pixels = CreateSurface(L.Width, L.Height);
+    Image.Pixels = TPixelImage(L.Width, L.Height);
     const size_t Count = size_t(L.Width) * size_t(L.Height);
     const bool WithAlpha = IconDib && L.Bits == 32 && L.Masks[3] != 0;
     if (WithAlpha) Image.Alpha.assign(Count, 0);
     if (L.Compression == BiRle8 || L.Compression == BiRle4)
-        DecodeRle(Data, Size, L, Image.Pixels.get());
+        DecodeRle(Data, Size, L, Image.Pixels);
     else
-        DecodeRows(Data, L, Image.Pixels.get(), WithAlpha ? &Image.Alpha : nullptr);
+        DecodeRows(Data, L, Image.Pixels.View(), WithAlpha ? &Image.Alpha : nullptr);
     if (WithAlpha &&
         std::all_of(Image.Alpha.begin(), Image.Alpha.end(), [](uint8_t A) { return A == 0; }))
         Image.Alpha.clear();
@@ -491,10 +495,10 @@ TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib) {
     return Decode(Data, Size, L, IconDib);
 }
 
-std::vector<uint8_t> EncodeBmp(const SDL_Surface* S, TPixelFormat Format,
+std::vector<uint8_t> EncodeBmp(TPixelView S, TPixelFormat Format,
                                const std::vector<uint32_t>& ImagePalette, uint32_t PixelsPerMetre) {
     std::vector<uint8_t> Out;
-    if (S == nullptr || S->w <= 0 || S->h <= 0) return Out;
+    if (S.Empty()) return Out;
     int Bits = 24;
     if (Format == pf32bit) Bits = 32;
     if (Format == pf1bit) Bits = 1;
@@ -506,7 +510,7 @@ std::vector<uint8_t> EncodeBmp(const SDL_Surface* S, TPixelFormat Format,
         Palette = ImagePalette;
         if (Palette.empty() || Palette.size() > (1u << Bits)) Palette = StandardPalette(Format);
     }
-    const uint32_t W = static_cast<uint32_t>(S->w), H = static_cast<uint32_t>(S->h);
+    const uint32_t W = static_cast<uint32_t>(S.Width), H = static_cast<uint32_t>(S.Height);
     const size_t RowBytes = (size_t(W) * size_t(Bits) + 31) / 32 * 4;
     const size_t Offset = FileHeaderSize + 40 + Palette.size() * 4;
     const size_t Total = Offset + RowBytes * H;
@@ -541,15 +545,16 @@ std::vector<uint8_t> EncodeBmp(const SDL_Surface* S, TPixelFormat Format,
 
     Out.resize(Total, 0);
     for (uint32_t Line = 0; Line < H; ++Line) {
-        const uint32_t* Src = Row(S, static_cast<int>(H - 1 - Line));
+        const uint32_t* Src = S.Row(static_cast<int>(H - 1 - Line));
         uint8_t* Dst = Out.data() + Offset + RowBytes * Line;
         for (uint32_t X = 0; X < W; ++X) {
             const uint32_t P = Src[X] & 0xFFFFFF;
             switch (Bits) {
-            case 32:
+            case 32: // the fourth byte too: the pixel's alpha, as it was read
                 Dst[X * 4] = static_cast<uint8_t>(P);
                 Dst[X * 4 + 1] = static_cast<uint8_t>(P >> 8);
                 Dst[X * 4 + 2] = static_cast<uint8_t>(P >> 16);
+                Dst[X * 4 + 3] = static_cast<uint8_t>(Src[X] >> 24);
                 break;
             case 24:
                 Dst[X * 3] = static_cast<uint8_t>(P);

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "Surface.h"
+#include "Pixels.h"
 
 constexpr int64_t BmpMaxPixels = 64ll * 1024 * 1024;
 
 struct TBmpImage {
     int Width = 0, Height = 0;
-    SurfacePtr Pixels;              // 32-bit XRGB
+    TPixelImage Pixels;             // as the file has them (DecodeBmp)
     TPixelFormat Format = pfDevice; // the file's bit depth
     std::vector<uint32_t> Palette;  // 0x00RRGGBB, for 1, 4 and 8 bits
     // Icon DIBs only, one byte a pixel row by row: the AND mask (non-zero: not drawn), and the
@@ -31,8 +31,11 @@ void Put32(std::vector<uint8_t>& Out, uint32_t V);
 } // namespace BmpBytes
 
 // Decodes a whole BMP file: 1, 4, 8, 16, 24 and 32 bits, RLE4, RLE8, bit fields, top-down rows,
-// OS/2 and Windows V3/V4/V5 headers. Raises EInvalidGraphic, also for a file of more than
-// MaxPixels pixels (which cannot raise the cap above BmpMaxPixels).
+// OS/2 and Windows V3/V4/V5 headers. The pixels of a 32-bit image keep its fourth byte as their
+// alpha (straight, the colour as stored under alpha 0); bit fields in another layout give their
+// alpha channel, or opaque pixels when they name none. The pixels of the other depths are opaque.
+// Raises EInvalidGraphic, also for a file of more than MaxPixels pixels (which cannot raise the cap
+// above BmpMaxPixels).
 TBmpImage DecodeBmp(const uint8_t* Data, size_t Size, int64_t MaxPixels = BmpMaxPixels);
 // Checks a BMP file as DecodeBmp does and reads its size, format and palette, but not its pixels:
 // DecodeBmp on the same bytes afterwards fails only for want of memory.
@@ -54,10 +57,10 @@ void StateKeptBmpSize(std::vector<uint8_t>& Kept);
 // IconDib the stored height is twice the image's own (colour rows, then the AND mask's rows),
 // which fills Mask and Alpha.
 TBmpImage DecodeDib(const uint8_t* Data, size_t Size, bool IconDib);
-// Writes a BMP file of Pixels (32-bit XRGB) in Format: 8 bits and below with Palette, or with
-// the format's standard palette when Palette is empty or too long for it; 24 bits for the
-// formats it does not write. No bytes for null Pixels. The header states the resolution in
-// pixels per metre; 3780 is 96 dpi.
-std::vector<uint8_t> EncodeBmp(const SDL_Surface* Pixels, TPixelFormat Format,
+// Writes a BMP file of Pixels in Format: 32 bits with each pixel's top byte as the fourth, 8 bits
+// and below with Palette, or with the format's standard palette when Palette is empty or too long
+// for it; 24 bits for the formats it does not write. No bytes for empty Pixels. The header states
+// the resolution in pixels per metre; 3780 is 96 dpi.
+std::vector<uint8_t> EncodeBmp(TPixelView Pixels, TPixelFormat Format,
                                const std::vector<uint32_t>& Palette,
                                uint32_t PixelsPerMetre = 3780);

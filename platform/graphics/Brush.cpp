@@ -48,4 +48,6 @@ void TBrush::SetPattern(TBitmap* Value, const IBrushPattern* Pattern) {
     if (OnChange) OnChange();
 }
 
-SDL_Surface* TBrush::Pattern() const { return FPattern != nullptr ? FPattern->Surface() : nullptr; }
+TPixelView TBrush::Pattern() const {
+    return FPattern != nullptr ? FPattern->PatternPixels() : TPixelView{};
+}

@@ -6,8 +6,8 @@
 
 #include "../core/Object.h"
 #include "Color.h"
+#include "Pixels.h"
 
-struct SDL_Surface;
 class TBitmap;
 
 enum TBrushStyle { bsSolid, bsClear };
@@ -17,7 +17,7 @@ enum TBrushStyle { bsSolid, bsClear };
 // owns a brush, and a bitmap owns a canvas.
 class IBrushPattern {
 public:
-    virtual SDL_Surface* Surface() const = 0; // null while there are no pixels
+    virtual TPixelView PatternPixels() const = 0; // empty while there are no pixels
 protected:
     ~IBrushPattern() = default;
 };
@@ -39,8 +39,8 @@ public:
         SetPattern(Value, Value);
     }
     void SetBitmap(std::nullptr_t) { SetPattern(nullptr, nullptr); }
-    // The pixels fills repeat: the bitmap's, or null while there is no bitmap or it is empty.
-    SDL_Surface* Pattern() const;
+    // The pixels fills repeat: the bitmap's, or none while there is no bitmap or it is empty.
+    TPixelView Pattern() const;
 
     std::function<void()> OnChange;
 

@@ -1,9 +1,5 @@
 #include "graphics/Canvas.h"
 
-#include <SDL_pixels.h>
-#include <SDL_surface.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -15,7 +11,7 @@
 
 #include "core/PropInfo.h"
 #include "graphics/Graphic.h"
-#include "graphics/Surface.h"
+#include "graphics/Pixels.h"
 
 struct TCanvas::TBox {
     int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -27,17 +23,20 @@ namespace {
 
 using TBox = TCanvas::TBox;
 
-bool IsXrgb(const SDL_Surface* S) {
-    return S != nullptr && S->pixels != nullptr && S->format->BytesPerPixel == 4;
+// Whether the memory of two views overlaps.
+bool Overlap(TPixelView A, TPixelView B) {
+    auto End = [](TPixelView V) {
+        return V.Pixels + static_cast<ptrdiff_t>(V.Height - 1) * V.Pitch + V.Width;
+    };
+    return A.Pixels < End(B) && B.Pixels < End(A);
 }
 
-// The surface to read Source's pixels from while drawing on Target: Source itself, or a 32-bit
-// copy kept in Temp when Source has another format or is Target (overlapping areas then read the
-// old pixels). Null when the copy cannot be made.
-SDL_Surface* Readable(SDL_Surface* Source, const SDL_Surface* Target, SurfacePtr& Temp) {
-    if (IsXrgb(Source) && Source != Target) return Source;
-    Temp = ConvertToXrgb(Source);
-    return Temp.get();
+// The pixels to read Source from while drawing on Target: Source itself, or a copy kept in Temp
+// when Source shares memory with Target (overlapping areas then read the old pixels).
+TPixelView Readable(TPixelView Source, TPixelView Target, TPixelImage& Temp) {
+    if (!Overlap(Source, Target)) return Source;
+    Temp = TPixelImage::Copy(Source);
+    return Temp.View();
 }
 
 int ClampInt(int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT_MIN, INT_MAX)); }
@@ -114,23 +113,38 @@ void ClipToSource(int64_t& Lo, int64_t& Hi, int64_t DstStart, int64_t DstLen, in
     Hi = std::max(NewLo, NewHi);
 }
 
-// Copies the pixels of Src that are not Key (compared in 24 bits) over Dst.
+// Copies Src over Dst, opaque.
+void OpaqueRow(uint32_t* __restrict Dst, const uint32_t* __restrict Src, size_t Count) {
+    size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i Alpha = _mm_set1_epi32(static_cast<int>(OpaqueAlpha));
+    for (; I + 4 <= Count; I += 4) {
+        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + I));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + I), _mm_or_si128(S, Alpha));
+    }
+#endif
+    for (; I < Count; ++I) Dst[I] = Src[I] | OpaqueAlpha;
+}
+
+// Copies the pixels of Src that are not Key (compared in 24 bits) over Dst, opaque.
 void KeyedRow(uint32_t* __restrict Dst, const uint32_t* __restrict Src, size_t Count,
               uint32_t Key) {
     size_t I = 0;
 #if defined(__SSE2__)
     const __m128i Keys = _mm_set1_epi32(static_cast<int>(Key));
     const __m128i Low = _mm_set1_epi32(0xFFFFFF);
+    const __m128i Alpha = _mm_set1_epi32(static_cast<int>(OpaqueAlpha));
     for (; I + 4 <= Count; I += 4) {
         const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + I));
         const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + I));
         const __m128i Hit = _mm_cmpeq_epi32(_mm_and_si128(S, Low), Keys);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + I),
-                         _mm_or_si128(_mm_and_si128(Hit, D), _mm_andnot_si128(Hit, S)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(Dst + I),
+            _mm_or_si128(_mm_and_si128(Hit, D), _mm_andnot_si128(Hit, _mm_or_si128(S, Alpha))));
     }
 #endif
     for (; I < Count; ++I)
-        if ((Src[I] & 0xFFFFFF) != Key) Dst[I] = Src[I];
+        if ((Src[I] & 0xFFFFFF) != Key) Dst[I] = Src[I] | OpaqueAlpha;
 }
 
 void FillRow(uint32_t* Dst, size_t Count, uint32_t Pixel) {
@@ -142,9 +156,12 @@ void FillRow(uint32_t* Dst, size_t Count, uint32_t Pixel) {
     for (; I < Count; ++I) Dst[I] = Pixel;
 }
 
+// Src's colour with alpha A (straight) laid over Dst (premultiplied): the result is
+// premultiplied, opaque where Dst is.
 inline uint32_t BlendPixel(uint32_t Src, uint32_t Dst, uint32_t A) {
+    Src |= OpaqueAlpha;
     uint32_t Out = 0;
-    for (int Shift = 0; Shift <= 16; Shift += 8) {
+    for (int Shift = 0; Shift <= 24; Shift += 8) {
         const uint32_t S = (Src >> Shift) & 0xFF, D = (Dst >> Shift) & 0xFF;
         uint32_t T = S * A + D * (255 - A) + 128;
         T = (T + (T >> 8)) >> 8;
@@ -167,12 +184,12 @@ TRect BlitArea(const TBox& Dest, const TBox& Src, const TRect& Clip, int SrcW, i
     return Rect(static_cast<int>(L), static_cast<int>(T), static_cast<int>(R), static_cast<int>(B));
 }
 
-// A draw that TCanvas::Blit has checked: both surfaces hold 32-bit pixels and are different
-// surfaces, Area is not empty and lies inside the target, every pixel of Area samples a pixel
-// inside the source, and Mode.Key holds 24 bits. The row routines below trust it.
+// A draw that TCanvas::Blit has checked: source and target share no memory, Area is not empty
+// and lies inside the target, every pixel of Area samples a pixel inside the source, and
+// Mode.Key holds 24 bits. The row routines below trust it.
 struct TBlit {
-    SDL_Surface* Target;
-    const SDL_Surface* Source;
+    TMutablePixelView Target;
+    TPixelView Source;
     TRect Area;     // the target pixels written
     TBox Dest, Src; // the whole mapping: Src of the source drawn into Dest of the target
     TDrawMode Mode;
@@ -187,12 +204,12 @@ void CopyRows(const TBlit& B) {
     const bool Keyed = B.Mode.Keyed;
     const uint32_t Key = B.Mode.Key;
     for (int Y = Top; Y < Bottom; ++Y) {
-        const uint32_t* Src = Row(B.Source, SY + (Y - Top)) + SX;
-        uint32_t* Dst = Row(B.Target, Y) + Left;
+        const uint32_t* Src = B.Source.Row(SY + (Y - Top)) + SX;
+        uint32_t* Dst = B.Target.Row(Y) + Left;
         if (Keyed)
             KeyedRow(Dst, Src, Width, Key);
         else
-            std::memcpy(Dst, Src, Width * 4);
+            OpaqueRow(Dst, Src, Width);
     }
 }
 
@@ -218,15 +235,15 @@ void StretchRows(const TBlit& B) {
     int Previous = -1;
     for (int Y = Top; Y < Bottom; ++Y, Rows.Next()) {
         const int SY = static_cast<int>(B.Src.Top + Rows.Value());
-        uint32_t* Dst = Row(B.Target, Y) + Left;
+        uint32_t* Dst = B.Target.Row(Y) + Left;
         if (!Keyed && SY == Previous) {
-            std::memcpy(Dst, Row(B.Target, Y - 1) + Left, Width * 4);
+            std::memcpy(Dst, B.Target.Row(Y - 1) + Left, Width * 4);
             continue;
         }
         uint32_t* Out = Keyed ? Gathered.data() : Dst;
         if (SY != Previous) {
-            const uint32_t* Src = Row(B.Source, SY);
-            for (size_t I = 0; I < Width; ++I) Out[I] = Src[Cols[I]];
+            const uint32_t* Src = B.Source.Row(SY);
+            for (size_t I = 0; I < Width; ++I) Out[I] = Src[Cols[I]] | OpaqueAlpha;
             Previous = SY;
         }
         if (Keyed) KeyedRow(Dst, Out, Width, Key);
@@ -243,12 +260,12 @@ void BlendRows(const TBlit& B) {
     const uint32_t Key = B.Mode.Key;
     const uint8_t* Mask = B.Mode.Mask;
     const uint8_t* Alpha = B.Mode.Alpha;
-    const size_t SourceWidth = static_cast<size_t>(B.Source->w);
+    const size_t SourceWidth = static_cast<size_t>(B.Source.Width);
     Sampler Rows(Top - B.Dest.Top, B.Src.Height(), B.Dest.Height());
     for (int Y = Top; Y < Bottom; ++Y, Rows.Next()) {
         const int SY = static_cast<int>(B.Src.Top + Rows.Value());
-        const uint32_t* Src = Row(B.Source, SY);
-        uint32_t* Dst = Row(B.Target, Y) + Left;
+        const uint32_t* Src = B.Source.Row(SY);
+        uint32_t* Dst = B.Target.Row(Y) + Left;
         const size_t Base = static_cast<size_t>(SY) * SourceWidth;
         for (size_t I = 0; I < Width; ++I) {
             const int SX = Cols[I];
@@ -257,7 +274,7 @@ void BlendRows(const TBlit& B) {
             if (Mask != nullptr && Mask[Base + SX] != 0) continue;
             const uint32_t A = Alpha != nullptr ? Alpha[Base + SX] : 255;
             if (A == 255)
-                Dst[I] = P;
+                Dst[I] = P | OpaqueAlpha;
             else if (A != 0)
                 Dst[I] = BlendPixel(P, Dst[I], A);
         }
@@ -275,65 +292,64 @@ TCanvas::TCanvas() : FFont(std::make_unique<TFont>()), FBrush(std::make_unique<T
 
 TCanvas::~TCanvas() = default;
 
-void TCanvas::Bind(SDL_Surface* Target, TPoint Origin, const TRect& Clip) {
+void TCanvas::Bind(TMutablePixelView Target, TPoint Origin, const TRect& Clip) {
     FTarget = Target;
     FOrigin = Origin;
     FClip = Clip;
 }
 
 void TCanvas::Unbind() {
-    FTarget = nullptr;
+    FTarget = {};
     FOrigin = {};
     FClip = {};
 }
 
 void TCanvas::IntersectClip(const TRect& R) { FClip = IntersectRect(FClip, R); }
 
-TRect TCanvas::SurfaceClip() const {
-    if (!IsXrgb(FTarget)) return {};
-    return Intersect(Offset(FClip, FOrigin), Rect(0, 0, FTarget->w, FTarget->h));
+TRect TCanvas::TargetClip() const {
+    if (FTarget.Empty()) return {};
+    return Intersect(Offset(FClip, FOrigin), Rect(0, 0, FTarget.Width, FTarget.Height));
 }
 
-void TCanvas::Drawn(const TRect& SurfaceRect) {
-    if (!SurfaceRect.IsEmpty() && OnDrawn) OnDrawn(SurfaceRect);
+void TCanvas::Drawn(const TRect& TargetRect) {
+    if (!TargetRect.IsEmpty() && OnDrawn) OnDrawn(TargetRect);
 }
 
 void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
-    if (Graphic == nullptr || Graphic->Empty() || FTarget == nullptr) return;
-    // Far off the surface the corner plus the size may not fit an int; nothing shows there.
+    if (Graphic == nullptr || Graphic->Empty() || FTarget.Empty()) return;
+    // Far off the target the corner plus the size may not fit an int; nothing shows there.
     const int64_t Right = int64_t(X) + Graphic->Width(), Bottom = int64_t(Y) + Graphic->Height();
     if (Right > INT_MAX || Bottom > INT_MAX) return;
     Graphic->Draw(this, Rect(X, Y, static_cast<int>(Right), static_cast<int>(Bottom)));
 }
 
 void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
-    if (Graphic == nullptr || Graphic->Empty() || FTarget == nullptr) return;
+    if (Graphic == nullptr || Graphic->Empty() || FTarget.Empty()) return;
     if (R.Right < R.Left || R.Bottom < R.Top) return;
     Graphic->Draw(this, R);
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& Src) {
-    if (Source == nullptr || !IsXrgb(Source->FTarget)) return;
+    if (Source == nullptr || Source->FTarget.Empty()) return;
     Drawn(Blit(Offset(Dest, FOrigin), Source->FTarget, Offset(Src, Source->FOrigin), {}));
 }
 
-void TCanvas::DrawSurface(const TRect& Dest, SDL_Surface* Source, const TRect& Src,
-                          const TDrawMode& Mode) {
+void TCanvas::DrawPixels(const TRect& Dest, TPixelView Source, const TRect& Src,
+                         const TDrawMode& Mode) {
     Drawn(Blit(Offset(Dest, FOrigin), Source, ToBox(Src), Mode));
 }
 
 // Checks, converts and clips; the row routines above then copy on clean input.
-TRect TCanvas::Blit(const TBox& D, SDL_Surface* Source, const TBox& S, const TDrawMode& Mode) {
-    if (Source == nullptr || Source->pixels == nullptr) return {};
+TRect TCanvas::Blit(const TBox& D, TPixelView Source, const TBox& S, const TDrawMode& Mode) {
+    if (Source.Empty()) return {};
     if (D.Width() <= 0 || D.Height() <= 0 || S.Width() <= 0 || S.Height() <= 0) return {};
-    const TRect Clip = SurfaceClip();
+    const TRect Clip = TargetClip();
     if (Clip.IsEmpty()) return {};
-    const TRect Area = BlitArea(D, S, Clip, Source->w, Source->h);
+    const TRect Area = BlitArea(D, S, Clip, Source.Width, Source.Height);
     if (Area.IsEmpty()) return {};
 
-    SurfacePtr Temp;
-    const SDL_Surface* From = Readable(Source, FTarget, Temp);
-    if (From == nullptr) return {};
+    TPixelImage Temp;
+    const TPixelView From = Readable(Source, FTarget, Temp);
 
     TBlit Job{FTarget, From, Area, D, S, Mode};
     Job.Mode.Key &= 0xFFFFFF;
@@ -347,38 +363,37 @@ TRect TCanvas::Blit(const TBox& D, SDL_Surface* Source, const TBox& S, const TDr
 }
 
 TRect TCanvas::FillSolid(const TRect& R, TColor Color) {
-    const TRect C = Intersect(Offset(R, FOrigin), SurfaceClip());
+    const TRect C = Intersect(Offset(R, FOrigin), TargetClip());
     if (C.IsEmpty()) return {};
-    // SDL's fill writes past the cache; the frame is read again soon, so plain stores win.
+    // Stores that bypass the cache would lose: the frame is read again soon.
     const uint32_t Pixel = ColorToPixel(Color);
     for (int Y = C.Top; Y < C.Bottom; ++Y)
-        FillRow(Row(FTarget, Y) + C.Left, size_t(C.Width()), Pixel);
+        FillRow(FTarget.Row(Y) + C.Left, size_t(C.Width()), Pixel);
     return C;
 }
 
 TRect TCanvas::Fill(const TRect& R) {
-    if (FBrush->Pattern() != nullptr) {
-        const TRect C = Intersect(Offset(R, FOrigin), SurfaceClip());
+    if (const TPixelView Brush = FBrush->Pattern()) {
+        const TRect C = Intersect(Offset(R, FOrigin), TargetClip());
         if (C.IsEmpty()) return {};
-        SurfacePtr Temp;
-        const SDL_Surface* Pattern = Readable(FBrush->Pattern(), FTarget, Temp);
-        if (Pattern == nullptr) return {};
-        const int PW = Pattern->w, PH = Pattern->h;
+        TPixelImage Temp;
+        const TPixelView Pattern = Readable(Brush, FTarget, Temp);
+        const int PW = Pattern.Width, PH = Pattern.Height;
         const size_t Width = static_cast<size_t>(C.Width());
         const int StartX = static_cast<int>(FloorMod(int64_t(C.Left) - FOrigin.X, PW));
         // Each row is built from its pattern row, which stays in the cache however tall the
-        // target is: one period from the pattern, then doubling copies of the row's own start,
-        // which keep the phase because they move whole periods.
+        // target is: one period from the pattern (made opaque), then doubling copies of the
+        // row's own start, which keep the phase because they move whole periods.
         for (int Y = C.Top; Y < C.Bottom; ++Y) {
             const int PY = static_cast<int>(FloorMod(int64_t(Y) - FOrigin.Y, PH));
-            const uint32_t* Src = Row(Pattern, PY);
-            uint32_t* Dst = Row(FTarget, Y) + C.Left;
+            const uint32_t* Src = Pattern.Row(PY);
+            uint32_t* Dst = FTarget.Row(Y) + C.Left;
             const size_t First = std::min(Width, static_cast<size_t>(PW - StartX));
-            std::memcpy(Dst, Src + StartX, First * 4);
+            OpaqueRow(Dst, Src + StartX, First);
             size_t Done = First;
             if (Done < Width && StartX > 0) {
                 const size_t N = std::min(Width - Done, static_cast<size_t>(StartX));
-                std::memcpy(Dst + Done, Src, N * 4);
+                OpaqueRow(Dst + Done, Src, N);
                 Done += N;
             }
             while (Done < Width) {
@@ -407,22 +422,23 @@ void TCanvas::FrameRect(const TRect& R) {
 
 TRect TCanvas::DrawText(const TRect& Bound, int X, int Y, const std::string& Text) {
     // Nothing is rendered for text that cannot show.
-    const TRect Area = Intersect(Offset(Bound, FOrigin), SurfaceClip());
+    const TRect Area = Intersect(Offset(Bound, FOrigin), TargetClip());
     if (Area.IsEmpty()) return {};
-    SDL_Surface* Glyphs = FFont->RenderText(Text);
-    if (Glyphs == nullptr) return {};
+    const TPixelImage* Glyphs = FFont->RenderText(Text);
+    if (Glyphs == nullptr || Glyphs->Empty()) return {};
     const TBox Box{int64_t(X) + FOrigin.X, int64_t(Y) + FOrigin.Y,
-                   int64_t(X) + FOrigin.X + Glyphs->w, int64_t(Y) + FOrigin.Y + Glyphs->h};
-    const TRect C = IntersectRect(Intersect(Box, SurfaceClip()), Area);
+                   int64_t(X) + FOrigin.X + Glyphs->Width(),
+                   int64_t(Y) + FOrigin.Y + Glyphs->Height()};
+    const TRect C = IntersectRect(Intersect(Box, TargetClip()), Area);
     if (C.IsEmpty()) return {};
     const int GX = static_cast<int>(C.Left - Box.Left), GY = static_cast<int>(C.Top - Box.Top);
     for (int Y0 = 0; Y0 < C.Height(); ++Y0) {
-        const uint32_t* Src = Row(static_cast<const SDL_Surface*>(Glyphs), GY + Y0) + GX;
-        uint32_t* Dst = Row(FTarget, C.Top + Y0) + C.Left;
+        const uint32_t* Src = Glyphs->Row(GY + Y0) + GX;
+        uint32_t* Dst = FTarget.Row(C.Top + Y0) + C.Left;
         for (int I = 0; I < C.Width(); ++I) {
             const uint32_t P = Src[I], A = P >> 24;
             if (A == 255)
-                Dst[I] = P & 0xFFFFFF;
+                Dst[I] = P;
             else if (A != 0)
                 Dst[I] = BlendPixel(P, Dst[I], A);
         }
@@ -437,44 +453,35 @@ TRect TCanvas::TextBackground(const TRect& R) {
 }
 
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) {
-    if (FTarget == nullptr) return;
+    if (FTarget.Empty()) return;
     const TRect Filled = TextBackground(R);
     Drawn(UnionRect(Filled, DrawText(R, X, Y, Text)));
 }
 
 void TCanvas::TextOut(int X, int Y, const std::string& Text) {
-    if (FTarget == nullptr) return;
+    if (FTarget.Empty()) return;
     const int64_t Right = int64_t(X) + TextWidth(Text), Bottom = int64_t(Y) + TextHeight(Text);
     const TRect Cell = Rect(X, Y, ClampInt(Right), ClampInt(Bottom));
     const TRect Filled = TextBackground(Cell);
     Drawn(UnionRect(Filled, DrawText(Cell, X, Y, Text)));
 }
 
-int TCanvas::TextWidth(const std::string& Text) {
-    TTF_Font* Font = FFont->Handle();
-    if (Font == nullptr || Text.empty()) return 0;
-    int W = 0, H = 0;
-    if (TTF_SizeUTF8(Font, Text.c_str(), &W, &H) != 0) return 0;
-    return W;
-}
+int TCanvas::TextWidth(const std::string& Text) { return FFont->TextWidth(Text); }
 
-int TCanvas::TextHeight(const std::string&) {
-    TTF_Font* Font = FFont->Handle();
-    return Font == nullptr ? 0 : TTF_FontHeight(Font);
-}
+int TCanvas::TextHeight(const std::string&) { return FFont->LineHeight(); }
 
 TColor TCanvas::Pixel(int X, int Y) const {
-    if (!IsXrgb(FTarget)) return clNone;
+    if (FTarget.Empty()) return clNone;
     const int64_t SX = int64_t(X) + FOrigin.X, SY = int64_t(Y) + FOrigin.Y;
-    if (SX < 0 || SY < 0 || SX >= FTarget->w || SY >= FTarget->h) return clNone;
-    return PixelToColor(Row(static_cast<const SDL_Surface*>(FTarget), static_cast<int>(SY))[SX]);
+    if (SX < 0 || SY < 0 || SX >= FTarget.Width || SY >= FTarget.Height) return clNone;
+    return PixelToColor(FTarget.Row(static_cast<int>(SY))[SX]);
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
     const int64_t SX = int64_t(X) + FOrigin.X, SY = int64_t(Y) + FOrigin.Y;
-    const TRect Clip = SurfaceClip();
+    const TRect Clip = TargetClip();
     if (SX < Clip.Left || SY < Clip.Top || SX >= Clip.Right || SY >= Clip.Bottom) return;
     const int PX = static_cast<int>(SX), PY = static_cast<int>(SY);
-    Row(FTarget, PY)[PX] = ColorToPixel(Color);
+    FTarget.Row(PY)[PX] = ColorToPixel(Color);
     Drawn(Rect(PX, PY, PX + 1, PY + 1));
 }

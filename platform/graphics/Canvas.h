@@ -1,7 +1,11 @@
 #pragma once
-// TCanvas: drawing onto a target surface. The canvas has an origin (where its (0, 0) lies on the
-// surface) and a clip rectangle in canvas coordinates; nothing is ever drawn outside the clip or
-// the surface. All surfaces are 32-bit XRGB (SDL_PIXELFORMAT_RGB888).
+// TCanvas: drawing onto target pixels. The canvas has an origin (where its (0, 0) lies on the
+// target) and a clip rectangle in canvas coordinates; nothing is ever drawn outside the clip or
+// the target. What it draws is premultiplied ARGB, and opaque (Pixels.h): every pixel it writes
+// whole gets alpha 0xFF, and a blend (an icon's partly transparent pixels, text) lays its pixel
+// over the target's. Pixels drawn from a source (a bitmap, a pattern, another canvas) draw opaque
+// whatever alpha they hold: a bitmap keeps its pixels as loaded, alpha and all, and draws them
+// as every bitmap was always drawn. Its alpha takes effect only as a TDrawMode's Alpha.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,13 +14,13 @@
 #include "../core/Object.h"
 #include "Brush.h"
 #include "Font.h"
+#include "Pixels.h"
 #include "Rect.h"
 
-struct SDL_Surface;
 class TGraphic;
 
-// How DrawSurface treats the source pixels. Mask and Alpha hold one byte per pixel of the whole
-// source surface, row after row.
+// How DrawPixels treats the source pixels. Mask and Alpha hold one byte per pixel of the whole
+// source, row after row.
 struct TDrawMode {
     bool Keyed = false; // pixels equal to Key (0x00RRGGBB) stay undrawn
     uint32_t Key = 0;
@@ -31,9 +35,9 @@ public:
     ~TCanvas() override;
 
     // Binds the canvas to Target (not owned). Clip is in canvas coordinates.
-    void Bind(SDL_Surface* Target, TPoint Origin, const TRect& Clip);
+    void Bind(TMutablePixelView Target, TPoint Origin, const TRect& Clip);
     void Unbind();
-    SDL_Surface* Target() const { return FTarget; }
+    TMutablePixelView Target() const { return FTarget; }
     TPoint Origin() const { return FOrigin; }
     TRect ClipRect() const { return FClip; }
     // Narrows the clip to its intersection with R (canvas coordinates); the clip never widens
@@ -65,33 +69,34 @@ public:
     int TextWidth(const std::string& Text);
     int TextHeight(const std::string& Text);
 
-    // One pixel; reading outside the surface gives clNone.
+    // One pixel's colour; reading outside the target gives clNone.
     TColor Pixel(int X, int Y) const;
     void SetPixel(int X, int Y, TColor Color);
 
-    // Called with the surface rectangle (surface coordinates) that each drawing operation may
-    // have changed, already clipped. Forms use it to present only what changed.
+    // Called with the rectangle of the target (target coordinates) that each drawing operation
+    // may have changed, already clipped. Forms use it to present only what changed.
     std::function<void(const TRect&)> OnDrawn;
 
-    // Draws Src of Source (a surface rectangle) into Dest (canvas coordinates); what Draw,
+    // Draws Src of Source (a rectangle of its pixels) into Dest (canvas coordinates); what Draw,
     // StretchDraw and CopyRect come down to. When the sizes differ, target column x takes
     // source column Src.Left + floor((x - Dest.Left) * Src.Width() / Dest.Width()), rows alike,
-    // however the target is clipped. Source pixels outside the source surface are not drawn.
-    void DrawSurface(const TRect& Dest, SDL_Surface* Source, const TRect& Src,
-                     const TDrawMode& Mode = {});
+    // however the target is clipped. Source pixels outside the source are not drawn. Source may
+    // share memory with the target: the pixels are then read as they were before the draw.
+    void DrawPixels(const TRect& Dest, TPixelView Source, const TRect& Src,
+                    const TDrawMode& Mode = {});
 
     struct TBox; // a rectangle in 64-bit coordinates, for the drawing arithmetic
 
 private:
-    TRect SurfaceClip() const; // the clip in surface coordinates, inside the surface
-    void Drawn(const TRect& SurfaceRect);
-    TRect Blit(const TBox& Dest, SDL_Surface* Source, const TBox& Src, const TDrawMode& Mode);
+    TRect TargetClip() const; // the clip in target coordinates, inside the target
+    void Drawn(const TRect& TargetRect);
+    TRect Blit(const TBox& Dest, TPixelView Source, const TBox& Src, const TDrawMode& Mode);
     TRect Fill(const TRect& Rect);
     TRect TextBackground(const TRect& Rect); // the fill behind text: none with a clear brush
     TRect FillSolid(const TRect& Rect, TColor Color);
     TRect DrawText(const TRect& Bound, int X, int Y, const std::string& Text);
 
-    SDL_Surface* FTarget = nullptr;
+    TMutablePixelView FTarget;
     TPoint FOrigin;
     TRect FClip;
     std::unique_ptr<TFont> FFont;

@@ -34,11 +34,12 @@ constexpr uint8_t GetGValue(TColor C) { return static_cast<uint8_t>((C >> 8) & 0
 constexpr uint8_t GetBValue(TColor C) { return static_cast<uint8_t>((C >> 16) & 0xFF); }
 constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) { return R | (G << 8) | (B << 16); }
 
-// The pixel of a colour in the 32-bit XRGB format that every surface of the class layer uses
-// (SDL_PIXELFORMAT_RGB888): 0x00RRGGBB.
+// The pixel a canvas draws for a colour: opaque, 0xFFRRGGBB (Pixels.h). A colour key compares
+// the low 24 bits only.
 inline uint32_t ColorToPixel(TColor Color) {
     const TColor C = ColorToRGB(Color);
-    return (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) | GetBValue(C);
+    return 0xFF000000u | (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) |
+           GetBValue(C);
 }
 inline TColor PixelToColor(uint32_t Pixel) {
     return RGB(uint8_t(Pixel >> 16), uint8_t(Pixel >> 8), uint8_t(Pixel));

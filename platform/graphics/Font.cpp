@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <list>
 #include <map>
@@ -16,7 +17,7 @@
 
 #include "core/PropInfo.h"
 #include "core/SysUtils.h"
-#include "graphics/Surface.h"
+#include "graphics/Pixels.h"
 
 namespace {
 
@@ -132,13 +133,17 @@ public:
         return FontIt->second.get();
     }
 
-    SDL_Surface* Render(TTF_Font* Font, uint32_t Pixel, const std::string& Text) {
+    const TPixelImage* Render(TTF_Font* Font, uint32_t Pixel, const std::string& Text) {
         for (auto It = Texts.begin(); It != Texts.end(); ++It) {
             if (It->Font == Font && It->Pixel == Pixel && It->Text == Text) {
                 if (It != Texts.begin()) Texts.splice(Texts.begin(), Texts, It);
-                return Texts.front().Surface.get();
+                return &Texts.front().Pixels;
             }
         }
+        struct SurfaceDeleter {
+            void operator()(SDL_Surface* S) const { SDL_FreeSurface(S); }
+        };
+        using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
         const SDL_Color Color{static_cast<Uint8>(Pixel >> 16), static_cast<Uint8>(Pixel >> 8),
                               static_cast<Uint8>(Pixel), 255};
         SurfacePtr Rendered(TTF_RenderUTF8_Blended(Font, Text.c_str(), Color));
@@ -147,9 +152,16 @@ public:
             Rendered.reset(SDL_ConvertSurfaceFormat(Rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
             if (!Rendered) return nullptr;
         }
+        // The glyphs as ARGB with straight alpha, in pixels of the class layer's own.
+        TPixelImage Pixels(Rendered->w, Rendered->h);
+        for (int Y = 0; Y < Rendered->h; ++Y)
+            std::memcpy(Pixels.Row(Y),
+                        static_cast<const uint8_t*>(Rendered->pixels) +
+                            static_cast<ptrdiff_t>(Y) * Rendered->pitch,
+                        size_t(Rendered->w) * 4);
         if (Texts.size() >= TextCacheSize) Texts.pop_back();
-        Texts.push_front(CachedText{Font, Pixel, Text, std::move(Rendered)});
-        return Texts.front().Surface.get();
+        Texts.push_front(CachedText{Font, Pixel, Text, std::move(Pixels)});
+        return &Texts.front().Pixels;
     }
 
     // Fontconfig reads its whole configuration, dozens of files, on first use. That is started
@@ -169,7 +181,7 @@ private:
         TTF_Font* Font;
         uint32_t Pixel;
         std::string Text;
-        SurfacePtr Surface;
+        TPixelImage Pixels;
     };
 
     static bool& Gone() {
@@ -306,7 +318,20 @@ _TTF_Font* TFont::Handle() const {
     return FHandle;
 }
 
-SDL_Surface* TFont::RenderText(const std::string& Text) const {
+int TFont::TextWidth(const std::string& Text) const {
+    TTF_Font* Font = Handle();
+    if (Font == nullptr || Text.empty()) return 0;
+    int W = 0, H = 0;
+    if (TTF_SizeUTF8(Font, Text.c_str(), &W, &H) != 0) return 0;
+    return W;
+}
+
+int TFont::LineHeight() const {
+    TTF_Font* Font = Handle();
+    return Font == nullptr ? 0 : TTF_FontHeight(Font);
+}
+
+const TPixelImage* TFont::RenderText(const std::string& Text) const {
     if (Text.empty()) return nullptr;
     TTF_Font* Font = Handle();
     FontCache* Cache = FontCache::Instance();

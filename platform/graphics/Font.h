@@ -24,7 +24,7 @@ std::string CharsetToIdent(int Charset);
 void PrepareFonts();
 
 struct _TTF_Font;
-struct SDL_Surface;
+class TPixelImage;
 
 class TFont : public TPersistent {
     KORVEL_CLASS_INFO
@@ -55,9 +55,12 @@ public:
     // The opened face for the current description, from a process-wide cache; null when no
     // face at all can be found. Bold is synthesised when the matched face is lighter than demibold.
     _TTF_Font* Handle() const;
-    // Text rendered in the font's colour (32-bit ARGB, coverage in alpha) from a small
+    // The width of Text set in the face, and the height of its lines; 0 without a face.
+    int TextWidth(const std::string& Text) const;
+    int LineHeight() const;
+    // Text rendered in the font's colour (ARGB, straight alpha: the coverage) from a small
     // process-wide cache; null for an empty text or without a face. Valid until the next call.
-    SDL_Surface* RenderText(const std::string& Text) const;
+    const TPixelImage* RenderText(const std::string& Text) const;
 
 private:
     void Changed();

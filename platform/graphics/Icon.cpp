@@ -1,7 +1,5 @@
 #include "graphics/Icon.h"
 
-#include <SDL_surface.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +9,7 @@
 #include "core/PropInfo.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/PngCodec.h"
-#include "graphics/Surface.h"
+#include "graphics/Pixels.h"
 
 using namespace BmpBytes;
 
@@ -55,16 +53,16 @@ TBmpImage DecodeImage(const uint8_t* File, const TEntry& E) {
 }
 
 // One image of the icon as ARGB: the alpha where the image has one, else from the mask.
-TArgbImage ToArgb(SDL_Surface* S, const std::vector<uint8_t>& Mask,
+TArgbImage ToArgb(TPixelView S, const std::vector<uint8_t>& Mask,
                   const std::vector<uint8_t>& Alpha) {
-    TArgbImage A{S->w, S->h, {}};
-    const size_t Count = size_t(S->w) * size_t(S->h);
+    TArgbImage A{S.Width, S.Height, {}};
+    const size_t Count = size_t(S.Width) * size_t(S.Height);
     const bool HasAlpha = Alpha.size() == Count, HasMask = Mask.size() == Count;
     A.Pixels.resize(Count);
-    for (int Y = 0; Y < S->h; ++Y) {
-        const uint32_t* Src = Row(S, Y);
-        for (int X = 0; X < S->w; ++X) {
-            const size_t I = size_t(Y) * size_t(S->w) + size_t(X);
+    for (int Y = 0; Y < S.Height; ++Y) {
+        const uint32_t* Src = S.Row(Y);
+        for (int X = 0; X < S.Width; ++X) {
+            const size_t I = size_t(Y) * size_t(S.Width) + size_t(X);
             const uint32_t Level = HasAlpha ? Alpha[I] : HasMask && Mask[I] != 0 ? 0 : 255;
             A.Pixels[I] = Level == 0 ? 0 : (Level << 24) | (Src[X] & 0xFFFFFFu);
         }
@@ -167,13 +165,13 @@ void TIcon::SetImage(const TBitmap& Image, std::vector<uint8_t> Mask) {
 }
 
 void TIcon::Draw(TCanvas* Canvas, const TRect& Rect) {
-    SDL_Surface* S = FImage->Surface();
-    if (Canvas == nullptr || S == nullptr) return;
+    const TPixelView S = FImage->Pixels();
+    if (Canvas == nullptr || S.Empty()) return;
     TDrawMode Mode;
-    const size_t Count = size_t(S->w) * size_t(S->h);
+    const size_t Count = size_t(S.Width) * size_t(S.Height);
     if (FMask.size() == Count) Mode.Mask = FMask.data();
     if (FAlpha.size() == Count) Mode.Alpha = FAlpha.data();
-    Canvas->DrawSurface(Rect, S, ::Rect(0, 0, S->w, S->h), Mode);
+    Canvas->DrawPixels(Rect, S, ::Rect(0, 0, S.Width, S.Height), Mode);
 }
 
 void TIcon::LoadFromStream(const std::vector<uint8_t>& Data) {
@@ -249,7 +247,7 @@ void TIcon::Take(TBmpImage&& Image) {
 std::vector<TArgbImage> TIcon::ArgbImages() const {
     std::vector<TArgbImage> Images;
     if (FFile.empty()) {
-        if (SDL_Surface* S = FImage->Surface()) Images.push_back(ToArgb(S, FMask, FAlpha));
+        if (const TPixelView S = FImage->Pixels()) Images.push_back(ToArgb(S, FMask, FAlpha));
         return Images;
     }
     // The file passed Read: its directory is whole and each image lies inside the file.
@@ -268,7 +266,7 @@ std::vector<TArgbImage> TIcon::ArgbImages() const {
     for (const TEntry& C : Chosen) {
         try {
             const TBmpImage Image = DecodeImage(D, C);
-            Images.push_back(ToArgb(Image.Pixels.get(), Image.Mask, Image.Alpha));
+            Images.push_back(ToArgb(Image.Pixels.View(), Image.Mask, Image.Alpha));
         } catch (const EInvalidGraphic&) {
             // Left out; the others still serve.
         }
@@ -284,9 +282,9 @@ void TIcon::SaveToStream(std::vector<uint8_t>& Data) const {
         return;
     }
     Data.clear();
-    SDL_Surface* S = FImage->Surface();
-    if (S == nullptr) return;
-    const uint32_t W = static_cast<uint32_t>(S->w), H = static_cast<uint32_t>(S->h);
+    const TPixelView S = FImage->Pixels();
+    if (S.Empty()) return;
+    const uint32_t W = static_cast<uint32_t>(S.Width), H = static_cast<uint32_t>(S.Height);
     const size_t ColorRow = (size_t(W) * 24 + 31) / 32 * 4, MaskRow = (size_t(W) + 31) / 32 * 4;
     const size_t ImageBytes = 40 + (ColorRow + MaskRow) * H;
     const size_t Offset = DirHeaderSize + DirEntrySize;
@@ -320,7 +318,7 @@ void TIcon::SaveToStream(std::vector<uint8_t>& Data) const {
     Data.resize(Offset + ImageBytes, 0);
     for (uint32_t Line = 0; Line < H; ++Line) {
         const uint32_t Y = H - 1 - Line;
-        const uint32_t* Src = Row(S, static_cast<int>(Y));
+        const uint32_t* Src = S.Row(static_cast<int>(Y));
         uint8_t* Color = Data.data() + ColorStart + ColorRow * Line;
         uint8_t* Mask = Data.data() + MaskStart + MaskRow * Line;
         for (uint32_t X = 0; X < W; ++X) {

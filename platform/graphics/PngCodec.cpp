@@ -1,6 +1,5 @@
 #include "graphics/PngCodec.h"
 
-#include <SDL_surface.h>
 #include <png.h>
 
 #include <algorithm>
@@ -11,7 +10,7 @@
 #include <string>
 
 #include "core/Exception.h"
-#include "graphics/Surface.h"
+#include "graphics/Pixels.h"
 
 namespace {
 
@@ -157,22 +156,21 @@ TPngImage DecodePng(const uint8_t* Data, size_t Size, int64_t MaxPixels, int Max
     TPngImage Image;
     Image.Width = int(W);
     Image.Height = int(H);
-    Image.Pixels = CreateSurface(Image.Width, Image.Height);
+    Image.Pixels = TPixelImage(Image.Width, Image.Height);
     std::vector<png_bytep> Rows(H);
     for (png_uint_32 Y = 0; Y < H; ++Y)
-        Rows[Y] = reinterpret_cast<png_bytep>(Row(Image.Pixels.get(), int(Y)));
+        Rows[Y] = reinterpret_cast<png_bytep>(Image.Pixels.Row(int(Y)));
     if (!ReadRows(R.Png, Rows.data())) Fail(Source.Error);
 
-    // The alpha byte goes to Alpha; the pixels keep colour only.
+    // The alpha byte goes to Alpha too; the pixels keep it, as read.
     bool Opaque = true;
     Image.Alpha.resize(size_t(W) * H);
     for (int Y = 0; Y < Image.Height; ++Y) {
-        uint32_t* P = Row(Image.Pixels.get(), Y);
+        const uint32_t* P = Image.Pixels.Row(Y);
         uint8_t* A = Image.Alpha.data() + size_t(Y) * W;
         for (png_uint_32 X = 0; X < W; ++X) {
             A[X] = static_cast<uint8_t>(P[X] >> 24);
             Opaque = Opaque && A[X] == 0xFF;
-            P[X] &= 0xFFFFFF;
         }
     }
     if (Opaque) Image.Alpha = std::vector<uint8_t>();

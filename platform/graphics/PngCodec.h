@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Surface.h"
+#include "Pixels.h"
 
 constexpr int PngMaxSide = 32767;
 constexpr int64_t PngMaxPixels = 64ll * 1024 * 1024;
@@ -16,7 +16,7 @@ constexpr size_t PngMaxLibraryMemory = 16 * 1024 * 1024;
 
 struct TPngImage {
     int Width = 0, Height = 0;
-    SurfacePtr Pixels;          // 32-bit XRGB
+    TPixelImage Pixels;         // ARGB, straight alpha, as read
     std::vector<uint8_t> Alpha; // one byte a pixel, row by row; empty when every pixel is opaque
 };
 

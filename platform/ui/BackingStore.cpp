@@ -1,7 +1,5 @@
 #include "ui/BackingStore.h"
 
-#include <SDL_surface.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -40,8 +38,7 @@ constexpr int ShownAreaShare = 8;
 
 // The part R of View, as a view of its own.
 TPixelView SubView(const TPixelView& View, const TRect& R) {
-    return {View.Pixels + static_cast<size_t>(R.Top) * View.Pitch + R.Left, R.Width(), R.Height(),
-            View.Pitch};
+    return View.Part(R.Left, R.Top, R.Width(), R.Height());
 }
 
 // A store that holds more than this many times the pixels its view needs is given back for a
@@ -61,14 +58,9 @@ TPoint VisibleExtent() {
 // How many THeldPresents live.
 int PresentsHeldCount = 0;
 
-// A surface over memory a window lent.
-SurfacePtr SurfaceOver(const TPixelMemory& Memory) {
-    SurfacePtr S(SDL_CreateRGBSurfaceWithFormatFrom(Memory.Pixels, Memory.Width, Memory.Height, 32,
-                                                    Memory.Pitch * 4, SDL_PIXELFORMAT_RGB888));
-    if (!S)
-        throw EOutOfResources(std::string("Cannot paint into a window's memory: ") +
-                              SDL_GetError());
-    return S;
+// The pixels of memory a window lent.
+TMutablePixelView ViewOver(const TPixelMemory& Memory) {
+    return {Memory.Pixels, Memory.Width, Memory.Height, Memory.Pitch};
 }
 } // namespace
 
@@ -79,13 +71,12 @@ TBackingStore::~TBackingStore() = default;
 void TBackingStore::SetWindow(INativeWindow* Window) {
     FWindow = Window;
     FShownAreas.clear(); // a window of its own shows nothing of what the areas hold
-    if (!FStore || FPainting) return;
-    auto Lent = Borrow(FStore->w, FStore->h);
+    if (FStore.Empty() || FPainting) return;
+    auto Lent = Borrow(FStore.Width, FStore.Height);
     if (!Lent) return;
-    const int W = FView ? FView->w : 0, H = FView ? FView->h : 0;
-    SurfacePtr Store = SurfaceOver(*Lent);
-    Replace(std::move(Store), std::move(Lent), W, H);
-    if (W > 0) FView = SurfaceView(FStore.get(), W, H);
+    const int W = FView.Width, H = FView.Height;
+    Replace(TPixelImage(), std::move(Lent), W, H);
+    if (W > 0) FView = FStore.Part(0, 0, W, H);
 }
 
 std::unique_ptr<TPixelMemory> TBackingStore::Borrow(int W, int H) const {
@@ -98,12 +89,14 @@ std::unique_ptr<TPixelMemory> TBackingStore::Borrow(int W, int H) const {
     return Lent;
 }
 
-void TBackingStore::Replace(SurfacePtr Store, std::unique_ptr<TPixelMemory> Lent, int KeepW,
+void TBackingStore::Replace(TPixelImage Own, std::unique_ptr<TPixelMemory> Lent, int KeepW,
                             int KeepH) {
+    const TMutablePixelView Store = Lent ? ViewOver(*Lent) : Own.View();
     for (int Y = 0; Y < KeepH; ++Y)
-        std::memcpy(Row(Store.get(), Y), Row(FStore.get(), Y), static_cast<size_t>(KeepW) * 4);
-    FView.reset();
-    FStore = std::move(Store);
+        std::memcpy(Store.Row(Y), FStore.Row(Y), static_cast<size_t>(KeepW) * 4);
+    FView = {};
+    FStore = Store;
+    FOwn = std::move(Own);
     FLent = std::move(Lent);
 }
 
@@ -123,18 +116,18 @@ void TBackingStore::Fit() {
     if (FLent) FLent->BeforeWrite();
     const int W = FViewWidth, H = FViewHeight;
     if (W <= 0 || H <= 0) {
-        FView.reset();
+        FView = {};
         return;
     }
-    if (FView && FView->w == W && FView->h == H) return;
+    if (!FView.Empty() && FView.Width == W && FView.Height == H) return;
     FShownAreas.clear();
     // A live resize changes the size at every step: the pixels are allocated only when the
     // client outgrows them, then with room to grow (up to the screen), and kept when it shrinks,
     // unless they are far more than it needs (a window back from a maximize on a large screen,
     // or from a size set from outside): then the memory goes back.
-    const int OldW = FView ? FView->w : 0, OldH = FView ? FView->h : 0;
-    const bool Grows = !FStore || FStore->w < W || FStore->h < H;
-    const long Held = FStore ? static_cast<long>(FStore->w) * FStore->h : 0;
+    const int OldW = FView.Empty() ? 0 : FView.Width, OldH = FView.Empty() ? 0 : FView.Height;
+    const bool Grows = FStore.Empty() || FStore.Width < W || FStore.Height < H;
+    const long Held = FStore.Empty() ? 0 : static_cast<long>(FStore.Width) * FStore.Height;
     const bool Shrinks = !Grows && Held >= MinShrinkPixels && Held > ShrinkFactor * W * H;
     bool Black = false; // all that the old size did not cover is black already
     if (Grows || Shrinks) {
@@ -143,33 +136,33 @@ void TBackingStore::Fit() {
             if (Shrinks) return std::max(Need, std::min(Need + Need / 4, Most));
             return std::max(Need, std::min(Had + Had / 4, Most));
         };
-        const int StoreW = FStore ? Room(W, FStore->w, Most.X) : W;
-        const int StoreH = FStore ? Room(H, FStore->h, Most.Y) : H;
+        const int StoreW = FStore.Empty() ? W : Room(W, FStore.Width, Most.X);
+        const int StoreH = FStore.Empty() ? H : Room(H, FStore.Height, Most.Y);
         auto Lent = Borrow(StoreW, StoreH);
-        SurfacePtr Store = Lent ? SurfaceOver(*Lent) : CreateSurface(StoreW, StoreH);
-        Black = !Lent; // a new surface of our own is black; lent memory holds anything
-        Replace(std::move(Store), std::move(Lent), std::min(W, OldW), std::min(H, OldH));
+        TPixelImage Own = Lent ? TPixelImage() : TPixelImage(StoreW, StoreH);
+        Black = !Lent; // new pixels of our own are 0; lent memory holds anything
+        Replace(std::move(Own), std::move(Lent), std::min(W, OldW), std::min(H, OldH));
     }
-    // What the old size did not cover is black, as in a new store.
+    // What the old size did not cover is 0, as in a new store.
     for (int Y = 0; !Black && Y < H; ++Y) {
         const int From = Y < OldH ? std::min(OldW, W) : 0;
-        std::fill(Row(FStore.get(), Y) + From, Row(FStore.get(), Y) + W, 0u);
+        std::fill(FStore.Row(Y) + From, FStore.Row(Y) + W, 0u);
     }
-    FView = SurfaceView(FStore.get(), W, H);
+    FView = FStore.Part(0, 0, W, H);
 }
 
-SDL_Surface* TBackingStore::Surface() {
+TMutablePixelView TBackingStore::Pixels() {
     // Whoever asks for the pixels may write them: not while the display server reads them.
     if (FLent) FLent->BeforeWrite();
     if (FStale && !FPainting) Fit();
-    return FView.get();
+    return FView;
 }
 
 TCanvas* TBackingStore::Canvas() {
-    if (Surface() == nullptr) return UnboundCanvas();
+    if (Pixels().Empty()) return UnboundCanvas();
     TRect Clip = Client();
     if (FPainting) Clip = IntersectRect(Clip, FPaintClip);
-    FCanvas->Bind(FView.get(), {0, 0}, Clip);
+    FCanvas->Bind(FView, {0, 0}, Clip);
     FCanvas->OnDrawn = [this](const TRect& R) { MarkDrawn(R); };
     return FCanvas.get();
 }
@@ -181,7 +174,7 @@ TCanvas* TBackingStore::UnboundCanvas() {
 }
 
 TBackingStore::TPaintCycle::TPaintCycle(TBackingStore& Store, const TRect& Clip) : FStore(Store) {
-    FStore.Surface(); // the pixels take the size the cycle begins with
+    FStore.Pixels(); // the pixels take the size the cycle begins with
     FStore.FPainting = true;
     FStore.FPaintClip = Clip;
 }
@@ -253,9 +246,8 @@ void TBackingStore::Discard() {
 }
 
 void TBackingStore::Present() {
-    if ((FShowRects.empty() && FDrawnRects.empty()) || FWindow == nullptr || !FView) return;
-    const TPixelView View{static_cast<const uint32_t*>(FView->pixels), FView->w, FView->h,
-                          FView->pitch / 4};
+    if ((FShowRects.empty() && FDrawnRects.empty()) || FWindow == nullptr || FView.Empty()) return;
+    const TPixelView View = FView;
     // Drawing outside a paint cycle repeats much of what is shown already (a caption button
     // drawn again in the look it has): only the pixels that differ go to the window.
     std::vector<TRect> Rects = std::move(FShowRects);

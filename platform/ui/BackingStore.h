@@ -1,8 +1,8 @@
 #pragma once
 // TBackingStore: the pixels of one window, apart from what paints them. It keeps a pixel store of
-// at least the window's client size (32-bit XRGB), a canvas on it, and the rectangles to show, and
-// hands them to its native window after each batch of events: rectangles painted or exposed
-// whole, rectangles drawn outside a paint cycle only where their pixels changed.
+// at least the window's client size (premultiplied ARGB, as canvases draw), a canvas on it, and the
+// rectangles to show, and hands them to its native window after each batch of events: rectangles
+// painted or exposed whole, rectangles drawn outside a paint cycle only where their pixels changed.
 //
 // The store grows with a quarter more room, up to the screen, and is kept when the client shrinks
 // (unless it holds over four times what the client needs), so a live-resize step costs no
@@ -16,11 +16,10 @@
 
 #include "../graphics/Canvas.h"
 #include "../graphics/Rect.h"
-#include "../graphics/Surface.h"
+#include "../graphics/Pixels.h"
 
 class INativeWindow;
 struct TPixelMemory;
-struct TPixelView;
 
 class TBackingStore {
 public:
@@ -38,8 +37,8 @@ public:
     void Resize(int Width, int Height);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    // The client-size pixels (at most the screen's size); null for an empty size.
-    SDL_Surface* Surface();
+    // The client-size pixels (at most the screen's size); empty for an empty size.
+    TMutablePixelView Pixels();
     // A canvas on the whole of the pixels, clipped to the cycle's area during a paint cycle;
     // what it draws outside a cycle is marked drawn. Without pixels it draws nothing.
     TCanvas* Canvas();
@@ -93,9 +92,9 @@ public:
 private:
     // Gives the pixels the client size.
     void Fit();
-    // Makes Store (over Lent's memory, when given) the store, with the top-left KeepW x KeepH
+    // Makes Lent's memory, when given, or else Own the store, with the top-left KeepW x KeepH
     // of the pixels as they were.
-    void Replace(SurfacePtr Store, std::unique_ptr<TPixelMemory> Lent, int KeepW, int KeepH);
+    void Replace(TPixelImage Own, std::unique_ptr<TPixelMemory> Lent, int KeepW, int KeepH);
     // Memory of the window's for at least W x H pixels, or null.
     std::unique_ptr<TPixelMemory> Borrow(int W, int H) const;
     // The part of the client the pixels cover: all of it, up to what the screen can show.
@@ -108,8 +107,9 @@ private:
     // Declared in the order they depend on each other: a view goes before its store, a store
     // before the memory under it.
     std::unique_ptr<TPixelMemory> FLent; // the window's memory under FStore, or null
-    SurfacePtr FStore;                   // at least the client size; it only grows
-    SurfacePtr FView;                    // the client size of FStore's pixels, at its pitch
+    TPixelImage FOwn;                    // the store's own memory under FStore, when none is lent
+    TMutablePixelView FStore;            // at least the client size; it only grows
+    TMutablePixelView FView;             // the client size of FStore's pixels, at its pitch
     std::unique_ptr<TCanvas> FCanvas;
     bool FPainting = false;
     TRect FPaintClip;

@@ -507,9 +507,9 @@ bool TCustomForm::BeginWindowDrag() {
 
 // Painting
 
-SDL_Surface* TCustomForm::Buffer() {
-    if (ComponentState() & csLoading) return nullptr;
-    return FPixels.Surface();
+TMutablePixelView TCustomForm::Buffer() {
+    if (ComponentState() & csLoading) return {};
+    return FPixels.Pixels();
 }
 
 TCanvas* TCustomForm::Canvas() {
@@ -532,7 +532,7 @@ void TCustomForm::Update() {
     if (FPixels.Painting()) return; // what is invalid now is painted by the next cycle
     const TRect Clip = IntersectRect(FInvalid, ClientRect());
     FInvalid = {};
-    if (Clip.IsEmpty() || !Buffer()) return;
+    if (Clip.IsEmpty() || Buffer().Empty()) return;
     {
         const TBackingStore::TPaintCycle Cycle(FPixels, Clip);
         TCanvas* C = Canvas();

@@ -110,10 +110,10 @@ public:
 
     // The native window behind the form (null until it is shown).
     INativeWindow* Handle() const { return FWindow.get(); }
-    // The back buffer (client size, 32-bit XRGB), allocated when it is first asked for, and a
-    // canvas on the whole of it. A form being read from its description has none and draws
-    // nothing: it is painted whole once it is loaded.
-    SDL_Surface* Buffer();
+    // The back buffer (client size, premultiplied ARGB), allocated when it is first asked for,
+    // and a canvas on the whole of it. A form being read from its description has none (an empty
+    // view) and draws nothing: it is painted whole once it is loaded.
+    TMutablePixelView Buffer();
     TCanvas* Canvas();
 
     // Paint cycle: fills the invalid region with Color, paints every visible control that meets

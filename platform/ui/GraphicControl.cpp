@@ -21,8 +21,8 @@ TCanvas* TGraphicControl::Canvas() {
 
 void TGraphicControl::BindCanvas(const TRect* FormClip) {
     TCustomForm* Form = ParentForm();
-    SDL_Surface* Target = Form != nullptr ? Form->Buffer() : nullptr;
-    if (Target == nullptr) {
+    const TMutablePixelView Target = Form != nullptr ? Form->Buffer() : TMutablePixelView{};
+    if (Target.Empty()) {
         FCanvas->Unbind();
         FCanvas->OnDrawn = nullptr;
         return;

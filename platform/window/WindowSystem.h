@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../graphics/ArgbImage.h"
+#include "../graphics/Pixels.h"
 #include "../graphics/Rect.h"
 #include "SizeLimits.h"
 #include "WindowState.h"
@@ -78,12 +79,8 @@ TSystemCursor EdgeCursor(TWindowEdge Edge);
 TRect ResizedBounds(const TRect& Start, TWindowEdge Edge, int DX, int DY,
                     const TSizeLimits& Limits);
 
-// A view of 32-bit XRGB pixels (0x00RRGGBB); Pitch counts pixels.
-struct TPixelView {
-    const uint32_t* Pixels = nullptr;
-    int Width = 0, Height = 0, Pitch = 0;
-    uint32_t At(int X, int Y) const { return Pixels[static_cast<size_t>(Y) * Pitch + X]; }
-};
+// Pixels reach a window as a TPixelView (graphics/Pixels.h): premultiplied ARGB, Pitch counting
+// pixels; on X's 24-bit visuals the top byte is not shown.
 
 // Where a buffer of Width x Height pixels may hold the key colour Key (24 bits): no pixel outside
 // Areas is Key. Empty (Width 0) when nothing is known.
@@ -93,7 +90,7 @@ struct TKeyAreas {
     std::vector<TRect> Areas;
 };
 
-// Pixel memory a window lends its backing store (32-bit XRGB; Pitch counts pixels): the store
+// Pixel memory a window lends its backing store (32-bit pixels; Pitch counts pixels): the store
 // paints into it, and the window may show it from there. It is freed with the object.
 struct TPixelMemory {
     virtual ~TPixelMemory() = default;

@@ -1,7 +1,6 @@
 #pragma once
 // A shown 800x600 form (headless window system) with a skin component on it, and helpers to build
 // skin pieces and read what the form's buffer holds.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,20 +85,11 @@ protected:
     }
 
     // A pixel of the form's buffer as a colour.
-    TColor Px(int X, int Y) const {
-        SDL_Surface* S = Form->Buffer();
-        const auto* Row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) +
-                                                            Y * S->pitch);
-        return PixelToColor(Row[X]);
-    }
+    TColor Px(int X, int Y) const { return PixelToColor(Form->Buffer().At(X, Y)); }
     std::vector<uint32_t> Snapshot() const {
-        SDL_Surface* S = Form->Buffer();
+        const TPixelView S = Form->Buffer();
         std::vector<uint32_t> V;
-        for (int Y = 0; Y < S->h; ++Y) {
-            const auto* Row = reinterpret_cast<const uint32_t*>(
-                static_cast<const uint8_t*>(S->pixels) + Y * S->pitch);
-            V.insert(V.end(), Row, Row + S->w);
-        }
+        for (int Y = 0; Y < S.Height; ++Y) V.insert(V.end(), S.Row(Y), S.Row(Y) + S.Width);
         return V;
     }
     THeadlessWindow& Window() const { return HeadlessWindow(Form->Handle()); }

@@ -130,8 +130,8 @@ protected:
         return Snap();
     }
     TShot Snap() const {
-        SDL_Surface* S = Form->Buffer();
-        return {S->w, S->h, Snapshot()};
+        const TPixelView S = Form->Buffer();
+        return {S.Width, S.Height, Snapshot()};
     }
 
 public:

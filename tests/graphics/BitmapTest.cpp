@@ -30,7 +30,7 @@ void Fill(TBitmap& B, int W, int H, uint32_t (*F)(int, int) = Pattern) {
     std::vector<uint32_t> Pixels;
     for (int Y = 0; Y < H; ++Y)
         for (int X = 0; X < W; ++X) Pixels.push_back(F(X, Y));
-    B.SetImage(TestPixels::SurfaceFrom(W, H, Pixels), pf24bit);
+    B.SetImage(TestPixels::ImageFrom(W, H, Pixels), pf24bit);
 }
 
 std::string TempPath(const std::string& Name) {
@@ -47,22 +47,22 @@ TEST(Bitmap, ResizingKeepsThePixelsThatFitAndAddsWhite) {
     Fill(B, 5, 4);
     B.SetSize(7, 3);
     EXPECT_TRUE(
-        PixelsMatch(B.Surface(), [](int X, int Y) { return X < 5 ? Pattern(X, Y) : 0xFFFFFFu; }));
+        PixelsMatch(B.Pixels(), [](int X, int Y) { return X < 5 ? Pattern(X, Y) : 0xFFFFFFu; }));
     B.SetWidth(2);
     B.SetHeight(6);
     ASSERT_EQ(B.Width(), 2);
     ASSERT_EQ(B.Height(), 6);
     EXPECT_TRUE(
-        PixelsMatch(B.Surface(), [](int X, int Y) { return Y < 3 ? Pattern(X, Y) : 0xFFFFFFu; }));
+        PixelsMatch(B.Pixels(), [](int X, int Y) { return Y < 3 ? Pattern(X, Y) : 0xFFFFFFu; }));
 
     // A width alone holds no pixels; the height given later completes the size.
     TBitmap C;
     C.SetWidth(4);
     EXPECT_TRUE(C.Empty());
-    EXPECT_EQ(C.Surface(), nullptr);
+    EXPECT_TRUE(C.Pixels().Empty());
     C.SetHeight(2);
-    ASSERT_NE(C.Surface(), nullptr);
-    EXPECT_EQ(C.Surface()->w, 4);
+    ASSERT_FALSE(C.Pixels().Empty());
+    EXPECT_EQ(C.Pixels().Width, 4);
     C.SetSize(-3, 5);
     EXPECT_TRUE(C.Empty());
 }
@@ -75,18 +75,18 @@ TEST(Bitmap, ItsCanvasFollowsTheImageAcrossResizesAndLoads) {
     EXPECT_EQ(B.Canvas(), C);
     C->Brush()->SetColor(clRed);
     C->FillRect(Rect(0, 0, 100, 100));
-    EXPECT_TRUE(PixelsMatch(B.Surface(), [](int, int) { return 0xFF0000u; }));
+    EXPECT_TRUE(PixelsMatch(B.Pixels(), [](int, int) { return 0xFF0000u; }));
     B.SetSize(0, 0);
     C->FillRect(Rect(0, 0, 100, 100)); // bound to nothing now
-    EXPECT_EQ(C->Target(), nullptr);
+    EXPECT_TRUE(C->Target().Empty());
 }
 
 TEST(Bitmap, SettingTheCurrentFormatChangesNothing) {
     TBitmap B;
     Fill(B, 6, 4);
     B.SetPixelFormat(pf8bit);
-    SDL_Surface* Before = B.Surface();
-    SurfacePtr Pixels = TestPixels::CopyOf(B.Surface());
+    const uint32_t* Before = B.Pixels().Pixels;
+    TPixelImage Pixels = TestPixels::CopyOf(B.Pixels());
     int Changes = 0;
     B.OnChange = [&] { ++Changes; };
     ImageFiles::AllocationWatch Watch;
@@ -94,9 +94,9 @@ TEST(Bitmap, SettingTheCurrentFormatChangesNothing) {
     if (Watch.Supported()) {
         EXPECT_EQ(Watch.LargestAllocation(), 0u);
     }
-    EXPECT_EQ(B.Surface(), Before);
+    EXPECT_EQ(B.Pixels().Pixels, Before);
     EXPECT_EQ(Changes, 0);
-    EXPECT_TRUE(TestPixels::SurfacesEqual(B.Surface(), Pixels.get()));
+    EXPECT_TRUE(TestPixels::ImagesEqual(B.Pixels(), Pixels.View()));
 }
 
 TEST(Bitmap, FormatConversionsKeepOrReduceColoursAsTheFormatSays) {
@@ -105,7 +105,7 @@ TEST(Bitmap, FormatConversionsKeepOrReduceColoursAsTheFormatSays) {
         TBitmap B;
         Fill(B, 6, 4);
         B.SetPixelFormat(F);
-        EXPECT_TRUE(PixelsMatch(B.Surface(), Pattern)) << F;
+        EXPECT_TRUE(PixelsMatch(B.Pixels(), Pattern)) << F;
         EXPECT_TRUE(B.Palette().empty());
     }
 
@@ -116,7 +116,7 @@ TEST(Bitmap, FormatConversionsKeepOrReduceColoursAsTheFormatSays) {
         B.SetSize(1, 1);
         B.Canvas()->SetPixel(0, 0, PixelToColor(P));
         B.SetPixelFormat(F);
-        return GetPixel(B.Surface(), 0, 0);
+        return GetPixel(B.Pixels(), 0, 0);
     };
     EXPECT_EQ(Reduce(pf15bit, 0x0000F8), Reduce(pf15bit, 0x0000FF));
     EXPECT_EQ(Reduce(pf15bit, 0x00F800), Reduce(pf15bit, 0x00FC00));
@@ -143,7 +143,7 @@ TEST(Bitmap, FormatConversionsKeepOrReduceColoursAsTheFormatSays) {
         B.SetSize(2, 1);
         B.Canvas()->SetPixel(1, 0, PixelToColor(C.In));
         B.SetPixelFormat(C.Format);
-        EXPECT_EQ(GetPixel(B.Surface(), 1, 0), C.Out) << C.Format << " " << TestPixels::Hex(C.In);
+        EXPECT_EQ(GetPixel(B.Pixels(), 1, 0), C.Out) << C.Format << " " << TestPixels::Hex(C.In);
         EXPECT_EQ(B.Palette().size(), C.PaletteSize);
         EXPECT_EQ(B.Palette(), StandardPalette(C.Format));
     }
@@ -178,10 +178,10 @@ TEST(Bitmap, TransparentColourAutoFixedAndCopied) {
     EXPECT_EQ(Copy.TransparentColor(), clAqua);
     EXPECT_EQ(Copy.TransparentMode(), tmFixed);
     EXPECT_EQ(Copy.PixelFormat(), pf32bit);
-    EXPECT_TRUE(TestPixels::SurfacesEqual(Copy.Surface(), B.Surface()));
-    EXPECT_NE(Copy.Surface(), B.Surface());
+    EXPECT_TRUE(TestPixels::ImagesEqual(Copy.Pixels(), B.Pixels()));
+    EXPECT_NE(Copy.Pixels().Pixels, B.Pixels().Pixels);
     B.Canvas()->SetPixel(1, 1, clWhite); // the copy has pixels of its own
-    EXPECT_EQ(GetPixel(Copy.Surface(), 1, 1), Pattern(1, 1));
+    EXPECT_EQ(GetPixel(Copy.Pixels(), 1, 1), Pattern(1, 1));
 
     // An empty source gives the settings of a new bitmap.
     TBitmap Empty;
@@ -209,7 +209,7 @@ TEST(Bitmap, LoadFromFileMapsBackslashesAndFailsCleanly) {
 
     TBitmap B;
     B.LoadFromFile(Dir + "\\good.bmp");
-    EXPECT_TRUE(TestPixels::SurfacesEqual(B.Surface(), Source.Surface()));
+    EXPECT_TRUE(TestPixels::ImagesEqual(B.Pixels(), Source.Pixels()));
 
     EXPECT_THROW(B.LoadFromFile(Dir + "/missing.bmp"), EFOpenError);
     EXPECT_TRUE(B.Empty());
@@ -263,7 +263,7 @@ TEST(Bitmap, LoadFromFileTakesBytesAfterThePixelsThatTheStatedSizeCounts) {
             continue;
         }
         EXPECT_NO_THROW(B.LoadFromFile(Path, BmpMaxPixels));
-        EXPECT_TRUE(TestPixels::SurfacesEqual(B.Surface(), Whole.Surface()));
+        EXPECT_TRUE(TestPixels::ImagesEqual(B.Pixels(), Whole.Pixels()));
     }
     std::remove(Path.c_str());
 }
@@ -305,7 +305,7 @@ TEST(Bitmap, DataPropertyRoundTripsThePixels) {
     const std::vector<uint8_t> Bytes = Data->GetData(&B);
     TBitmap C;
     Data->SetData(&C, Bytes);
-    EXPECT_TRUE(TestPixels::SurfacesEqual(C.Surface(), B.Surface()));
+    EXPECT_TRUE(TestPixels::ImagesEqual(C.Pixels(), B.Pixels()));
     EXPECT_THROW(Data->SetData(&C, {'B', 'M', 0}), EReadError);
     EXPECT_TRUE(C.Empty());
     Data->SetData(&C, {});
@@ -317,7 +317,7 @@ TEST(Bitmap, DrawingOntoItselfReadsTheOldPixels) {
     TBitmap B;
     Fill(B, 8, 6);
     B.Canvas()->StretchDraw(Rect(0, 0, 4, 3), &B); // halve into the top-left quarter
-    EXPECT_TRUE(PixelsMatch(B.Surface(), [](int X, int Y) {
+    EXPECT_TRUE(PixelsMatch(B.Pixels(), [](int X, int Y) {
         return X < 4 && Y < 3 ? Pattern(X * 2, Y * 2) : Pattern(X, Y);
     }));
 }

@@ -10,9 +10,11 @@
 #include "core/Exception.h"
 #include "graphics/Bitmap.h"
 #include "graphics/BmpCodec.h"
+#include "graphics/Canvas.h"
 #include "graphics/ImageFiles.h"
 
 using namespace ImageFiles;
+using TestPixels::ExactPixelsMatch;
 using TestPixels::PixelsMatch;
 
 namespace {
@@ -22,7 +24,10 @@ struct DecodeCase {
     std::string Name;
     Bytes File;
     int W = 0, H = 0;
-    std::vector<uint32_t> Expected;
+    std::vector<uint32_t> Expected; // colours, 0x00RRGGBB
+    // The alpha every decoded pixel carries: opaque, but for a 32-bit file's fourth byte (as
+    // stored, straight) or its alpha channel.
+    uint32_t Alpha = 0xFF000000;
     TPixelFormat Format = pfDevice;
     std::vector<uint32_t> Palette; // expected for indexed files
 };
@@ -167,11 +172,12 @@ std::vector<DecodeCase> DecodeCases() {
 
     Dib X32;
     X32.Bits = 32;
-    C = DirectCase("32bit_ignores_fourth_byte", 4, 3, X32, [](uint32_t P) {
+    C = DirectCase("32bit_keeps_fourth_byte_as_alpha", 4, 3, X32, [](uint32_t P) {
         Bytes B = Bgr(P);
         B.push_back(0xAB);
         return B;
     });
+    C.Alpha = 0xAB000000;
     C.Format = pf32bit;
     Cases.push_back(C);
     C = DirectCase(
@@ -182,6 +188,7 @@ std::vector<DecodeCase> DecodeCases() {
             return B;
         },
         true);
+    C.Alpha = 0;
     C.Format = pf32bit;
     Cases.push_back(C);
     Dib V5 = X32;
@@ -199,6 +206,7 @@ std::vector<DecodeCase> DecodeCases() {
     C = DirectCase("32bit_alpha_bitfields", 4, 3, Alpha, [](uint32_t P) {
         return Bytes{0x77, uint8_t(P >> 16), uint8_t(P >> 8), uint8_t(P)};
     });
+    C.Alpha = 0x77000000;
     C.Format = pf32bit;
     Cases.push_back(C);
 
@@ -349,17 +357,18 @@ class BmpDecode : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(BmpDecode, GivesThePixelsFormatAndPalette) {
     const DecodeCase& C = GetParam();
     TBmpImage Image = DecodeBmp(C.File.data(), C.File.size());
-    ASSERT_NE(Image.Pixels, nullptr);
-    ASSERT_EQ(Image.Pixels->w, C.W);
-    ASSERT_EQ(Image.Pixels->h, C.H);
-    EXPECT_TRUE(PixelsMatch(Image.Pixels.get(),
-                            [&](int X, int Y) { return C.Expected[size_t(Y * C.W + X)]; }));
+    ASSERT_TRUE(Image.Pixels);
+    ASSERT_EQ(Image.Pixels.Width(), C.W);
+    ASSERT_EQ(Image.Pixels.Height(), C.H);
+    EXPECT_TRUE(ExactPixelsMatch(Image.Pixels.View(), [&](int X, int Y) {
+        return C.Alpha | C.Expected[size_t(Y * C.W + X)];
+    }));
     EXPECT_EQ(Image.Format, C.Format);
     EXPECT_EQ(Image.Palette, C.Palette);
 
     // Checking a file without decoding it tells the same size, format and palette.
     const TBmpImage Info = InspectBmp(C.File.data(), C.File.size());
-    EXPECT_EQ(Info.Pixels, nullptr);
+    EXPECT_TRUE(Info.Pixels.Empty());
     EXPECT_EQ(Info.Width, C.W);
     EXPECT_EQ(Info.Height, C.H);
     EXPECT_EQ(Info.Format, C.Format);
@@ -372,8 +381,8 @@ TEST_P(BmpDecode, GivesThePixelsFormatAndPalette) {
     ASSERT_LE(Needed, C.File.size());
     Bytes Kept(C.File.begin(), C.File.begin() + ptrdiff_t(Needed));
     StateKeptBmpSize(Kept);
-    EXPECT_TRUE(TestPixels::SurfacesEqual(DecodeBmp(Kept.data(), Kept.size()).Pixels.get(),
-                                          Image.Pixels.get()));
+    EXPECT_TRUE(TestPixels::ImagesEqual(DecodeBmp(Kept.data(), Kept.size()).Pixels.View(),
+                                        Image.Pixels.View()));
 
     // The bitmap class reads the same file to the same pixels, decoded when they are first
     // needed; what it tells before that is already the file's.
@@ -383,7 +392,7 @@ TEST_P(BmpDecode, GivesThePixelsFormatAndPalette) {
     EXPECT_EQ(B.Height(), C.H);
     EXPECT_EQ(B.PixelFormat(), C.Format);
     EXPECT_EQ(B.Palette(), C.Palette.empty() ? StandardPalette(C.Format) : C.Palette);
-    EXPECT_TRUE(TestPixels::SurfacesEqual(B.Surface(), Image.Pixels.get()));
+    EXPECT_TRUE(TestPixels::ImagesEqual(B.Pixels(), Image.Pixels.View()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BmpDecode, ::testing::ValuesIn(DecodeCases()),
@@ -605,7 +614,7 @@ TEST_P(BmpReject, FailsWithoutALargeAllocationAndEmptiesTheBitmap) {
         EXPECT_THROW(B.LoadFromStream(File), EInvalidGraphic);
     }
     EXPECT_TRUE(B.Empty());
-    EXPECT_EQ(B.Surface(), nullptr);
+    EXPECT_TRUE(B.Pixels().Empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BmpReject, ::testing::ValuesIn(BadCases()),
@@ -644,7 +653,7 @@ TEST(BmpReject, NamesTheCompressionItDoesNotDecode) {
 TEST(BmpDecode, ACallerMayLowerThePixelCap) {
     const Bytes Small = Base8(); // 4 x 2
     EXPECT_THROW(DecodeBmp(Small.data(), Small.size(), 7), EInvalidGraphic);
-    EXPECT_NE(DecodeBmp(Small.data(), Small.size(), 8).Pixels, nullptr);
+    EXPECT_FALSE(DecodeBmp(Small.data(), Small.size(), 8).Pixels.Empty());
     // Not raise it.
     const Bytes Big = RleSkipFile(8192, 8193);
     EXPECT_THROW(DecodeBmp(Big.data(), Big.size(), BmpMaxPixels * 2), EInvalidGraphic);
@@ -653,8 +662,8 @@ TEST(BmpDecode, ACallerMayLowerThePixelCap) {
 TEST(BmpReject, TheBaseOfTheBrokenFilesIsValid) {
     const Bytes B = Base8();
     TBmpImage Image = DecodeBmp(B.data(), B.size());
-    ASSERT_NE(Image.Pixels, nullptr);
-    EXPECT_EQ(TestPixels::GetPixel(Image.Pixels.get(), 1, 1), 0x0000FFu);
+    ASSERT_TRUE(Image.Pixels);
+    EXPECT_EQ(TestPixels::GetPixel(Image.Pixels.View(), 1, 1), 0x0000FFu);
     const Bytes R = Rle8({4, 1, 0, 0, 4, 2, 0, 1});
     EXPECT_NO_THROW(DecodeBmp(R.data(), R.size()));
     const Bytes Skip = RleSkipFile(300, 600);
@@ -683,7 +692,7 @@ TEST_P(BmpRoundTrip, WritesTheFormatsDepthAndReadsBackTheSamePixels) {
     TBitmap B;
     Paint(B, 7, 5); // odd width: every depth needs row padding
     B.SetPixelFormat(R.Format);
-    SurfacePtr Before = TestPixels::CopyOf(B.Surface());
+    TPixelImage Before = TestPixels::CopyOf(B.Pixels());
 
     std::vector<uint8_t> File;
     B.SaveToStream(File);
@@ -694,7 +703,7 @@ TEST_P(BmpRoundTrip, WritesTheFormatsDepthAndReadsBackTheSamePixels) {
 
     TBitmap Back;
     Back.LoadFromStream(File);
-    EXPECT_TRUE(TestPixels::SurfacesEqual(Back.Surface(), Before.get()));
+    EXPECT_TRUE(TestPixels::ImagesEqual(Back.Pixels(), Before.View()));
     EXPECT_EQ(Back.PixelFormat(), R.Reloaded);
     if (R.FileBits <= 8) {
         EXPECT_EQ(Back.Palette(), B.Palette());
@@ -721,7 +730,7 @@ TEST(BmpEncode, KeepsAFilesOwnPaletteAndMapsStrayColoursToTheNearestEntry) {
     TBitmap Back;
     Back.LoadFromStream(File);
     EXPECT_EQ(Back.Palette(), C.Palette);
-    EXPECT_TRUE(PixelsMatch(Back.Surface(), [&](int X, int Y) {
+    EXPECT_TRUE(PixelsMatch(Back.Pixels(), [&](int X, int Y) {
         return X == 0 && Y == 0 ? 0x123456u : C.Expected[size_t(Y * C.W + X)];
     }));
 }
@@ -732,7 +741,66 @@ TEST(BmpEncode, AnEmptyBitmapWritesNothing) {
     B.SaveToStream(File);
     EXPECT_TRUE(File.empty());
     B.SetWidth(5); // a width without a height holds no pixels either
-    EXPECT_TRUE(EncodeBmp(B.Surface(), B.PixelFormat(), B.Palette()).empty());
+    EXPECT_TRUE(EncodeBmp(B.Pixels(), B.PixelFormat(), B.Palette()).empty());
 }
 
 } // namespace
+
+// A 32-bit picture keeps its fourth byte: the bitmap holds it as each pixel's alpha (straight,
+// the colour under alpha 0 as stored) and saves the file byte for byte as it was read, while it
+// draws opaque in the colours stored, whatever the alpha, all zero included.
+TEST(BmpAlpha, A32BitPictureSavesAsReadAndDrawsOpaque) {
+    struct TAlphaCase {
+        const char* Name;
+        uint8_t (*Alpha)(int X, int Y);
+    };
+    const TAlphaCase Cases[] = {
+        {"all_zero", [](int, int) -> uint8_t { return 0; }},
+        {"all_opaque", [](int, int) -> uint8_t { return 0xFF; }},
+        {"mixed", [](int X, int Y) -> uint8_t { return uint8_t((X * 3 + Y) % 4 * 85); }},
+    };
+    for (const TAlphaCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const int W = 5, H = 3;
+        Dib D;
+        D.Width = W;
+        D.Height = H;
+        D.Bits = 32;
+        D.Pixels = Rows(H, [&](int Line) {
+            Bytes R;
+            for (int X = 0; X < W; ++X) {
+                const Bytes P = Bgr(Direct(X, H - 1 - Line));
+                R.insert(R.end(), P.begin(), P.end());
+                R.push_back(C.Alpha(X, H - 1 - Line));
+            }
+            return R;
+        });
+        Bytes File = BmpFile(D);
+        Poke32(File, 38, 3780); // the resolution the encoder states (96 dpi)
+        Poke32(File, 42, 3780);
+
+        TBitmap B;
+        B.LoadFromStream(File);
+        EXPECT_EQ(B.PixelFormat(), pf32bit);
+        EXPECT_TRUE(ExactPixelsMatch(B.Pixels(), [&](int X, int Y) {
+            return uint32_t(C.Alpha(X, Y)) << 24 | Direct(X, Y);
+        }));
+        std::vector<uint8_t> Saved;
+        B.SaveToStream(Saved);
+        EXPECT_EQ(Saved, File);
+
+        TPixelImage Target = TestPixels::MakeImage(W + 2, H + 2, 0x203040);
+        TCanvas Canvas;
+        Canvas.Bind(Target.View(), {}, Rect(0, 0, W + 2, H + 2));
+        Canvas.Draw(1, 1, &B);
+        EXPECT_TRUE(PixelsMatch(Target.View(), [&](int X, int Y) {
+            return X >= 1 && Y >= 1 && X <= W && Y <= H ? Direct(X - 1, Y - 1) : 0x203040u;
+        }));
+        // Stretched and as a brush's pattern alike.
+        Canvas.StretchDraw(Rect(0, 0, W * 2, H * 2), &B);
+        EXPECT_TRUE(PixelsMatch(Target.View(), [&](int X, int Y) { return Direct(X / 2, Y / 2); }));
+        Canvas.Brush()->SetBitmap(&B);
+        Canvas.FillRect(Rect(0, 0, W + 2, H + 2));
+        EXPECT_TRUE(PixelsMatch(Target.View(), [&](int X, int Y) { return Direct(X % W, Y % H); }));
+    }
+}

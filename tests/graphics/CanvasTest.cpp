@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +11,7 @@
 #include "graphics/Canvas.h"
 
 using TestPixels::GetPixel;
-using TestPixels::MakeSurface;
+using TestPixels::MakeImage;
 using TestPixels::PixelsMatch;
 
 namespace {
@@ -24,7 +25,7 @@ std::unique_ptr<TBitmap> MakeBitmap(int W, int H, const PixelFn& F) {
     std::vector<uint32_t> Pixels;
     for (int Y = 0; Y < H; ++Y)
         for (int X = 0; X < W; ++X) Pixels.push_back(F(X, Y));
-    B->SetImage(TestPixels::SurfaceFrom(W, H, Pixels), pf24bit);
+    B->SetImage(TestPixels::ImageFrom(W, H, Pixels), pf24bit);
     return B;
 }
 
@@ -39,7 +40,7 @@ protected:
     void SetUp() override { Bind({0, 0}, Rect(0, 0, 24, 18)); }
 
     void Bind(TPoint Origin, const TRect& Clip) {
-        Canvas.Bind(Target.get(), Origin, Clip);
+        Canvas.Bind(Target.View(), Origin, Clip);
         Canvas.OnDrawn = [this](const TRect& R) { Drawn.push_back(R); };
     }
 
@@ -59,7 +60,7 @@ protected:
         };
     }
 
-    SurfacePtr Target = MakeSurface(24, 18, Back);
+    TPixelImage Target = MakeImage(24, 18, Back);
     TCanvas Canvas;
     std::vector<TRect> Drawn;
 };
@@ -70,11 +71,11 @@ TEST_F(CanvasTest, DrawCopiesTheBitmapWhereverItLands) {
     const TPoint Places[] = {{5, 6}, {-2, -1}, {22, 16}, {-4, 2}, {30, 3}};
     for (const TPoint P : Places) {
         SCOPED_TRACE("at " + std::to_string(P.X) + ", " + std::to_string(P.Y));
-        SDL_FillRect(Target.get(), nullptr, Back);
+        TestPixels::FillOpaque(Target, Back);
         Drawn.clear();
         Canvas.Draw(P.X, P.Y, Bmp.get());
         const TRect Dest = Bounds(P.X, P.Y, 4, 3);
-        EXPECT_TRUE(PixelsMatch(Target.get(), Expected(Dest, 4, 3, Source)));
+        EXPECT_TRUE(PixelsMatch(Target.View(), Expected(Dest, 4, 3, Source)));
         const TRect Visible = IntersectRect(Dest, Rect(0, 0, 24, 18));
         if (Visible.IsEmpty()) {
             EXPECT_TRUE(Drawn.empty());
@@ -91,20 +92,20 @@ TEST_F(CanvasTest, TransparentDrawLeavesKeyPixelsUndrawn) {
     auto Bmp = MakeBitmap(5, 4, Src);
     Bmp->SetTransparent(true);
     Canvas.Draw(3, 2, Bmp.get());
-    EXPECT_TRUE(PixelsMatch(Target.get(), Expected(Bounds(3, 2, 5, 4), 5, 4, Src, true, Key)));
+    EXPECT_TRUE(PixelsMatch(Target.View(), Expected(Bounds(3, 2, 5, 4), 5, 4, Src, true, Key)));
 
     // A fixed key that is not the corner pixel.
-    SDL_FillRect(Target.get(), nullptr, Back);
+    TestPixels::FillOpaque(Target, Back);
     Bmp->SetTransparentColor(PixelToColor(Source(1, 1)));
     Canvas.Draw(-1, -1, Bmp.get());
     EXPECT_TRUE(
-        PixelsMatch(Target.get(), Expected(Bounds(-1, -1, 5, 4), 5, 4, Src, true, Source(1, 1))));
+        PixelsMatch(Target.View(), Expected(Bounds(-1, -1, 5, 4), 5, 4, Src, true, Source(1, 1))));
 
     // Not transparent: every pixel is drawn.
-    SDL_FillRect(Target.get(), nullptr, Back);
+    TestPixels::FillOpaque(Target, Back);
     Bmp->SetTransparent(false);
     Canvas.Draw(3, 2, Bmp.get());
-    EXPECT_TRUE(PixelsMatch(Target.get(), Expected(Bounds(3, 2, 5, 4), 5, 4, Src)));
+    EXPECT_TRUE(PixelsMatch(Target.View(), Expected(Bounds(3, 2, 5, 4), 5, 4, Src)));
 }
 
 TEST_F(CanvasTest, DrawHonoursOriginAndClip) {
@@ -112,11 +113,11 @@ TEST_F(CanvasTest, DrawHonoursOriginAndClip) {
     Bind({7, 4}, Rect(-2, 1, 5, 20));
     for (const bool Keyed : {false, true}) {
         SCOPED_TRACE(Keyed ? "keyed" : "plain");
-        SDL_FillRect(Target.get(), nullptr, Back);
+        TestPixels::FillOpaque(Target, Back);
         Drawn.clear();
         Bmp->SetTransparent(Keyed);
         Canvas.Draw(-4, -1, Bmp.get());
-        EXPECT_TRUE(PixelsMatch(Target.get(),
+        EXPECT_TRUE(PixelsMatch(Target.View(),
                                 Expected(Bounds(-4, -1, 6, 5), 6, 5, Source, Keyed, Source(0, 4))));
         // Canvas (-2, 1) to (2, 4) is visible: surface (5, 5) to (9, 8).
         EXPECT_EQ(Drawn, std::vector<TRect>{Rect(5, 5, 9, 8)});
@@ -138,7 +139,7 @@ TEST_F(CanvasTest, StretchDrawSamplesByTheDefinition) {
                                                   {0x111111, 0x333333, Back, Back, Back}};
     for (int Y = 0; Y < 4; ++Y)
         for (int X = 0; X < 5; ++X)
-            EXPECT_EQ(GetPixel(Target.get(), X, Y), Want[size_t(Y)][size_t(X)]) << X << ", " << Y;
+            EXPECT_EQ(GetPixel(Target.View(), X, Y), Want[size_t(Y)][size_t(X)]) << X << ", " << Y;
 }
 
 struct StretchCase {
@@ -156,11 +157,12 @@ TEST_P(StretchTest, MatchesTheSamplingWithAndWithoutKey) {
     Bind(C.Origin, C.Clip);
     for (const bool Keyed : {false, true}) {
         SCOPED_TRACE(Keyed ? "keyed" : "plain");
-        SDL_FillRect(Target.get(), nullptr, Back);
+        TestPixels::FillOpaque(Target, Back);
         Bmp->SetTransparent(Keyed);
         Canvas.StretchDraw(C.Dest, Bmp.get());
         // The key is the bottom-left pixel.
-        EXPECT_TRUE(PixelsMatch(Target.get(), Expected(C.Dest, 5, 4, Source, Keyed, Source(0, 3))));
+        EXPECT_TRUE(
+            PixelsMatch(Target.View(), Expected(C.Dest, 5, 4, Source, Keyed, Source(0, 3))));
     }
 }
 
@@ -183,12 +185,12 @@ TEST_F(CanvasTest, ClippingNeverShiftsStretchedSamples) {
     auto Bmp = MakeBitmap(7, 5, Source);
     const TRect Dest = Rect(-7, -5, 20, 14);
     Canvas.StretchDraw(Dest, Bmp.get());
-    SurfacePtr Large = MakeSurface(60, 40, Back);
+    TPixelImage Large = MakeImage(60, 40, Back);
     TCanvas Whole;
-    Whole.Bind(Large.get(), {10, 10}, Rect(-10, -10, 50, 30));
+    Whole.Bind(Large.View(), {10, 10}, Rect(-10, -10, 50, 30));
     Whole.StretchDraw(Dest, Bmp.get());
-    EXPECT_TRUE(PixelsMatch(Target.get(), [&](int X, int Y) {
-        return X < 20 && Y < 14 ? GetPixel(Large.get(), X + 10, Y + 10) : Back;
+    EXPECT_TRUE(PixelsMatch(Target.View(), [&](int X, int Y) {
+        return X < 20 && Y < 14 ? GetPixel(Large.View(), X + 10, Y + 10) : Back;
     }));
 }
 
@@ -199,41 +201,42 @@ TEST_F(CanvasTest, InvertedRectanglesDrawNothing) {
     Canvas.StretchDraw(Rect(4, 5, 4, 9), Bmp.get());
     Canvas.FillRect(Rect(10, 5, 4, 9));
     TCanvas Other;
-    SurfacePtr Src = MakeSurface(8, 8, 0xFFFFFF);
-    Other.Bind(Src.get(), {}, Rect(0, 0, 8, 8));
+    TPixelImage Src = MakeImage(8, 8, 0xFFFFFF);
+    Other.Bind(Src.View(), {}, Rect(0, 0, 8, 8));
     Canvas.CopyRect(Rect(6, 6, 2, 2), &Other, Rect(0, 0, 4, 4));
     Canvas.CopyRect(Rect(0, 0, 4, 4), &Other, Rect(4, 4, 0, 0));
-    EXPECT_TRUE(PixelsMatch(Target.get(), [](int, int) { return Back; }));
+    EXPECT_TRUE(PixelsMatch(Target.View(), [](int, int) { return Back; }));
     EXPECT_TRUE(Drawn.empty());
 }
 
 TEST_F(CanvasTest, CopyRectCopiesPlainOrScaledFromAnotherCanvas) {
-    SurfacePtr Src = MakeSurface(10, 8, 0);
+    TPixelImage Src = MakeImage(10, 8, 0);
     for (int Y = 0; Y < 8; ++Y)
-        for (int X = 0; X < 10; ++X) TestPixels::PutPixel(Src.get(), X, Y, Source(X, Y));
+        for (int X = 0; X < 10; ++X) TestPixels::PutPixel(Src.View(), X, Y, Source(X, Y));
     TCanvas Other;
-    Other.Bind(Src.get(), {2, 1}, Rect(0, 0, 4, 4)); // the source's clip does not limit reading
+    Other.Bind(Src.View(), {2, 1}, Rect(0, 0, 4, 4)); // the source's clip does not limit reading
     // Canvas (1, 1) of Other is surface (3, 2).
     auto FromOther = [&](int X, int Y) { return Source(X + 3, Y + 2); };
     Canvas.CopyRect(Rect(4, 3, 9, 7), &Other, Rect(1, 1, 6, 5));
-    EXPECT_TRUE(PixelsMatch(Target.get(), Expected(Rect(4, 3, 9, 7), 5, 4, FromOther)));
+    EXPECT_TRUE(PixelsMatch(Target.View(), Expected(Rect(4, 3, 9, 7), 5, 4, FromOther)));
 
-    SDL_FillRect(Target.get(), nullptr, Back);
+    TestPixels::FillOpaque(Target, Back);
     Canvas.CopyRect(Rect(2, 2, 17, 10), &Other, Rect(1, 1, 6, 5));
-    EXPECT_TRUE(PixelsMatch(Target.get(), Expected(Rect(2, 2, 17, 10), 5, 4, FromOther)));
+    EXPECT_TRUE(PixelsMatch(Target.View(), Expected(Rect(2, 2, 17, 10), 5, 4, FromOther)));
 
     // Source pixels outside the source surface are not drawn.
-    SDL_FillRect(Target.get(), nullptr, Back);
+    TestPixels::FillOpaque(Target, Back);
     Canvas.CopyRect(Rect(0, 0, 6, 6), &Other, Rect(5, 4, 11, 10));
     EXPECT_TRUE(PixelsMatch(
-        Target.get(), [&](int X, int Y) { return X < 3 && Y < 3 ? Source(X + 7, Y + 5) : Back; }));
+        Target.View(), [&](int X, int Y) { return X < 3 && Y < 3 ? Source(X + 7, Y + 5) : Back; }));
 }
 
 TEST_F(CanvasTest, CopyRectWithinOneCanvasReadsThePixelsBeforeTheCopy) {
     for (int Y = 0; Y < 18; ++Y)
-        for (int X = 0; X < 24; ++X) TestPixels::PutPixel(Target.get(), X, Y, Source(X, Y));
+        for (int X = 0; X < 24; ++X)
+            TestPixels::PutPixel(Target.View(), X, Y, OpaqueAlpha | Source(X, Y));
     Canvas.CopyRect(Rect(3, 2, 13, 9), &Canvas, Rect(2, 1, 12, 8));
-    EXPECT_TRUE(PixelsMatch(Target.get(), [](int X, int Y) {
+    EXPECT_TRUE(PixelsMatch(Target.View(), [](int X, int Y) {
         return X >= 3 && X < 13 && Y >= 2 && Y < 9 ? Source(X - 1, Y - 1) : Source(X, Y);
     }));
 }
@@ -242,28 +245,28 @@ TEST_F(CanvasTest, SolidFillAndFrameStayInsideTheClip) {
     Bind({3, 2}, Rect(-1, -1, 10, 8));
     Canvas.Brush()->SetColor(clRed);
     Canvas.FillRect(Rect(-100, -100, 100, 100));
-    EXPECT_TRUE(PixelsMatch(Target.get(), [](int X, int Y) {
+    EXPECT_TRUE(PixelsMatch(Target.View(), [](int X, int Y) {
         return X >= 2 && X < 13 && Y >= 1 && Y < 10 ? 0xFF0000u : Back;
     }));
     EXPECT_EQ(Drawn, std::vector<TRect>{Rect(2, 1, 13, 10)});
 
-    SDL_FillRect(Target.get(), nullptr, Back);
+    TestPixels::FillOpaque(Target, Back);
     Drawn.clear();
     Canvas.Brush()->SetColor(clBlue);
     Canvas.FrameRect(Rect(0, 0, 5, 4)); // surface (3, 2) to (8, 6)
-    EXPECT_TRUE(PixelsMatch(Target.get(), [](int X, int Y) {
+    EXPECT_TRUE(PixelsMatch(Target.View(), [](int X, int Y) {
         const bool In = X >= 3 && X < 8 && Y >= 2 && Y < 6;
         const bool Edge = X == 3 || X == 7 || Y == 2 || Y == 5;
         return In && Edge ? 0x0000FFu : Back;
     }));
     EXPECT_EQ(Drawn, std::vector<TRect>{Rect(3, 2, 8, 6)});
 
-    SDL_FillRect(Target.get(), nullptr, Back);
+    TestPixels::FillOpaque(Target, Back);
     Drawn.clear();
     Canvas.Brush()->SetStyle(bsClear);
     Canvas.FillRect(Rect(0, 0, 5, 4));
     Canvas.FrameRect(Rect(0, 0, 5, 4));
-    EXPECT_TRUE(PixelsMatch(Target.get(), [](int, int) { return Back; }));
+    EXPECT_TRUE(PixelsMatch(Target.View(), [](int, int) { return Back; }));
     EXPECT_TRUE(Drawn.empty());
 }
 
@@ -284,7 +287,7 @@ TEST_P(PatternTest, TilesTheBrushBitmapFromTheCanvasOrigin) {
     Canvas.Brush()->SetBitmap(Pattern.get());
     Canvas.Brush()->SetStyle(bsClear); // the bitmap fills whatever the style
     Canvas.FillRect(C.Fill);
-    EXPECT_TRUE(PixelsMatch(Target.get(), [&](int X, int Y) -> uint32_t {
+    EXPECT_TRUE(PixelsMatch(Target.View(), [&](int X, int Y) -> uint32_t {
         const TPoint P{X - C.Origin.X, Y - C.Origin.Y};
         if (!PtInRect(C.Clip, P) || !PtInRect(C.Fill, P)) return Back;
         return 0x400000u + uint32_t(FloorMod(P.X, C.PW) * 0x20 + FloorMod(P.Y, C.PH) * 0x2000);
@@ -312,16 +315,16 @@ TEST_F(CanvasTest, AnEmptyBrushBitmapFillsSolid) {
     Canvas.Brush()->SetBitmap(&Empty);
     Canvas.Brush()->SetColor(clLime);
     Canvas.FillRect(Rect(0, 0, 2, 2));
-    EXPECT_EQ(GetPixel(Target.get(), 1, 1), 0x00FF00u);
+    EXPECT_EQ(GetPixel(Target.View(), 1, 1), 0x00FF00u);
 }
 
 TEST_F(CanvasTest, NoOperationDrawsOutsideTheClipAndOnDrawnCoversEveryChange) {
     Bind({4, 3}, Rect(1, 2, 11, 9)); // surface (5, 5) to (15, 12)
     const TRect SurfaceClip = Rect(5, 5, 15, 12);
     auto Bmp = MakeBitmap(6, 6, Source);
-    SurfacePtr Other = MakeSurface(30, 30, 0x999999);
+    TPixelImage Other = MakeImage(30, 30, 0x999999);
     TCanvas OtherCanvas;
-    OtherCanvas.Bind(Other.get(), {}, Rect(0, 0, 30, 30));
+    OtherCanvas.Bind(Other.View(), {}, Rect(0, 0, 30, 30));
     auto Pattern = MakeBitmap(2, 3, Source);
     const std::vector<std::pair<std::string, std::function<void()>>> Operations{
         {"Draw", [&] { Canvas.Draw(-3, -3, Bmp.get()); }},
@@ -346,7 +349,7 @@ TEST_F(CanvasTest, NoOperationDrawsOutsideTheClipAndOnDrawnCoversEveryChange) {
     Canvas.Brush()->SetColor(clFuchsia);
     for (const auto& [Name, Run] : Operations) {
         SCOPED_TRACE(Name);
-        SDL_FillRect(Target.get(), nullptr, Back);
+        TestPixels::FillOpaque(Target, Back);
         Drawn.clear();
         Run();
         TRect Covered;
@@ -357,7 +360,7 @@ TEST_F(CanvasTest, NoOperationDrawsOutsideTheClipAndOnDrawnCoversEveryChange) {
         bool Changed = false;
         for (int Y = 0; Y < 18; ++Y)
             for (int X = 0; X < 24; ++X) {
-                if (GetPixel(Target.get(), X, Y) == Back) continue;
+                if (GetPixel(Target.View(), X, Y) == Back) continue;
                 Changed = true;
                 ASSERT_TRUE(PtInRect(SurfaceClip, {X, Y})) << "drawn at " << X << ", " << Y;
                 ASSERT_TRUE(PtInRect(Covered, {X, Y})) << "not reported: " << X << ", " << Y;
@@ -371,7 +374,7 @@ TEST_F(CanvasTest, PixelsReadAnywhereOnTheSurfaceAndWriteOnlyInsideTheClip) {
     Canvas.SetPixel(1, 1, clRed);
     Canvas.SetPixel(5, 5, clRed); // outside the clip
     Canvas.SetPixel(-3, 0, clRed);
-    EXPECT_EQ(GetPixel(Target.get(), 3, 2), 0xFF0000u);
+    EXPECT_EQ(GetPixel(Target.View(), 3, 2), 0xFF0000u);
     EXPECT_EQ(Canvas.Pixel(1, 1), clRed);
     EXPECT_EQ(Canvas.Pixel(5, 5), PixelToColor(Back));
     EXPECT_EQ(Canvas.Pixel(-2, -1), PixelToColor(Back)); // surface (0, 0), outside the clip
@@ -379,7 +382,7 @@ TEST_F(CanvasTest, PixelsReadAnywhereOnTheSurfaceAndWriteOnlyInsideTheClip) {
     EXPECT_EQ(Canvas.Pixel(22, 0), clNone);
     EXPECT_EQ(Canvas.Pixel(0, 17), clNone);
     EXPECT_EQ(Drawn, std::vector<TRect>{Rect(3, 2, 4, 3)});
-    EXPECT_TRUE(PixelsMatch(Target.get(),
+    EXPECT_TRUE(PixelsMatch(Target.View(),
                             [](int X, int Y) { return X == 3 && Y == 2 ? 0xFF0000u : Back; }));
 }
 
@@ -391,7 +394,7 @@ TEST_F(CanvasTest, TheClipOnlyNarrows) {
     EXPECT_EQ(Canvas.ClipRect(), Rect(5, 2, 10, 6));
     Canvas.Brush()->SetColor(clWhite);
     Canvas.FillRect(Rect(0, 0, 24, 18));
-    EXPECT_TRUE(PixelsMatch(Target.get(), [](int X, int Y) {
+    EXPECT_TRUE(PixelsMatch(Target.View(), [](int X, int Y) {
         return X >= 5 && X < 10 && Y >= 2 && Y < 6 ? 0xFFFFFFu : Back;
     }));
 }
@@ -411,3 +414,72 @@ TEST(CanvasUnbound, DrawsNothingAndReadsNone) {
 }
 
 } // namespace
+
+// What is drawn is premultiplied ARGB: a source pixel with alpha a (straight, from the draw's
+// alpha bytes) laid over the target gives each channel, alpha too, round(s * a / 255 +
+// d * (255 - a) / 255), with the source's own alpha taken as 0xFF: opaque over opaque pixels, and
+// over a transparent target (0) the colour premultiplied by a. Whole pixels are written opaque
+// whatever the source's top byte holds.
+TEST(CanvasPremultiplied, BlendsLayStraightColourOverPremultipliedPixels) {
+    const uint8_t Alphas[] = {0, 1, 64, 128, 200, 254, 255};
+    const int W = int(sizeof Alphas);
+    const uint32_t Colour = 0x00FF8040; // the source's top byte is no alpha of the draw's
+    TPixelImage Source(W, 1);
+    Source.Fill(Colour);
+    std::vector<uint8_t> Alpha(Alphas, Alphas + W);
+    // Row 0 transparent, row 1 opaque, row 2 half-covered already (premultiplied 50% grey).
+    const uint32_t Under[3] = {0x00000000, 0xFF102030, 0x80404040};
+    TPixelImage Target(W, 3);
+    for (int Y = 0; Y < 3; ++Y)
+        for (int X = 0; X < W; ++X) Target.Row(Y)[X] = Under[Y];
+    TCanvas Canvas;
+    Canvas.Bind(Target.View(), {}, Rect(0, 0, W, 3));
+    TDrawMode Mode;
+    Mode.Alpha = Alpha.data();
+    for (int Y = 0; Y < 3; ++Y)
+        Canvas.DrawPixels(Rect(0, Y, W, Y + 1), Source.View(), Rect(0, 0, W, 1), Mode);
+    EXPECT_TRUE(TestPixels::ExactPixelsMatch(Target.View(), [&](int X, int Y) -> uint32_t {
+        const uint32_t A = Alphas[X], S = Colour | 0xFF000000, D = Under[Y];
+        if (A == 0) return D;
+        uint32_t Out = 0;
+        for (int Shift = 0; Shift <= 24; Shift += 8) {
+            const double V =
+                (((S >> Shift) & 0xFF) * A + ((D >> Shift) & 0xFF) * (255 - A)) / 255.0;
+            Out |= uint32_t(std::lround(V)) << Shift;
+        }
+        return Out;
+    }));
+    // Row 0: 0x40 blue at alpha 64 is 0x10, the alpha 64.
+    EXPECT_EQ(Target.Row(0)[2], 0x40402010u);
+
+    // Plain, keyed and stretched copies, fills and single pixels write alpha 0xFF.
+    TPixelImage Plain(4, 1);
+    for (int X = 0; X < 4; ++X) Plain.Row(0)[X] = uint32_t(X) << 24 | 0x123456u * uint32_t(X + 1);
+    TPixelImage Out(8, 5);
+    TCanvas C;
+    C.Bind(Out.View(), {}, Rect(0, 0, 8, 5));
+    C.DrawPixels(Rect(0, 0, 4, 1), Plain.View(), Rect(0, 0, 4, 1));
+    TDrawMode Keyed;
+    Keyed.Keyed = true;
+    Keyed.Key = 0x123456; // pixel 0, whose top byte is 0, stays undrawn
+    C.DrawPixels(Rect(0, 1, 4, 2), Plain.View(), Rect(0, 0, 4, 1), Keyed);
+    C.DrawPixels(Rect(0, 2, 8, 3), Plain.View(), Rect(0, 0, 4, 1));
+    C.Brush()->SetColor(clRed);
+    C.FillRect(Rect(0, 3, 8, 4));
+    C.SetPixel(7, 4, clLime);
+    EXPECT_TRUE(TestPixels::ExactPixelsMatch(Out.View(), [&](int X, int Y) -> uint32_t {
+        const uint32_t P = 0xFF000000u | (0x123456u * uint32_t((Y == 2 ? X / 2 : X) + 1));
+        switch (Y) {
+        case 0:
+            return X < 4 ? P : 0;
+        case 1:
+            return X >= 1 && X < 4 ? P : 0;
+        case 2:
+            return P;
+        case 3:
+            return 0xFFFF0000u;
+        default:
+            return X == 7 ? 0xFF00FF00u : 0;
+        }
+    }));
+}

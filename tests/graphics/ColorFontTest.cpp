@@ -25,7 +25,9 @@ TEST(Colors, SystemColoursFollowTheFixedSchemeAndPlainOnesStay) {
         {clWindow, 0xFFFFFF},     {clBtnText, 0x000000},      {clRed, 0xFF0000},
         {clBlue, 0x0000FF},       {RGB(1, 2, 3), 0x010203},   {SysColor(200), 0x000000},
     };
-    for (const Case& C : Cases) EXPECT_EQ(ColorToPixel(C.Color), C.Pixel) << ColorToString(C.Color);
+    // The pixel a canvas draws for the colour: opaque.
+    for (const Case& C : Cases)
+        EXPECT_EQ(ColorToPixel(C.Color), 0xFF000000u | C.Pixel) << ColorToString(C.Color);
     EXPECT_EQ(ColorToRGB(clBtnFace), RGB(0xD4, 0xD0, 0xC8));
     EXPECT_EQ(ColorToRGB(clPurple), clPurple);
     EXPECT_EQ(PixelToColor(0xFF8000), RGB(0xFF, 0x80, 0x00));

@@ -14,14 +14,16 @@
 
 using namespace ImageFiles;
 using TestPixels::GetPixel;
-using TestPixels::MakeSurface;
+using TestPixels::MakeImage;
 using TestPixels::PixelsMatch;
 
 namespace {
 
 constexpr uint32_t Back = 0x204060;
 
-uint32_t Color(int X, int Y) { return 0xC00000u + uint32_t(X) * 0x0A0B00u + uint32_t(Y) * 0x17u; }
+uint32_t Color(int X, int Y) {
+    return (0xC00000u + uint32_t(X) * 0x0A0B00u + uint32_t(Y) * 0x17u) & 0xFFFFFF;
+}
 bool Masked(int X, int Y) { return (X + Y) % 3 == 0; }
 
 // An icon DIB: colour rows, then AND-mask rows, both bottom-up.
@@ -87,8 +89,10 @@ TEST(Icon, ReadsColourAndMaskAtEveryDepth) {
         I.LoadFromStream(S.File());
         ASSERT_EQ(I.Width(), 9);
         ASSERT_EQ(I.Height(), 4);
-        EXPECT_TRUE(PixelsMatch(I.Image()->Surface(), [&](int X, int Y) {
-            return C.Colours != 0 ? Palette[S.Pixel(X, Y)] : Color(X, Y);
+        // As loaded: a 32-bit image keeps its fourth byte (0 here) as alpha, the others opaque.
+        EXPECT_TRUE(TestPixels::ExactPixelsMatch(I.Image()->Pixels(), [&](int X, int Y) {
+            return (C.Bits == 32 ? 0u : 0xFF000000u) |
+                   (C.Colours != 0 ? Palette[S.Pixel(X, Y)] : Color(X, Y));
         }));
         ASSERT_EQ(I.Mask().size(), 36u);
         for (int Y = 0; Y < 4; ++Y)
@@ -102,12 +106,12 @@ TEST(Icon, DrawLeavesMaskedPixelsUndrawnAlsoWhenStretched) {
     IconSpec S;
     TIcon I;
     I.LoadFromStream(S.File());
-    SurfacePtr Target = MakeSurface(20, 16, Back);
+    TPixelImage Target = MakeImage(20, 16, Back);
     TCanvas C;
-    C.Bind(Target.get(), {1, 2}, Rect(-1, -2, 19, 14));
+    C.Bind(Target.View(), {1, 2}, Rect(-1, -2, 19, 14));
     C.Draw(2, 3, &I);
     C.StretchDraw(Rect(8, 4, 18, 12), &I); // twice the size
-    EXPECT_TRUE(PixelsMatch(Target.get(), [](int X, int Y) -> uint32_t {
+    EXPECT_TRUE(PixelsMatch(Target.View(), [](int X, int Y) -> uint32_t {
         // Draw at surface (3, 5); stretch at surface (9, 6), each pixel doubled.
         if (X >= 3 && X < 8 && Y >= 5 && Y < 9 && !Masked(X - 3, Y - 5)) return Color(X - 3, Y - 5);
         if (X >= 9 && X < 19 && Y >= 6 && Y < 14) {
@@ -131,11 +135,11 @@ TEST(Icon, AlphaDecidesWhatIsDrawnAndBlends) {
         for (int X = 0; X < 5; ++X)
             EXPECT_EQ(I.Mask()[size_t(Y * 5 + X)] != 0, S.Alpha(X, Y) == 0) << X << ", " << Y;
 
-    SurfacePtr Target = MakeSurface(5, 4, Back);
+    TPixelImage Target = MakeImage(5, 4, Back);
     TCanvas C;
-    C.Bind(Target.get(), {}, Rect(0, 0, 5, 4));
+    C.Bind(Target.View(), {}, Rect(0, 0, 5, 4));
     C.Draw(0, 0, &I);
-    EXPECT_TRUE(PixelsMatch(Target.get(), [&](int X, int Y) {
+    EXPECT_TRUE(PixelsMatch(Target.View(), [&](int X, int Y) {
         const uint32_t A = S.Alpha(X, Y), P = Color(X, Y);
         uint32_t Out = 0;
         for (int Shift = 0; Shift <= 16; Shift += 8) {
@@ -201,7 +205,7 @@ TEST(Icon, ChoosesTheImageNearestTheLargeIconSizeThenTheDeepest) {
         I.LoadFromStream(IcoFile(C.Images));
         ASSERT_EQ(I.Width(), C.Side);
         EXPECT_EQ(I.Height(), C.Side);
-        EXPECT_EQ(GetPixel(I.Image()->Surface(), C.Side - 1, C.Side - 1), C.Colour);
+        EXPECT_EQ(GetPixel(I.Image()->Pixels(), C.Side - 1, C.Side - 1), C.Colour);
     }
 }
 
@@ -220,7 +224,7 @@ TEST(Icon, ReadsPngCodedImagesWithTheirAlpha) {
     ASSERT_EQ(I.Alpha().size(), 32u * 32u);
     for (int Y : {0, 13, 31})
         for (int X : {0, 1, 20, 31}) {
-            EXPECT_EQ(GetPixel(I.Image()->Surface(), X, Y), Translucent(X, Y) & 0xFFFFFF);
+            EXPECT_EQ(GetPixel(I.Image()->Pixels(), X, Y), Translucent(X, Y) & 0xFFFFFF);
             EXPECT_EQ(I.Alpha()[size_t(Y * 32 + X)], Translucent(X, Y) >> 24);
             EXPECT_EQ(I.Mask()[size_t(Y * 32 + X)], X == 0 ? 1 : 0); // alpha 0 is masked
         }
@@ -236,9 +240,9 @@ TEST(Icon, ReadsPngCodedImagesWithTheirAlpha) {
     TIcon Other;
     ASSERT_TRUE(Other.AssignImageOfSize(I, 256, 256));
     EXPECT_EQ(Other.Width(), 256);
-    EXPECT_EQ(GetPixel(Other.Image()->Surface(), 100, 100), 0x00FF00u);
+    EXPECT_EQ(GetPixel(Other.Image()->Pixels(), 100, 100), 0x00FF00u);
     EXPECT_TRUE(Other.AssignImageOfSize(I, 16, 16));
-    EXPECT_EQ(GetPixel(Other.Image()->Surface(), 3, 3), 0x111111u);
+    EXPECT_EQ(GetPixel(Other.Image()->Pixels(), 3, 3), 0x111111u);
     EXPECT_FALSE(Other.AssignImageOfSize(I, 64, 64));
     EXPECT_EQ(Other.Width(), 16);
     TIcon One;
@@ -262,8 +266,8 @@ TEST(Icon, SavesOneImageWithAMaskThatReadsBack) {
     TIcon Reloaded;
     Reloaded.LoadFromStream(Saved);
     EXPECT_EQ(Reloaded.Mask(), I.Mask());
-    EXPECT_TRUE(PixelsMatch(Reloaded.Image()->Surface(), [&](int X, int Y) {
-        return Masked(X, Y) ? GetPixel(Reloaded.Image()->Surface(), X, Y) : Color(X, Y);
+    EXPECT_TRUE(PixelsMatch(Reloaded.Image()->Pixels(), [&](int X, int Y) {
+        return Masked(X, Y) ? GetPixel(Reloaded.Image()->Pixels(), X, Y) : Color(X, Y);
     }));
 
     // Alpha becomes the mask when saved.

@@ -27,7 +27,7 @@ void Fill(TBitmap& B, int W, int H) {
     std::vector<uint32_t> Pixels;
     for (int Y = 0; Y < H; ++Y)
         for (int X = 0; X < W; ++X) Pixels.push_back(Pattern(X, Y));
-    B.SetImage(TestPixels::SurfaceFrom(W, H, Pixels), pf24bit);
+    B.SetImage(TestPixels::ImageFrom(W, H, Pixels), pf24bit);
 }
 
 std::vector<uint8_t> Prefixed(const std::string& Name, const std::vector<uint8_t>& Stream) {
@@ -86,13 +86,13 @@ TEST(Picture, DataCarriesTheClassNameThenTheGraphicsOwnStream) {
     TPicture Q;
     Q.SetData(Data);
     ASSERT_NE(dynamic_cast<TBitmap*>(Q.Graphic()), nullptr);
-    EXPECT_TRUE(TestPixels::SurfacesEqual(Q.Bitmap()->Surface(), P.Bitmap()->Surface()));
+    EXPECT_TRUE(TestPixels::ImagesEqual(Q.Bitmap()->Pixels(), P.Bitmap()->Pixels()));
 
     // The same through the published property.
     const TPropInfo* Prop = TPicture::StaticClassInfo().FindProp("Data");
     TPicture R;
     Prop->SetData(&R, Prop->GetData(&P));
-    EXPECT_TRUE(TestPixels::SurfacesEqual(R.Bitmap()->Surface(), P.Bitmap()->Surface()));
+    EXPECT_TRUE(TestPixels::ImagesEqual(R.Bitmap()->Pixels(), P.Bitmap()->Pixels()));
 
     // An icon.
     TBitmap Image;
@@ -153,14 +153,14 @@ TEST(Picture, AssignCopiesTheGraphic) {
     TPicture Q;
     Q.Assign(&P);
     ASSERT_NE(Q.Graphic(), P.Graphic());
-    EXPECT_TRUE(TestPixels::SurfacesEqual(Q.Bitmap()->Surface(), P.Bitmap()->Surface()));
+    EXPECT_TRUE(TestPixels::ImagesEqual(Q.Bitmap()->Pixels(), P.Bitmap()->Pixels()));
     EXPECT_TRUE(Q.Bitmap()->Transparent());
     P.Bitmap()->Canvas()->SetPixel(0, 0, clWhite);
-    EXPECT_EQ(TestPixels::GetPixel(Q.Bitmap()->Surface(), 0, 0), Pattern(0, 0));
+    EXPECT_EQ(TestPixels::GetPixel(Q.Bitmap()->Pixels(), 0, 0), Pattern(0, 0));
 
     TBitmap B;
     B.Assign(&P); // a bitmap takes a picture's bitmap
-    EXPECT_TRUE(TestPixels::SurfacesEqual(B.Surface(), P.Bitmap()->Surface()));
+    EXPECT_TRUE(TestPixels::ImagesEqual(B.Pixels(), P.Bitmap()->Pixels()));
 
     TBitmap Loose;
     Fill(Loose, 6, 1);
@@ -198,7 +198,7 @@ TEST_P(PictureAssignTo, AGraphicTakesTheImage) {
         EXPECT_TRUE(B.Empty());
     } else {
         EXPECT_EQ(B.Width(), 3);
-        EXPECT_TRUE(PixelsMatch(B.Surface(), Pattern));
+        EXPECT_TRUE(PixelsMatch(B.Pixels(), Pattern));
     }
 
     TIcon I;
@@ -208,7 +208,7 @@ TEST_P(PictureAssignTo, AGraphicTakesTheImage) {
         EXPECT_TRUE(I.Empty());
     } else {
         EXPECT_EQ(I.Width(), 3);
-        EXPECT_TRUE(PixelsMatch(I.Image()->Surface(), Pattern));
+        EXPECT_TRUE(PixelsMatch(I.Image()->Pixels(), Pattern));
         EXPECT_EQ(I.Mask(), C.IconMask);
     }
 
@@ -272,7 +272,7 @@ TEST(Picture, LoadFromFileTakesTheClassFromTheContent) {
     TPicture P;
     P.LoadFromFile(Base + "a.bmp");
     ASSERT_NE(dynamic_cast<TBitmap*>(P.Graphic()), nullptr);
-    EXPECT_TRUE(PixelsMatch(P.Bitmap()->Surface(), Pattern));
+    EXPECT_TRUE(PixelsMatch(P.Bitmap()->Pixels(), Pattern));
     P.LoadFromFile(Base + "b.ico");
     ASSERT_NE(dynamic_cast<TIcon*>(P.Graphic()), nullptr);
     EXPECT_EQ(P.Width(), 3);

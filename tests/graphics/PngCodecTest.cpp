@@ -117,11 +117,12 @@ TEST_P(PngDecode, GivesThePixelsAndTheirAlpha) {
     ASSERT_FALSE(File.empty());
     EXPECT_TRUE(IsPngData(File.data(), File.size()));
     const TPngImage Image = DecodePng(File.data(), File.size());
-    ASSERT_NE(Image.Pixels, nullptr);
+    ASSERT_TRUE(Image.Pixels);
     ASSERT_EQ(Image.Width, C.Spec.Width);
     ASSERT_EQ(Image.Height, C.Spec.Height);
-    EXPECT_TRUE(
-        PixelsMatch(Image.Pixels.get(), [&](int X, int Y) { return C.Expected(X, Y) & 0xFFFFFF; }));
+    // The pixels as read: straight alpha in the top byte.
+    EXPECT_TRUE(TestPixels::ExactPixelsMatch(Image.Pixels.View(),
+                                             [&](int X, int Y) { return C.Expected(X, Y); }));
     bool Opaque = true;
     for (int Y = 0; Y < C.Spec.Height; ++Y)
         for (int X = 0; X < C.Spec.Width; ++X) Opaque = Opaque && C.Expected(X, Y) >> 24 == 0xFF;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #include "graphics/Font.h"
 
 using TestPixels::GetPixel;
-using TestPixels::MakeSurface;
+using TestPixels::MakeImage;
 using TestPixels::PixelsMatch;
 
 namespace {
@@ -22,24 +23,24 @@ const std::string Sample = "Korvel Wg";
 
 // A canvas on a surface of its own, with the font the demo uses for its caption.
 struct TextTarget {
-    explicit TextTarget(int W = 160, int H = 40) : Surface(MakeSurface(W, H, Back)) {
-        Canvas.Bind(Surface.get(), {}, Rect(0, 0, W, H));
+    explicit TextTarget(int W = 160, int H = 40) : Surface(MakeImage(W, H, Back)) {
+        Canvas.Bind(Surface.View(), {}, Rect(0, 0, W, H));
         Canvas.Font()->SetName("Verdana");
         Canvas.Font()->SetHeight(-15);
         Canvas.Font()->SetColor(clYellow);
         Canvas.Brush()->SetStyle(bsClear);
         Canvas.OnDrawn = [this](const TRect& R) { Drawn.push_back(R); };
     }
-    SurfacePtr Surface;
+    TPixelImage Surface;
     TCanvas Canvas;
     std::vector<TRect> Drawn;
 };
 
 // The bounding box of the pixels that differ from the background.
-TRect Inked(SDL_Surface* S) {
+TRect Inked(TPixelView S) {
     TRect Box;
-    for (int Y = 0; Y < S->h; ++Y)
-        for (int X = 0; X < S->w; ++X)
+    for (int Y = 0; Y < S.Height; ++Y)
+        for (int X = 0; X < S.Width; ++X)
             if (GetPixel(S, X, Y) != Back) Box = UnionRect(Box, Rect(X, Y, X + 1, Y + 1));
     return Box;
 }
@@ -88,14 +89,14 @@ TEST(Text, GlyphsLandInsideTheTextCellInTheFontColour) {
     const int W = T.Canvas.TextWidth(Sample), H = T.Canvas.TextHeight(Sample);
     ASSERT_GT(W, 40);
     ASSERT_GT(H, 10);
-    const TRect Box = Inked(T.Surface.get());
+    const TRect Box = Inked(T.Surface.View());
     ASSERT_FALSE(Box.IsEmpty());
     EXPECT_EQ(IntersectRect(Box, Bounds(10, 5, W, H)), Box);
     // Stems are fully covered somewhere: the exact font colour appears.
     int Solid = 0;
     for (int Y = Box.Top; Y < Box.Bottom; ++Y)
         for (int X = Box.Left; X < Box.Right; ++X)
-            if (GetPixel(T.Surface.get(), X, Y) == 0xFFFF00u) ++Solid;
+            if (GetPixel(T.Surface.View(), X, Y) == 0xFFFF00u) ++Solid;
     EXPECT_GT(Solid, 20);
     ASSERT_EQ(T.Drawn.size(), 1u);
     EXPECT_EQ(UnionRect(T.Drawn[0], Box), T.Drawn[0]);
@@ -105,15 +106,21 @@ TEST(Text, GlyphEdgesBlendOverWhatIsUnder) {
     TextTarget T;
     T.Canvas.TextOut(10, 5, Sample);
     // The same text straight from the font library: its alpha is the coverage.
+    struct SurfaceDeleter {
+        void operator()(SDL_Surface* S) const { SDL_FreeSurface(S); }
+    };
+    using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
     SurfacePtr Rendered(TTF_RenderUTF8_Blended(T.Canvas.Font()->Handle(), Sample.c_str(),
                                                SDL_Color{255, 255, 0, 255}));
     ASSERT_NE(Rendered, nullptr);
     SurfacePtr Glyphs(SDL_ConvertSurfaceFormat(Rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     int Partial = 0;
-    EXPECT_TRUE(PixelsMatch(T.Surface.get(), [&](int X, int Y) -> uint32_t {
+    EXPECT_TRUE(PixelsMatch(T.Surface.View(), [&](int X, int Y) -> uint32_t {
         const int GX = X - 10, GY = Y - 5;
         if (GX < 0 || GY < 0 || GX >= Glyphs->w || GY >= Glyphs->h) return Back;
-        const uint32_t G = TestPixels::PixelRow(Glyphs.get(), GY)[GX], A = G >> 24;
+        const uint32_t G = reinterpret_cast<const uint32_t*>(
+                           static_cast<const uint8_t*>(Glyphs->pixels) + GY * Glyphs->pitch)[GX],
+                       A = G >> 24;
         Partial += A > 0 && A < 255;
         uint32_t Out = 0;
         for (int Shift = 0; Shift <= 16; Shift += 8) {
@@ -130,8 +137,8 @@ TEST(Text, MovingTheTextMovesEveryPixel) {
     TextTarget A, B;
     A.Canvas.TextOut(10, 5, Sample);
     B.Canvas.TextOut(13, 7, Sample);
-    EXPECT_TRUE(PixelsMatch(B.Surface.get(), [&](int X, int Y) {
-        return X >= 3 && Y >= 2 ? GetPixel(A.Surface.get(), X - 3, Y - 2) : Back;
+    EXPECT_TRUE(PixelsMatch(B.Surface.View(), [&](int X, int Y) {
+        return X >= 3 && Y >= 2 ? GetPixel(A.Surface.View(), X - 3, Y - 2) : Back;
     }));
 }
 
@@ -140,18 +147,18 @@ TEST(Text, TextRectClipsWithoutMovingAnything) {
     Whole.Canvas.TextOut(10, 5, Sample);
     const TRect R = Rect(24, 9, 61, 16);
     Clipped.Canvas.TextRect(R, 10, 5, Sample);
-    EXPECT_TRUE(PixelsMatch(Clipped.Surface.get(), [&](int X, int Y) {
-        return PtInRect(R, {X, Y}) ? GetPixel(Whole.Surface.get(), X, Y) : Back;
+    EXPECT_TRUE(PixelsMatch(Clipped.Surface.View(), [&](int X, int Y) {
+        return PtInRect(R, {X, Y}) ? GetPixel(Whole.Surface.View(), X, Y) : Back;
     }));
     ASSERT_EQ(Clipped.Drawn.size(), 1u);
     EXPECT_EQ(IntersectRect(Clipped.Drawn[0], R), Clipped.Drawn[0]);
 
     // The canvas clip and origin apply on top of the rectangle.
     TextTarget Narrow;
-    Narrow.Canvas.Bind(Narrow.Surface.get(), {2, 1}, Rect(30, 0, 50, 40));
+    Narrow.Canvas.Bind(Narrow.Surface.View(), {2, 1}, Rect(30, 0, 50, 40));
     Narrow.Canvas.TextRect(Rect(22, 8, 59, 15), 8, 4, Sample); // R and (10, 5) on the surface
-    EXPECT_TRUE(PixelsMatch(Narrow.Surface.get(), [&](int X, int Y) {
-        return PtInRect(R, {X, Y}) && X >= 32 && X < 52 ? GetPixel(Whole.Surface.get(), X, Y)
+    EXPECT_TRUE(PixelsMatch(Narrow.Surface.View(), [&](int X, int Y) {
+        return PtInRect(R, {X, Y}) && X >= 32 && X < 52 ? GetPixel(Whole.Surface.View(), X, Y)
                                                         : Back;
     }));
 }
@@ -165,10 +172,10 @@ TEST(Text, ASolidBrushFillsTheRectangleUnderTheText) {
     int TextPixels = 0;
     for (int Y = 0; Y < 40; ++Y)
         for (int X = 0; X < 160; ++X) {
-            const uint32_t P = GetPixel(Filled.Surface.get(), X, Y);
+            const uint32_t P = GetPixel(Filled.Surface.View(), X, Y);
             if (!PtInRect(R, {X, Y})) {
                 ASSERT_EQ(P, Back) << X << ", " << Y;
-            } else if (GetPixel(Plain.Surface.get(), X, Y) == Back) {
+            } else if (GetPixel(Plain.Surface.View(), X, Y) == Back) {
                 ASSERT_EQ(P, 0x000080u) << X << ", " << Y;
             } else {
                 ++TextPixels;
@@ -183,36 +190,36 @@ TEST(Text, RepeatedTextFollowsColourAndStyleChanges) {
     // Rendered texts are cached; a change of colour or style must still show.
     TextTarget T;
     T.Canvas.TextOut(10, 5, Sample);
-    SurfacePtr Yellow = TestPixels::CopyOf(T.Surface.get());
-    SDL_FillRect(T.Surface.get(), nullptr, Back);
+    TPixelImage Yellow = TestPixels::CopyOf(T.Surface.View());
+    TestPixels::FillOpaque(T.Surface, Back);
     T.Canvas.Font()->SetColor(clRed);
     T.Canvas.TextOut(10, 5, Sample);
     int Red = 0;
     for (int Y = 0; Y < 40; ++Y)
         for (int X = 0; X < 160; ++X) {
-            const uint32_t P = GetPixel(T.Surface.get(), X, Y);
-            EXPECT_EQ(P != Back, GetPixel(Yellow.get(), X, Y) != Back) << X << ", " << Y;
+            const uint32_t P = GetPixel(T.Surface.View(), X, Y);
+            EXPECT_EQ(P != Back, GetPixel(Yellow.View(), X, Y) != Back) << X << ", " << Y;
             EXPECT_LE((P >> 8) & 0xFF, (Back >> 8) & 0xFF) << "green from the old colour";
             if (P == 0xFF0000u) ++Red;
         }
     EXPECT_GT(Red, 20);
 
     // Underlined: one row carries ink across nearly the whole text width.
-    auto LongestRow = [](SDL_Surface* S) {
+    auto LongestRow = [](TPixelView S) {
         int Best = 0;
-        for (int Y = 0; Y < S->h; ++Y) {
+        for (int Y = 0; Y < S.Height; ++Y) {
             int N = 0;
-            for (int X = 0; X < S->w; ++X) N += GetPixel(S, X, Y) != Back;
+            for (int X = 0; X < S.Width; ++X) N += GetPixel(S, X, Y) != Back;
             Best = std::max(Best, N);
         }
         return Best;
     };
     const int Width = T.Canvas.TextWidth(Sample);
-    EXPECT_LT(LongestRow(T.Surface.get()), Width * 8 / 10);
-    SDL_FillRect(T.Surface.get(), nullptr, Back);
+    EXPECT_LT(LongestRow(T.Surface.View()), Width * 8 / 10);
+    TestPixels::FillOpaque(T.Surface, Back);
     T.Canvas.Font()->SetStyle(fsUnderline);
     T.Canvas.TextOut(10, 5, Sample);
-    EXPECT_GE(LongestRow(T.Surface.get()), Width * 9 / 10);
+    EXPECT_GE(LongestRow(T.Surface.View()), Width * 9 / 10);
 }
 
 TEST(Text, BoldIsWiderAndEmptyTextDrawsNothing) {
@@ -224,7 +231,7 @@ TEST(Text, BoldIsWiderAndEmptyTextDrawsNothing) {
     T.Canvas.TextRect(Rect(0, 0, 50, 20), 3, 3, "");
     EXPECT_EQ(T.Canvas.TextWidth(""), 0);
     EXPECT_TRUE(T.Drawn.empty());
-    EXPECT_TRUE(Inked(T.Surface.get()).IsEmpty());
+    EXPECT_TRUE(Inked(T.Surface.View()).IsEmpty());
 }
 
 } // namespace
@@ -245,13 +252,13 @@ TEST(Text, AClearBrushWithAPatternLeavesTheBackgroundAlone) {
     Patterned.Canvas.Brush()->SetStyle(bsClear);
     Patterned.Canvas.TextRect(R, 10, 5, Sample);
     Patterned.Canvas.TextOut(20, 20, Sample);
-    EXPECT_TRUE(PixelsMatch(Patterned.Surface.get(),
-                            [&](int X, int Y) { return GetPixel(Plain.Surface.get(), X, Y); }));
+    EXPECT_TRUE(PixelsMatch(Patterned.Surface.View(),
+                            [&](int X, int Y) { return GetPixel(Plain.Surface.View(), X, Y); }));
 
     TextTarget Solid;
     Solid.Canvas.Brush()->SetBitmap(&Pattern);
     Solid.Canvas.Brush()->SetStyle(bsSolid);
     Solid.Canvas.TextRect(R, 10, 5, Sample);
-    EXPECT_EQ(GetPixel(Solid.Surface.get(), R.Left, R.Top), 0xFF0000u);
-    EXPECT_EQ(GetPixel(Solid.Surface.get(), R.Left - 1, R.Top), Back);
+    EXPECT_EQ(GetPixel(Solid.Surface.View(), R.Left, R.Top), 0xFF0000u);
+    EXPECT_EQ(GetPixel(Solid.Surface.View(), R.Left - 1, R.Top), Back);
 }

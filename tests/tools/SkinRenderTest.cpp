@@ -17,9 +17,10 @@ namespace {
 struct TPng {
     int Width = 0, Height = 0;
     std::vector<uint8_t> Rgba;
+    // The colour at (X, Y) as the opaque pixel a canvas draws of it (0xFFRRGGBB).
     uint32_t Rgb(int X, int Y) const {
         const uint8_t* P = &Rgba[(static_cast<size_t>(Y) * Width + X) * 4];
-        return uint32_t(P[0]) << 16 | uint32_t(P[1]) << 8 | P[2];
+        return 0xFF000000u | uint32_t(P[0]) << 16 | uint32_t(P[1]) << 8 | P[2];
     }
     uint8_t Alpha(int X, int Y) const { return Rgba[(static_cast<size_t>(Y) * Width + X) * 4 + 3]; }
 };

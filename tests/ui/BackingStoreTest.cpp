@@ -103,7 +103,7 @@ protected:
         S.Present();
     }
     static TColor At(TBackingStore& S, int X, int Y) {
-        return PixelToColor(TestPixels::GetPixel(S.Surface(), X, Y));
+        return PixelToColor(TestPixels::GetPixel(S.Pixels(), X, Y));
     }
 };
 } // namespace
@@ -111,35 +111,35 @@ protected:
 TEST_F(BackingStore, ThePixelsAreKeptWhileTheClientShrinksAndGrowWithRoomUpToTheScreen) {
     TBackingStore S;
     S.Resize(400, 300);
-    EXPECT_EQ(S.Surface()->w, 400);
-    const void* Pixels = S.Surface()->pixels;
+    EXPECT_EQ(S.Pixels().Width, 400);
+    const void* Pixels = S.Pixels().Pixels;
     S.Resize(300, 200);
-    EXPECT_EQ(S.Surface()->w, 300);
-    EXPECT_EQ(S.Surface()->h, 200);
-    EXPECT_EQ(S.Surface()->pixels, Pixels);
+    EXPECT_EQ(S.Pixels().Width, 300);
+    EXPECT_EQ(S.Pixels().Height, 200);
+    EXPECT_EQ(S.Pixels().Pixels, Pixels);
     S.Resize(400, 300);
-    EXPECT_EQ(S.Surface()->pixels, Pixels);
+    EXPECT_EQ(S.Pixels().Pixels, Pixels);
 
     // Past its size the store grows by a quarter: 500 x 375 holds the next steps.
     S.Resize(401, 300);
-    const void* Grown = S.Surface()->pixels;
+    const void* Grown = S.Pixels().Pixels;
     EXPECT_NE(Grown, Pixels);
     S.Resize(500, 375);
-    EXPECT_EQ(S.Surface()->pixels, Grown);
+    EXPECT_EQ(S.Pixels().Pixels, Grown);
     S.Resize(501, 375);
-    EXPECT_NE(S.Surface()->pixels, Grown);
+    EXPECT_NE(S.Pixels().Pixels, Grown);
 
     // Never past the screen (1000 x 800).
     S.Resize(900, 700);
-    ASSERT_NE(S.Surface(), nullptr);
+    ASSERT_FALSE(S.Pixels().Empty());
     S.Resize(950, 750);
-    const void* Screen = S.Surface()->pixels;
+    const void* Screen = S.Pixels().Pixels;
     S.Resize(1000, 800);
-    EXPECT_EQ(S.Surface()->pixels, Screen);
-    EXPECT_EQ(S.Surface()->pitch, 1000 * 4);
+    EXPECT_EQ(S.Pixels().Pixels, Screen);
+    EXPECT_EQ(S.Pixels().Pitch * 4, 1000 * 4);
 
     S.Resize(0, 10);
-    EXPECT_EQ(S.Surface(), nullptr);
+    EXPECT_TRUE(S.Pixels().Empty());
 }
 
 // A client larger than the screen (a size set from outside) is painted and shown only as far as
@@ -154,9 +154,9 @@ TEST_F(BackingStore, PixelsStopAtTheScreenAndGoBackWhenTheClientShrinksFarBelowT
     ShowPainted(S, &Native, clNavy);
     Native.Inner()->SetBounds(Rect(0, 0, 3000, 2000));
     S.Resize(3000, 2000);
-    ASSERT_NE(S.Surface(), nullptr);
-    EXPECT_EQ(S.Surface()->w, 1600);
-    EXPECT_EQ(S.Surface()->h, 800);
+    ASSERT_FALSE(S.Pixels().Empty());
+    EXPECT_EQ(S.Pixels().Width, 1600);
+    EXPECT_EQ(S.Pixels().Height, 800);
     EXPECT_EQ(Native.Asked.back(), Rect(0, 0, 1600, 800));
     EXPECT_EQ(S.Width(), 3000);
     Window.ClearPresents();
@@ -170,20 +170,20 @@ TEST_F(BackingStore, PixelsStopAtTheScreenAndGoBackWhenTheClientShrinksFarBelowT
     // room, and keeps what it showed.
     Native.Inner()->SetBounds(Rect(0, 0, 700, 500));
     S.Resize(700, 500);
-    ASSERT_NE(S.Surface(), nullptr);
+    ASSERT_FALSE(S.Pixels().Empty());
     const size_t Borrowed = Native.Asked.size();
     EXPECT_EQ(Native.Asked.back(), Rect(0, 0, 1600, 800))
         << "a store under four times the client is kept";
     S.Resize(600, 400);
-    ASSERT_NE(S.Surface(), nullptr);
+    ASSERT_FALSE(S.Pixels().Empty());
     ASSERT_EQ(Native.Asked.size(), Borrowed + 1);
     EXPECT_EQ(Native.Asked.back(), Rect(0, 0, 750, 500));
-    EXPECT_EQ(S.Surface()->pixels, Native.Blocks.back());
+    EXPECT_EQ(S.Pixels().Pixels, Native.Blocks.back());
     EXPECT_EQ(Native.Live, 1);
     EXPECT_EQ(At(S, 599, 399), clTeal);
     // A store of a small window is not given back for a smaller one.
     S.Resize(100, 50);
-    ASSERT_NE(S.Surface(), nullptr);
+    ASSERT_FALSE(S.Pixels().Empty());
     EXPECT_EQ(Native.Asked.size(), Borrowed + 1);
 }
 
@@ -192,7 +192,7 @@ TEST_F(BackingStore, WhatTheOldSizeDidNotCoverIsBlack) {
     S.Resize(100, 80);
     PaintAll(S, clYellow);
     S.Resize(50, 40);
-    ASSERT_NE(S.Surface(), nullptr);
+    ASSERT_FALSE(S.Pixels().Empty());
     S.Resize(100, 80); // the same pixels
     EXPECT_EQ(At(S, 10, 10), clYellow);
     EXPECT_EQ(At(S, 90, 10), clBlack);
@@ -214,16 +214,16 @@ TEST_F(BackingStore, AWindowThatLendsMemoryIsPaintedInto) {
     S.SetWindow(&Window);
     ASSERT_EQ(Window.Blocks.size(), 1u);
     EXPECT_EQ(Window.Asked[0], Rect(0, 0, 100, 80));
-    EXPECT_EQ(S.Surface()->pixels, Window.Blocks[0]);
-    EXPECT_EQ(S.Surface()->pitch, 108 * 4);
+    EXPECT_EQ(S.Pixels().Pixels, Window.Blocks[0]);
+    EXPECT_EQ(S.Pixels().Pitch * 4, 108 * 4);
     EXPECT_EQ(At(S, 99, 79), clTeal);
 
     // Growing borrows again with room; what was not kept is black, not the memory's noise.
     S.Resize(120, 90);
-    ASSERT_NE(S.Surface(), nullptr);
+    ASSERT_FALSE(S.Pixels().Empty());
     ASSERT_EQ(Window.Blocks.size(), 2u);
     EXPECT_EQ(Window.Asked[1], Rect(0, 0, 125, 100));
-    EXPECT_EQ(S.Surface()->pixels, Window.Blocks[1]);
+    EXPECT_EQ(S.Pixels().Pixels, Window.Blocks[1]);
     EXPECT_EQ(Window.Live, 1);
     EXPECT_EQ(At(S, 99, 79), clTeal);
     EXPECT_EQ(At(S, 119, 89), clBlack);
@@ -232,9 +232,9 @@ TEST_F(BackingStore, AWindowThatLendsMemoryIsPaintedInto) {
     // Memory too small for the pixels is not taken: the store allocates its own.
     Window.Short = 1;
     S.Resize(200, 90);
-    ASSERT_NE(S.Surface(), nullptr);
+    ASSERT_FALSE(S.Pixels().Empty());
     ASSERT_EQ(Window.Blocks.size(), 3u);
-    EXPECT_NE(S.Surface()->pixels, Window.Blocks[2]);
+    EXPECT_NE(S.Pixels().Pixels, Window.Blocks[2]);
     EXPECT_EQ(Window.Live, 0);
     EXPECT_EQ(At(S, 99, 79), clTeal);
     EXPECT_EQ(At(S, 199, 89), clBlack);
@@ -254,8 +254,8 @@ TEST_F(BackingStore, DrawingOutsideACycleIsShownWhereItChangedPixels) {
     EXPECT_TRUE(Window.Presents().empty());
 
     Fill(S, Rect(10, 10, 30, 20), clNavy);
-    TestPixels::PutPixel(S.Surface(), 12, 15, ColorToPixel(clRed));
-    TestPixels::PutPixel(S.Surface(), 20, 11, ColorToPixel(clRed));
+    TestPixels::PutPixel(S.Pixels(), 12, 15, ColorToPixel(clRed));
+    TestPixels::PutPixel(S.Pixels(), 20, 11, ColorToPixel(clRed));
     S.Present();
     ASSERT_EQ(Window.Presents().size(), 1u);
     EXPECT_EQ(Window.Presents()[0], std::vector<TRect>{Rect(12, 11, 21, 16)});
@@ -303,8 +303,8 @@ TEST_F(BackingStore, AWindowWithoutACopyIsShownOnlyWhatChangedWhereItWasDrawnBef
 
     Window.ClearPresents();
     Fill(S, Button, clNavy);
-    TestPixels::PutPixel(S.Surface(), 12, 15, ColorToPixel(clRed));
-    TestPixels::PutPixel(S.Surface(), 20, 11, ColorToPixel(clRed));
+    TestPixels::PutPixel(S.Pixels(), 12, 15, ColorToPixel(clRed));
+    TestPixels::PutPixel(S.Pixels(), 20, 11, ColorToPixel(clRed));
     S.Present();
     EXPECT_EQ(Window.Presents(), TPresents{{Rect(12, 11, 21, 16)}});
     EXPECT_EQ(PixelToColor(Window.PixelAt(20, 11)), clRed);
@@ -344,11 +344,11 @@ TEST_F(BackingStore, ACycleShowsItsWholeAreaAndPaintsOnThePixelsItBeganWith) {
         EXPECT_EQ(S.Canvas()->ClipRect(), Clip);
         Fill(S, Rect(0, 0, 100, 80), clNavy); // unchanged pixels: the area is shown all the same
         S.Resize(60, 50);
-        EXPECT_EQ(S.Surface()->w, 100);
+        EXPECT_EQ(S.Pixels().Width, 100);
     }
     // The size changed meanwhile: nothing is shown, the pixels take the new size.
     EXPECT_FALSE(S.Painted(Clip));
-    EXPECT_EQ(S.Surface()->w, 60);
+    EXPECT_EQ(S.Pixels().Width, 60);
     S.Present();
     EXPECT_TRUE(Window.Presents().empty());
 

@@ -129,7 +129,7 @@ TEST_F(FormPaint, ControlCanvasIsClippedToTheControlAndTheCycle) {
 TEST_F(FormPaint, AControlWithoutAFormDrawsNothing) {
     auto* Box = new TPaintBox(nullptr);
     TCanvas* C = Box->Canvas();
-    EXPECT_EQ(C->Target(), nullptr);
+    EXPECT_TRUE(C->Target().Empty());
     C->Brush()->SetColor(clRed);
     EXPECT_NO_THROW(C->FillRect(Rect(0, 0, 10, 10)));
     EXPECT_EQ(C->Pixel(0, 0), clNone);
@@ -285,7 +285,7 @@ TEST_F(FormPaint, ResizeReallocatesTheBufferAndRepaintsAll) {
     F->SetColor(clGreen);
     F->SetClientWidth(70);
     Pump();
-    ASSERT_EQ(F->Buffer()->w, 70);
+    ASSERT_EQ(F->Buffer().Width, 70);
     EXPECT_TRUE(ShowsEverywhere(Window(F), [](int, int) { return clGreen; }));
 }
 

@@ -74,23 +74,23 @@ TEST_F(FormPresent, TheBackBufferIsKeptWhileTheFormShrinksAndGrowsBack) {
     TForm* F = NewForm(400, 300, clTeal);
     F->Show();
     Pump();
-    const void* Pixels = F->Buffer()->pixels;
+    const void* Pixels = F->Buffer().Pixels;
     for (int Step = 1; Step <= 16; ++Step) {
         const int Depth = Step <= 8 ? Step : 16 - Step;
         F->SetBounds(F->Left(), F->Top(), 400 - 4 * Depth, 300 - 3 * Depth);
         Pump();
-        ASSERT_EQ(F->Buffer()->w, 400 - 4 * Depth);
-        ASSERT_EQ(F->Buffer()->h, 300 - 3 * Depth);
-        EXPECT_EQ(F->Buffer()->pixels, Pixels) << "step " << Step;
+        ASSERT_EQ(F->Buffer().Width, 400 - 4 * Depth);
+        ASSERT_EQ(F->Buffer().Height, 300 - 3 * Depth);
+        EXPECT_EQ(F->Buffer().Pixels, Pixels) << "step " << Step;
         EXPECT_EQ(Shown(F, F->ClientWidth() - 1, F->ClientHeight() - 1), clTeal);
     }
     // Beyond its size the buffer grows once, with room for the next steps.
     F->SetBounds(F->Left(), F->Top(), 404, 303);
     Pump();
-    const void* Grown = F->Buffer()->pixels;
+    const void* Grown = F->Buffer().Pixels;
     F->SetBounds(F->Left(), F->Top(), 408, 306);
     Pump();
-    EXPECT_EQ(F->Buffer()->pixels, Grown);
+    EXPECT_EQ(F->Buffer().Pixels, Grown);
     EXPECT_EQ(Shown(F, 407, 305), clTeal);
 }
 
@@ -105,7 +105,7 @@ TEST_F(FormPresent, ABufferThatShrankShowsNoOldPixelsWhereItGrowsAgain) {
     bool Painted = false;
     F->OnPaint = [&](TObject*) { Painted = true; };
     F->SetBounds(F->Left(), F->Top(), 100, 80);
-    const uint32_t* Row = TestPixels::PixelRow(F->Buffer(), 60);
+    const uint32_t* Row = F->Buffer().Row(60);
     EXPECT_FALSE(Painted);
     EXPECT_EQ(Row[90], 0u);
     EXPECT_EQ(Row[10], 0u);

@@ -14,9 +14,9 @@ TEST_F(FormWindow, TheWindowComesWithTheFirstShowAndCarriesTheForm) {
     F->SetLeft(30);
     F->SetTop(40);
     EXPECT_EQ(F->Handle(), nullptr);
-    ASSERT_NE(F->Buffer(), nullptr);
-    EXPECT_EQ(F->Buffer()->w, 640);
-    EXPECT_EQ(F->Buffer()->h, 480);
+    ASSERT_FALSE(F->Buffer().Empty());
+    EXPECT_EQ(F->Buffer().Width, 640);
+    EXPECT_EQ(F->Buffer().Height, 480);
 
     F->Show();
     ASSERT_NE(F->Handle(), nullptr);
@@ -113,7 +113,7 @@ TEST_F(FormWindow, MaximizeFollowsTheWindowAndRestoreReturnsToTheFormerBounds) {
     Pump();
     EXPECT_EQ(F->WindowState(), wsMaximized);
     EXPECT_EQ(F->BoundsRect(), Rect(0, 0, 1920, 1040));
-    EXPECT_EQ(F->Buffer()->w, 1920);
+    EXPECT_EQ(F->Buffer().Width, 1920);
     EXPECT_EQ(Shown(F, 1919, 1039), clNavy); // the whole new area was painted and shown
 
     F->SetWindowState(wsNormal);

@@ -1,7 +1,6 @@
 #pragma once
 // Tests of forms and controls on the headless window system: a fresh one per test, an application
 // object of the test's own to dispatch events, and helpers that feed the queue.
-#include <SDL_surface.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -588,7 +588,7 @@ TEST_P(OnDisplay, AFormUncoveredByAnotherWindowIsShownThereAgain) {
     F.SetColor(clNavy);
     F.SetBounds(80, 60, 120, 90);
     F.Show();
-    const unsigned long Navy = ColorToPixel(clNavy), Red = 0xFF0000;
+    const unsigned long Navy = ColorToPixel(clNavy) & 0xFFFFFF, Red = 0xFF0000;
     const TRect Covered = Bounds(100, 80, 40, 30);
     ASSERT_TRUE(HandleUntil([&] {
         return F.Handle()->Bounds() == Bounds(80, 60, 120, 90) &&

@@ -210,8 +210,9 @@ TEST_F(X11Backend, AWindowGrownPastItsSegmentGetsALargerOneAndShrunkKeepsItsOwn)
 
     F.SetBounds(40, 30, 120, 100);
     EXPECT_TRUE(PumpUntil([&] { return F.ClientWidth() == 120; }));
-    EXPECT_TRUE(PumpUntil(
-        [&] { return X.PixelsOtherThan(Bounds(40, 30, 120, 100), ColorToPixel(clNavy)) == 0; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return X.PixelsOtherThan(Bounds(40, 30, 120, 100), ColorToPixel(clNavy) & 0xFFFFFF) == 0;
+    }));
     const auto Now = OwnSegments();
     ASSERT_EQ(Now.size(), 1u);
     EXPECT_EQ(Now[0].Id, Grown.Id);
@@ -257,7 +258,7 @@ TEST_F(X11Backend, AnErrorIsShownInABoxTheClassLayerDrawsAndReturnEndsIt) {
                 // Give the box time to be painted: it is not all one colour.
                 for (int J = 0; J < 100 && Drawn <= 0; ++J) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    Drawn = X.PixelsOtherThan(R, ColorToPixel(clBtnFace));
+                    Drawn = X.PixelsOtherThan(R, ColorToPixel(clBtnFace) & 0xFFFFFF);
                 }
                 Seen = true;
                 Hand.MoveTo(R.Left + 5, R.Top + 5);

@@ -1,7 +1,5 @@
 #include "Files.h"
 
-#include <SDL_surface.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -10,7 +8,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/Icon.h"
-#include "graphics/Surface.h"
+#include "graphics/Pixels.h"
 
 namespace artwork {
 
@@ -21,14 +19,14 @@ namespace {
 // The bytes of one row of a BMP file of W pixels at Bits bits each.
 std::uint32_t RowBytes(int W, int Bits) { return std::uint32_t((W * Bits + 31) / 32 * 4); }
 
-// The pixels as a 32-bit XRGB surface, the form a TBitmap holds.
-SurfacePtr SurfaceOf(const TPixels& P) {
-    SurfacePtr S = CreateSurface(P.W, P.H);
+// The pixels as the class layer's, opaque, the form a TBitmap holds.
+TPixelImage ImageOf(const TPixels& P) {
+    TPixelImage S(P.W, P.H);
     for (int Y = 0; Y < P.H; ++Y) {
-        std::uint32_t* Line = Row(S.get(), Y);
+        std::uint32_t* Line = S.Row(Y);
         for (int X = 0; X < P.W; ++X) {
             const TRgb8 C = P.At(X, Y);
-            Line[X] = std::uint32_t(C.R) << 16 | std::uint32_t(C.G) << 8 | C.B;
+            Line[X] = OpaqueAlpha | std::uint32_t(C.R) << 16 | std::uint32_t(C.G) << 8 | C.B;
         }
     }
     return S;
@@ -44,19 +42,19 @@ void Require(bool Ok, const std::string& What) {
 }
 
 std::vector<std::uint8_t> EncodeBmp24(const TPixels& P) {
-    return EncodeBmp(SurfaceOf(P).get(), pf24bit, {}, ArtworkPixelsPerMetre);
+    return EncodeBmp(ImageOf(P).View(), pf24bit, {}, ArtworkPixelsPerMetre);
 }
 
 std::vector<std::uint8_t> EncodeBmp8(const TIndexed& Img) {
     std::vector<std::uint32_t> Palette;
     for (const TRgb8& C : Img.Palette)
         Palette.push_back(std::uint32_t(C.R) << 16 | std::uint32_t(C.G) << 8 | C.B);
-    return EncodeBmp(SurfaceOf(Expand(Img)).get(), pf8bit, Palette, ArtworkPixelsPerMetre);
+    return EncodeBmp(ImageOf(Expand(Img)).View(), pf8bit, Palette, ArtworkPixelsPerMetre);
 }
 
 std::vector<std::uint8_t> EncodeIcon(const TPixels& P) {
     TBitmap Image;
-    Image.SetImage(SurfaceOf(P), pf24bit);
+    Image.SetImage(ImageOf(P), pf24bit);
     TIcon Icon;
     Icon.SetImage(Image);
     std::vector<std::uint8_t> File;

@@ -1,6 +1,5 @@
 #include "skin/SkinCheck.h"
 
-#include <SDL2/SDL.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -154,12 +153,7 @@ std::string VisibleText(const std::string& Text) {
     return Out;
 }
 
-uint32_t PixelOf(const TBitmap& B, int X, int Y) {
-    const SDL_Surface* S = B.Surface();
-    const auto* Row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) +
-                                                        static_cast<ptrdiff_t>(Y) * S->pitch);
-    return Row[X] & 0xFFFFFF;
-}
+uint32_t PixelOf(const TBitmap& B, int X, int Y) { return B.Pixels().At(X, Y) & 0xFFFFFF; }
 
 // The non-key pixels of one row or column of B as offsets from the window's outside:
 // [From, To), empty (0, 0) when all are key-coloured.
@@ -274,7 +268,7 @@ struct TSettingValue {
 
 class TChecker {
 public:
-    TChecker(const std::string& Dir, TColor Key) : FDir(Dir), FKey(ColorToPixel(Key)) {}
+    TChecker(const std::string& Dir, TColor Key) : FDir(Dir), FKey(ColorToPixel(Key) & 0xFFFFFF) {}
 
     std::vector<TSkinProblem> Run() {
         // A folder that cannot be read is the one finding: every file in it would be missing.
@@ -1045,6 +1039,6 @@ bool ParseColor(const std::string& Text, TColor& Color) {
 
 std::string ColorText(TColor Color) {
     char Buf[8];
-    std::snprintf(Buf, sizeof Buf, "#%06X", static_cast<unsigned>(ColorToPixel(Color)));
+    std::snprintf(Buf, sizeof Buf, "#%06X", static_cast<unsigned>(ColorToPixel(Color) & 0xFFFFFF));
     return Buf;
 }

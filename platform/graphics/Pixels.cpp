@@ -1,28 +1,25 @@
-#include "graphics/Surface.h"
+#include "graphics/Pixels.h"
 
-#include <SDL_error.h>
-#include <SDL_pixels.h>
-#include <SDL_surface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-
+#include <new>
+#include <cstdlib>
 #include <string>
 
 #include "core/Exception.h"
 
 namespace {
 
-// Marks a surface whose pixels are a mapping of their own (SDL_Surface::userdata).
-char MappedPixels;
 // An image of a window's size is mapped on its own, on huge pages where the system has them,
 // with its pages in place: one call, where a fresh heap block costs a page fault for every 4 KB
 // the first drawing touches (hundreds for a window), and even pages put in place one by one
-// cost a fault each on first touch in some virtual machines. A larger one keeps SDL's
-// allocation, whose pages are only taken as they are drawn on.
+// cost a fault each on first touch in some virtual machines. A smaller one comes from
+// the heap (operator new, cleared), a larger one zeroed from calloc, whose pages are only taken
+// as they are drawn on.
 constexpr size_t MappedFrom = size_t(1) << 20, MappedUpTo = size_t(256) << 20;
 constexpr size_t HugePage = size_t(2) << 20;
 
@@ -54,22 +51,6 @@ void* MapPixels(size_t Bytes) {
     return Start;
 }
 
-SDL_Surface* CreateMapped(int Width, int Height) {
-    const size_t Bytes = size_t(Width) * 4 * size_t(Height);
-    if (Bytes < MappedFrom || Bytes > MappedUpTo) return nullptr;
-    void* Pixels = MapPixels(Bytes);
-    if (Pixels == nullptr) return nullptr;
-    // Fresh anonymous pages are zero: black, as SDL's own new surfaces are.
-    SDL_Surface* S = SDL_CreateRGBSurfaceWithFormatFrom(Pixels, Width, Height, 32, Width * 4,
-                                                        SDL_PIXELFORMAT_RGB888);
-    if (S == nullptr) {
-        munmap(Pixels, MappingLength(Bytes));
-        return nullptr;
-    }
-    S->userdata = &MappedPixels;
-    return S;
-}
-
 std::vector<uint32_t> MakeStandardPalette(TPixelFormat Format) {
     static constexpr uint32_t Sixteen[16] = {
         0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
@@ -95,51 +76,95 @@ std::vector<uint32_t> MakeStandardPalette(TPixelFormat Format) {
 
 } // namespace
 
-void SurfaceDeleter::operator()(SDL_Surface* S) const {
-    if (S != nullptr && S->userdata == &MappedPixels) {
-        void* Pixels = S->pixels;
-        const size_t Length = MappingLength(size_t(S->pitch) * size_t(S->h));
-        SDL_FreeSurface(S);
-        munmap(Pixels, Length);
-        return;
-    }
-    SDL_FreeSurface(S);
-}
-
-SurfacePtr CreateSurface(int Width, int Height) {
-    if (Width <= 0 || Height <= 0) return nullptr;
-    if (SDL_Surface* Mapped = CreateMapped(Width, Height)) return SurfacePtr(Mapped);
-    SurfacePtr S(SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888));
-    if (!S)
+TPixelImage::TPixelImage(int Width, int Height) {
+    if (Width <= 0 || Height <= 0) return;
+    const size_t Bytes = size_t(Width) * 4 * size_t(Height);
+    // A row must stay addressable with an int pitch, as the window systems take it.
+    if (Width > INT32_MAX / 4 || Bytes / 4 / size_t(Width) != size_t(Height))
         throw EOutOfResources("Cannot create a " + std::to_string(Width) + "x" +
-                              std::to_string(Height) + " image: " + SDL_GetError());
-    return S;
+                              std::to_string(Height) + " image: too large");
+    if (Bytes >= MappedFrom && Bytes <= MappedUpTo) {
+        // Fresh anonymous pages are zero.
+        FPixels = static_cast<uint32_t*>(MapPixels(Bytes));
+        FMapped = FPixels != nullptr;
+    }
+    if (FPixels == nullptr && Bytes < MappedFrom) {
+        FPixels = new (std::nothrow) uint32_t[Bytes / 4];
+        if (FPixels != nullptr) std::memset(FPixels, 0, Bytes);
+    } else if (FPixels == nullptr) {
+        FPixels = static_cast<uint32_t*>(std::calloc(Bytes / 4, 4));
+        FCalloced = FPixels != nullptr;
+    }
+    if (FPixels == nullptr)
+        throw EOutOfResources("Cannot create a " + std::to_string(Width) + "x" +
+                              std::to_string(Height) + " image: out of memory");
+    FWidth = Width;
+    FHeight = Height;
 }
 
-SurfacePtr SurfaceView(SDL_Surface* Store, int Width, int Height) {
-    SurfacePtr S(SDL_CreateRGBSurfaceWithFormatFrom(Store->pixels, Width, Height, 32, Store->pitch,
-                                                    SDL_PIXELFORMAT_RGB888));
-    if (!S) throw EOutOfResources(std::string("Cannot make a view of an image: ") + SDL_GetError());
-    return S;
+TPixelImage::~TPixelImage() { Free(); }
+
+TPixelImage::TPixelImage(TPixelImage&& Other) noexcept
+    : FPixels(Other.FPixels), FWidth(Other.FWidth), FHeight(Other.FHeight), FMapped(Other.FMapped),
+      FCalloced(Other.FCalloced) {
+    Other.FPixels = nullptr;
+    Other.FWidth = Other.FHeight = 0;
+    Other.FMapped = Other.FCalloced = false;
 }
 
-SurfacePtr ConvertToXrgb(SDL_Surface* Source) {
-    return SurfacePtr(SDL_ConvertSurfaceFormat(Source, SDL_PIXELFORMAT_RGB888, 0));
+TPixelImage& TPixelImage::operator=(TPixelImage&& Other) noexcept {
+    if (this != &Other) {
+        Free();
+        FPixels = Other.FPixels;
+        FWidth = Other.FWidth;
+        FHeight = Other.FHeight;
+        FMapped = Other.FMapped;
+        FCalloced = Other.FCalloced;
+        Other.FPixels = nullptr;
+        Other.FWidth = Other.FHeight = 0;
+        Other.FMapped = Other.FCalloced = false;
+    }
+    return *this;
 }
 
-SurfacePtr EnlargeSurface(SDL_Surface* Source, int Factor) {
-    if (Source == nullptr || Source->w <= 0 || Source->h <= 0 || Factor < 1) return nullptr;
-    // A row of the enlarged image must still be addressable by SDL (its pitch is an int).
-    if (int64_t{Source->w} * Factor > (INT32_MAX / 4) || int64_t{Source->h} * Factor > INT32_MAX)
+void TPixelImage::Free() {
+    if (FPixels == nullptr) return;
+    if (FMapped)
+        munmap(FPixels, MappingLength(size_t(FWidth) * 4 * size_t(FHeight)));
+    else if (FCalloced)
+        std::free(FPixels);
+    else
+        delete[] FPixels;
+    FPixels = nullptr;
+    FWidth = FHeight = 0;
+    FMapped = FCalloced = false;
+}
+
+TPixelImage TPixelImage::Copy(TPixelView Source) {
+    if (Source.Empty()) return {};
+    TPixelImage Image(Source.Width, Source.Height);
+    for (int Y = 0; Y < Source.Height; ++Y)
+        std::memcpy(Image.Row(Y), Source.Row(Y), size_t(Source.Width) * 4);
+    return Image;
+}
+
+void TPixelImage::Fill(uint32_t Pixel) {
+    std::fill_n(FPixels, size_t(FWidth) * size_t(FHeight), Pixel);
+}
+
+TPixelImage EnlargePixels(TPixelView Source, int Factor) {
+    if (Source.Empty() || Factor < 1) return {};
+    if (int64_t{Source.Width} * Factor > (INT32_MAX / 4) ||
+        int64_t{Source.Height} * Factor > INT32_MAX)
         throw EOutOfResources("Cannot enlarge an image: too large");
-    SurfacePtr Big = CreateSurface(Source->w * Factor, Source->h * Factor);
-    for (int Y = 0; Y < Source->h; ++Y) {
-        const uint32_t* From = Row(Source, Y);
-        uint32_t* First = Row(Big.get(), Y * Factor);
-        for (int X = 0; X < Source->w; ++X)
+    TPixelImage Big(Source.Width * Factor, Source.Height * Factor);
+    for (int Y = 0; Y < Source.Height; ++Y) {
+        const uint32_t* From = Source.Row(Y);
+        uint32_t* First = Big.Row(Y * Factor);
+        for (int X = 0; X < Source.Width; ++X)
             std::fill_n(First + ptrdiff_t(X) * Factor, Factor, From[X]);
         for (int K = 1; K < Factor; ++K)
-            std::memcpy(Row(Big.get(), Y * Factor + K), First, size_t(Big->w) * 4);
+            std::memcpy(Big.Row(Y * Factor + K), First, size_t(Big.Width()) * 4);
     }
     return Big;
 }
