@@ -2,7 +2,6 @@
 
 #include <SDL_pixels.h>
 #include <SDL_surface.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <climits>
@@ -16,6 +15,7 @@
 #include "core/PropInfo.h"
 #include "graphics/Graphic.h"
 #include "graphics/Surface.h"
+#include "graphics/TextEngine.h"
 
 struct TCanvas::TBox {
     int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -406,28 +406,12 @@ void TCanvas::FrameRect(const TRect& R) {
 }
 
 TRect TCanvas::DrawText(const TRect& Bound, int X, int Y, const std::string& Text) {
-    // Nothing is rendered for text that cannot show.
     const TRect Area = Intersect(Offset(Bound, FOrigin), SurfaceClip());
     if (Area.IsEmpty()) return {};
-    SDL_Surface* Glyphs = FFont->RenderText(Text);
-    if (Glyphs == nullptr) return {};
-    const TBox Box{int64_t(X) + FOrigin.X, int64_t(Y) + FOrigin.Y,
-                   int64_t(X) + FOrigin.X + Glyphs->w, int64_t(Y) + FOrigin.Y + Glyphs->h};
-    const TRect C = IntersectRect(Intersect(Box, SurfaceClip()), Area);
-    if (C.IsEmpty()) return {};
-    const int GX = static_cast<int>(C.Left - Box.Left), GY = static_cast<int>(C.Top - Box.Top);
-    for (int Y0 = 0; Y0 < C.Height(); ++Y0) {
-        const uint32_t* Src = Row(static_cast<const SDL_Surface*>(Glyphs), GY + Y0) + GX;
-        uint32_t* Dst = Row(FTarget, C.Top + Y0) + C.Left;
-        for (int I = 0; I < C.Width(); ++I) {
-            const uint32_t P = Src[I], A = P >> 24;
-            if (A == 255)
-                Dst[I] = P & 0xFFFFFF;
-            else if (A != 0)
-                Dst[I] = BlendPixel(P, Dst[I], A);
-        }
-    }
-    return C;
+    const TTextTarget Target{static_cast<uint32_t*>(FTarget->pixels), FTarget->pitch / 4,
+                             FTarget->w, FTarget->h, Area};
+    return DrawTextLine(FFont->Handle(), Target, int64_t(X) + FOrigin.X, int64_t(Y) + FOrigin.Y,
+                        Text, ColorToPixel(FFont->Color()));
 }
 
 // Text is set on the brush unless the brush is clear: a clear brush never fills, a pattern in it
@@ -450,18 +434,9 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
     Drawn(UnionRect(Filled, DrawText(Cell, X, Y, Text)));
 }
 
-int TCanvas::TextWidth(const std::string& Text) {
-    TTF_Font* Font = FFont->Handle();
-    if (Font == nullptr || Text.empty()) return 0;
-    int W = 0, H = 0;
-    if (TTF_SizeUTF8(Font, Text.c_str(), &W, &H) != 0) return 0;
-    return W;
-}
+int TCanvas::TextWidth(const std::string& Text) { return TextLineWidth(FFont->Handle(), Text); }
 
-int TCanvas::TextHeight(const std::string&) {
-    TTF_Font* Font = FFont->Handle();
-    return Font == nullptr ? 0 : TTF_FontHeight(Font);
-}
+int TCanvas::TextHeight(const std::string&) { return TextLineHeight(FFont->Handle()); }
 
 TColor TCanvas::Pixel(int X, int Y) const {
     if (!IsXrgb(FTarget)) return clNone;
