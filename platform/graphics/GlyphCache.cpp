@@ -4,8 +4,7 @@ const TGlyphImage& TGlyphCache::Get(const TFontFace& Face, uint32_t Index) {
     const TKey Key{&Face, Index};
     auto It = FIndex.find(Key);
     if (It != FIndex.end()) {
-        if (It->second != FEntries.begin())
-            FEntries.splice(FEntries.begin(), FEntries, It->second);
+        if (It->second != FEntries.begin()) FEntries.splice(FEntries.begin(), FEntries, It->second);
         return FEntries.front().Image;
     }
     FEntries.push_front(TEntry{Key, Face.Render(Index)});

@@ -222,8 +222,8 @@ public:
     }
 
     TTextFont* Open(const std::string& Family, int Points, TTextStyle Style) {
-        const auto Key = std::make_tuple(Family, Points, Style.Bold, Style.Italic,
-                                         Style.Underline, Style.StrikeOut);
+        const auto Key = std::make_tuple(Family, Points, Style.Bold, Style.Italic, Style.Underline,
+                                         Style.StrikeOut);
         auto It = Fonts.find(Key);
         if (It == Fonts.end()) It = Fonts.emplace(Key, Match(Family, Points, Style)).first;
         return It->second.get();
@@ -232,9 +232,9 @@ public:
     // The face for Spec, shared by every font that uses it; null (and not retried) when the
     // file does not open.
     TFontFace* Face(const TFaceSpec& S) {
-        const auto Key = std::make_tuple(S.File, S.Index, S.Points, S.Hinting, S.AutoHint,
-                                         S.Antialias, S.HintStyle, S.SyntheticBold,
-                                         S.SyntheticOblique);
+        const auto Key =
+            std::make_tuple(S.File, S.Index, S.Points, S.Hinting, S.AutoHint, S.Antialias,
+                            S.HintStyle, S.SyntheticBold, S.SyntheticOblique);
         auto It = Faces.find(Key);
         if (It == Faces.end()) It = Faces.emplace(Key, TFontFace::Open(S)).first;
         return It->second.get();
@@ -289,9 +289,10 @@ private:
         Fonts;
 };
 
+// Color over Dst at coverage A, every channel alike (an opaque colour over premultiplied pixels).
 uint32_t Blend(uint32_t Color, uint32_t Dst, uint32_t A) {
-    uint32_t Out = 0xFF000000u;
-    for (int Shift = 0; Shift <= 16; Shift += 8) {
+    uint32_t Out = 0;
+    for (int Shift = 0; Shift <= 24; Shift += 8) {
         const uint32_t S = (Color >> Shift) & 0xFF, D = (Dst >> Shift) & 0xFF;
         uint32_t T = S * A + D * (255 - A) + 128;
         T = (T + (T >> 8)) >> 8;
@@ -420,8 +421,8 @@ void PrepareTextEngine() {
 TTextFont* OpenTextFont(const std::string& Family, int Points, TTextStyle Style) {
     TEngine* Engine = TEngine::Instance();
     if (Engine == nullptr) return nullptr;
-    return Engine->Open(Family.empty() ? std::string("Sans") : Family,
-                        std::clamp(Points, 1, 1000), Style);
+    return Engine->Open(Family.empty() ? std::string("Sans") : Family, std::clamp(Points, 1, 1000),
+                        Style);
 }
 
 int TextLineWidth(TTextFont* Font, const std::string& Text) {
@@ -439,7 +440,6 @@ TRect DrawTextLine(TTextFont* Font, const TTextTarget& Target, int64_t X, int64_
     const TTextFont::TLayout& L = Font->Layout(Text);
     TFontFace* Primary = Font->Primary();
     const int64_t Baseline = Y + Primary->Ascent();
-    Color &= 0xFFFFFF;
     TRect Changed;
     TGlyphCache& Cache = TextGlyphCache();
     for (const TTextFont::TPlaced& P : L.Glyphs) {
@@ -455,7 +455,7 @@ TRect DrawTextLine(TTextFont* Font, const TTextTarget& Target, int64_t X, int64_
             for (int Col = R.Left; Col < R.Right; ++Col) {
                 const uint32_t A = Src[Col - GX];
                 if (A == 0) continue;
-                Dst[Col] = A == 255 ? (Color | 0xFF000000u) : Blend(Color, Dst[Col], A);
+                Dst[Col] = A == 255 ? Color : Blend(Color, Dst[Col], A);
                 Inked = true;
             }
         }
@@ -465,8 +465,7 @@ TRect DrawTextLine(TTextFont* Font, const TTextTarget& Target, int64_t X, int64_
     auto Line = [&](int Offset, int Thickness) {
         const TRect R = Cut(X, Baseline + Offset, X + L.Width, Baseline + Offset + Thickness, Clip);
         for (int Row = R.Top; Row < R.Bottom; ++Row)
-            std::fill_n(Target.Pixels + ptrdiff_t(Row) * Target.Stride + R.Left, R.Width(),
-                        Color | 0xFF000000u);
+            std::fill_n(Target.Pixels + ptrdiff_t(Row) * Target.Stride + R.Left, R.Width(), Color);
         Changed = Union(Changed, R);
     };
     if (Style.Underline) Line(Primary->UnderlineOffset(), Primary->UnderlineThickness());

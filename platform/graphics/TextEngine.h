@@ -13,8 +13,8 @@ struct TTextStyle {
     bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
 };
 
-// Where text is drawn: Pixels holds Height rows of Stride pixels, each 0xAARRGGBB; only the
-// pixels inside Clip (which lies inside Width x Height) change.
+// Where text is drawn: Pixels holds Height rows of Stride 32-bit pixels (0xAARRGGBB); only the
+// pixels inside Clip (cut to Width x Height) change.
 struct TTextTarget {
     uint32_t* Pixels = nullptr;
     ptrdiff_t Stride = 0;
@@ -42,7 +42,8 @@ int TextLineWidth(TTextFont* Font, const std::string& Text);
 int TextLineHeight(TTextFont* Font);
 
 // Draws Text with its cell's top-left corner at (X, Y) of Target, each pixel's coverage blending
-// Color (0xRRGGBB, opaque) over what is there; gives the changed pixels' bounds.
+// Color over what is there; gives the changed pixels' bounds. Color is the opaque text colour as
+// the target stores it (0xAARRGGBB, AA 0xFF in premultiplied ARGB); all four bytes blend alike.
 TRect DrawTextLine(TTextFont* Font, const TTextTarget& Target, int64_t X, int64_t Y,
                    const std::string& Text, uint32_t Color);
 

@@ -88,9 +88,9 @@ TEST_P(TextAtScale, LatinAndPolishComeFromThePrimaryFaceAndNoneIsABox) {
     const TLine Box("Verdana", Height(), 0, Missing);
     ASSERT_GT(Box.InkCount(), 0);
     const std::vector<std::pair<std::string, uint32_t>> Chars = {
-        {"K", 'K'},      {"W", 'W'},      {"g", 'g'},      {"\u017B", 0x17B}, {"\u00F3", 0xF3},
-        {"\u0141", 0x141}, {"\u0107", 0x107}, {"\u0119", 0x119}, {"\u0105", 0x105}, {"\u015B", 0x15B},
-        {"\u017A", 0x17A}, {"\u0144", 0x144}};
+        {"K", 'K'},        {"W", 'W'},        {"g", 'g'},        {"\u017B", 0x17B},
+        {"\u00F3", 0xF3},  {"\u0141", 0x141}, {"\u0107", 0x107}, {"\u0119", 0x119},
+        {"\u0105", 0x105}, {"\u015B", 0x15B}, {"\u017A", 0x17A}, {"\u0144", 0x144}};
     for (const auto& [Text, Code] : Chars) {
         EXPECT_EQ(TextFontFileFor(Font, Code), DejaVu) << Text;
         const TLine One("Verdana", Height(), 0, Text);
@@ -216,8 +216,8 @@ TEST_P(TextAtScale, UnderlineLiesBelowTheBaselineAndStrikeOutThroughTheLetters) 
     for (const TLine* L : {&Under, &Struck}) {
         const std::vector<int> Rows = L == &Under ? U : S;
         EXPECT_TRUE(PixelsMatch(L->Surface.get(), [&](int X, int Y) {
-            const bool OnLine = std::find(Rows.begin(), Rows.end(), Y) != Rows.end() &&
-                                X >= L->X && X < L->X + L->Width;
+            const bool OnLine = std::find(Rows.begin(), Rows.end(), Y) != Rows.end() && X >= L->X &&
+                                X < L->X + L->Width;
             return OnLine ? Ink : GetPixel(Plain.Surface.get(), X, Y);
         }));
     }
