@@ -12,6 +12,7 @@
 #include "core/PropInfo.h"
 #include "graphics/Graphic.h"
 #include "graphics/Pixels.h"
+#include "graphics/TextEngine.h"
 
 struct TCanvas::TBox {
     int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -421,29 +422,11 @@ void TCanvas::FrameRect(const TRect& R) {
 }
 
 TRect TCanvas::DrawText(const TRect& Bound, int X, int Y, const std::string& Text) {
-    // Nothing is rendered for text that cannot show.
     const TRect Area = Intersect(Offset(Bound, FOrigin), TargetClip());
     if (Area.IsEmpty()) return {};
-    const TPixelImage* Glyphs = FFont->RenderText(Text);
-    if (Glyphs == nullptr || Glyphs->Empty()) return {};
-    const TBox Box{int64_t(X) + FOrigin.X, int64_t(Y) + FOrigin.Y,
-                   int64_t(X) + FOrigin.X + Glyphs->Width(),
-                   int64_t(Y) + FOrigin.Y + Glyphs->Height()};
-    const TRect C = IntersectRect(Intersect(Box, TargetClip()), Area);
-    if (C.IsEmpty()) return {};
-    const int GX = static_cast<int>(C.Left - Box.Left), GY = static_cast<int>(C.Top - Box.Top);
-    for (int Y0 = 0; Y0 < C.Height(); ++Y0) {
-        const uint32_t* Src = Glyphs->Row(GY + Y0) + GX;
-        uint32_t* Dst = FTarget.Row(C.Top + Y0) + C.Left;
-        for (int I = 0; I < C.Width(); ++I) {
-            const uint32_t P = Src[I], A = P >> 24;
-            if (A == 255)
-                Dst[I] = P;
-            else if (A != 0)
-                Dst[I] = BlendPixel(P, Dst[I], A);
-        }
-    }
-    return C;
+    const TTextTarget Target{FTarget.Pixels, FTarget.Pitch, FTarget.Width, FTarget.Height, Area};
+    return DrawTextLine(FFont->Handle(), Target, int64_t(X) + FOrigin.X, int64_t(Y) + FOrigin.Y,
+                        Text, ColorToPixel(FFont->Color()));
 }
 
 // Text is set on the brush unless the brush is clear: a clear brush never fills, a pattern in it
@@ -466,9 +449,9 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
     Drawn(UnionRect(Filled, DrawText(Cell, X, Y, Text)));
 }
 
-int TCanvas::TextWidth(const std::string& Text) { return FFont->TextWidth(Text); }
+int TCanvas::TextWidth(const std::string& Text) { return TextLineWidth(FFont->Handle(), Text); }
 
-int TCanvas::TextHeight(const std::string&) { return FFont->LineHeight(); }
+int TCanvas::TextHeight(const std::string&) { return TextLineHeight(FFont->Handle()); }
 
 TColor TCanvas::Pixel(int X, int Y) const {
     if (FTarget.Empty()) return clNone;

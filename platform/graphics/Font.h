@@ -1,6 +1,7 @@
 #pragma once
 // TFont: a font description (family name, height, style, colour, character set). Family names
-// resolve through fontconfig to an installed face; sizes are points at 96 dots per inch.
+// resolve through fontconfig to an installed face, and the text engine draws with it
+// (TextEngine.h); sizes are points at 96 dots per inch.
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,8 +24,7 @@ std::string CharsetToIdent(int Charset);
 // first text drawn does not wait for all of it. The first text drawn does the set-up anyway.
 void PrepareFonts();
 
-struct _TTF_Font;
-class TPixelImage;
+class TTextFont;
 
 class TFont : public TPersistent {
     KORVEL_CLASS_INFO
@@ -52,19 +52,14 @@ public:
     // Called after every change.
     std::function<void()> OnChange;
 
-    // The opened face for the current description, from a process-wide cache; null when no
-    // face at all can be found. Bold is synthesised when the matched face is lighter than demibold.
-    _TTF_Font* Handle() const;
-    // The width of Text set in the face, and the height of its lines; 0 without a face.
-    int TextWidth(const std::string& Text) const;
-    int LineHeight() const;
-    // Text rendered in the font's colour (ARGB, straight alpha: the coverage) from a small
-    // process-wide cache; null for an empty text or without a face. Valid until the next call.
-    const TPixelImage* RenderText(const std::string& Text) const;
+    // The text engine's font for the current description, from a process-wide cache; null when
+    // no face at all can be opened. Bold is synthesised when the matched face is lighter than
+    // demibold, italic when it is upright.
+    TTextFont* Handle() const;
 
 private:
     void Changed();
-    mutable _TTF_Font* FHandle = nullptr;
+    mutable TTextFont* FHandle = nullptr;
     mutable bool FHandleValid = false;
     std::string FName = "Sans";
     int FHeight = -11;

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The shared objects the demo maps on each backend, read from /proc/PID/maps once its window shows
 # the skin: on SDL's the backend's module and SDL; on the native backend not the SDL backend's
-# module, nor (once graphics/ no longer links it, E2E_NATIVE_WITHOUT_SDL=1) SDL, SDL_ttf or any of
-# the libraries only they bring. The counts are printed.
+# module, nor SDL, SDL_ttf or any of the libraries only they bring. The counts are printed.
 . "$(dirname "$0")/lib.sh"
 e2e_start none
 
@@ -35,12 +34,6 @@ expect "on the native backend the demo does not map the SDL backend's module" 0 
     maps_none korvel-backend-
 # The libraries only SDL and SDL_ttf bring: audio, codecs, DRM, GBM, D-Bus, Wayland, libdecor.
 SDL_ONLY='/lib(SDL2|SDL2_ttf|pulse|asound|sndio|FLAC|vorbis|opus|mp3lame|mpg123|drm|gbm|dbus-1|wayland-[a-z]+|decor-0)[-.]'
-if [ "${E2E_NATIVE_WITHOUT_SDL:-0}" != 1 ]; then
-    maps_none "$SDL_ONLY" || log "the native backend maps $SEEN"
-    log "SKIPPED [$CASE]: that the native backend maps no SDL is checked once graphics/ no longer links SDL2 and SDL2_ttf (cmake -DKORVEL_CHECK_NATIVE_WITHOUT_SDL=ON)"
-    rm -rf "$SHOTS"
-    exit 77
-fi
 expect "on the native backend the demo maps no SDL, nor the libraries only SDL brings" 0 \
     maps_none "$SDL_ONLY"
 pass

@@ -47,17 +47,12 @@ run_logged "the example builds with the README's pkg-config line" pkg-config-bui
     -DKORVEL_SKIN="\"$SKINS/pak2\"" -o "$WORK/hello-pkg-config"
 
 # Neither way brings SDL to the program's link line: only the SDL backend's module links it.
-# (Checked once graphics/ no longer links SDL2 and SDL2_ttf: -DKORVEL_CHECK_NATIVE_WITHOUT_SDL=ON.)
 links_no_sdl() {
     SEEN=$(readelf -d "$1" | sed -n 's/.*Shared library: \[\(libSDL[^]]*\)\].*/\1/p' | tr '\n' ' ')
     [ -z "$SEEN" ]
 }
-if [ "${E2E_NATIVE_WITHOUT_SDL:-0}" = 1 ]; then
-    expect "the example built with find_package links no SDL" 0 links_no_sdl "$WORK/cmake/hello"
-    expect "the example built with pkg-config links no SDL" 0 links_no_sdl "$WORK/hello-pkg-config"
-else
-    log "not checked: that the examples link no SDL (-DKORVEL_CHECK_NATIVE_WITHOUT_SDL=ON)"
-fi
+expect "the example built with find_package links no SDL" 0 links_no_sdl "$WORK/cmake/hello"
+expect "the example built with pkg-config links no SDL" 0 links_no_sdl "$WORK/hello-pkg-config"
 
 for exe in "$WORK/cmake/hello" "$WORK/hello-pkg-config"; do
     log "running $exe"

@@ -1,4 +1,3 @@
-#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
+#include "graphics/TextEngine.h"
 
 using TestPixels::GetPixel;
 using TestPixels::MakeImage;
@@ -49,15 +49,16 @@ TEST(Fonts, FamilyNamesResolveToInstalledFaces) {
     TFont Verdana;
     Verdana.SetName("Verdana");
     ASSERT_NE(Verdana.Handle(), nullptr);
-    EXPECT_STREQ(TTF_FontFaceFamilyName(Verdana.Handle()), "DejaVu Sans");
+    EXPECT_EQ(TextFontFile(Verdana.Handle()), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
     TFont Bookman;
     Bookman.SetName("Bookman Old Style");
     Bookman.SetStyle(fsBold);
     ASSERT_NE(Bookman.Handle(), nullptr);
-    EXPECT_STREQ(TTF_FontFaceFamilyName(Bookman.Handle()), "URW Bookman");
+    EXPECT_EQ(TextFontFile(Bookman.Handle()),
+              "/usr/share/fonts/opentype/urw-base35/URWBookman-Demi.otf");
     // The matched face is a bold one already: nothing is synthesised on top.
-    EXPECT_EQ(TTF_GetFontStyle(Bookman.Handle()) & TTF_STYLE_BOLD, 0);
+    EXPECT_FALSE(TextFontSynthesises(Bookman.Handle(), true));
 
     TFont Unknown;
     Unknown.SetName("No Such Family 12345");
@@ -68,19 +69,18 @@ TEST(Fonts, HandleFollowsEveryChange) {
     TFont F;
     F.SetName("DejaVu Sans");
     F.SetHeight(-12);
-    TTF_Font* Small = F.Handle();
+    TTextFont* Small = F.Handle();
     F.SetHeight(-24);
-    TTF_Font* Large = F.Handle();
+    TTextFont* Large = F.Handle();
     ASSERT_NE(Small, nullptr);
     ASSERT_NE(Large, nullptr);
     EXPECT_NE(Small, Large);
-    EXPECT_GT(TTF_FontHeight(Large), TTF_FontHeight(Small));
+    EXPECT_GT(TextLineHeight(Large), TextLineHeight(Small));
     F.SetStyle(fsUnderline | fsStrikeOut);
-    EXPECT_EQ(TTF_GetFontStyle(F.Handle()) & (TTF_STYLE_UNDERLINE | TTF_STYLE_STRIKETHROUGH),
-              TTF_STYLE_UNDERLINE | TTF_STYLE_STRIKETHROUGH);
+    EXPECT_NE(F.Handle(), Large);
     F.SetHeight(-12);
     F.SetStyle(0);
-    EXPECT_EQ(F.Handle(), Small); // the same description shares the opened face
+    EXPECT_EQ(F.Handle(), Small); // the same description shares the opened font
 }
 
 TEST(Text, GlyphsLandInsideTheTextCellInTheFontColour) {
@@ -103,29 +103,23 @@ TEST(Text, GlyphsLandInsideTheTextCellInTheFontColour) {
 }
 
 TEST(Text, GlyphEdgesBlendOverWhatIsUnder) {
+    // White on black, each pixel's channels are the glyphs' coverage. The letters stand apart,
+    // so that no pixel takes the edges of two.
+    const std::string Apart = "K o r v e l  W g";
+    TextTarget Coverage;
+    TestPixels::FillOpaque(Coverage.Surface, 0);
+    Coverage.Canvas.Font()->SetColor(clWhite);
+    Coverage.Canvas.TextOut(10, 5, Apart);
     TextTarget T;
-    T.Canvas.TextOut(10, 5, Sample);
-    // The same text straight from the font library: its alpha is the coverage.
-    struct SurfaceDeleter {
-        void operator()(SDL_Surface* S) const { SDL_FreeSurface(S); }
-    };
-    using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-    SurfacePtr Rendered(TTF_RenderUTF8_Blended(T.Canvas.Font()->Handle(), Sample.c_str(),
-                                               SDL_Color{255, 255, 0, 255}));
-    ASSERT_NE(Rendered, nullptr);
-    SurfacePtr Glyphs(SDL_ConvertSurfaceFormat(Rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    T.Canvas.TextOut(10, 5, Apart);
     int Partial = 0;
     EXPECT_TRUE(PixelsMatch(T.Surface.View(), [&](int X, int Y) -> uint32_t {
-        const int GX = X - 10, GY = Y - 5;
-        if (GX < 0 || GY < 0 || GX >= Glyphs->w || GY >= Glyphs->h) return Back;
-        const uint32_t G = reinterpret_cast<const uint32_t*>(
-                           static_cast<const uint8_t*>(Glyphs->pixels) + GY * Glyphs->pitch)[GX],
-                       A = G >> 24;
+        const uint32_t A = GetPixel(Coverage.Surface.View(), X, Y) & 0xFF;
         Partial += A > 0 && A < 255;
         uint32_t Out = 0;
         for (int Shift = 0; Shift <= 16; Shift += 8) {
             const double V =
-                (((G >> Shift) & 0xFF) * A + ((Back >> Shift) & 0xFF) * (255 - A)) / 255.0;
+                (((0xFFFF00u >> Shift) & 0xFF) * A + ((Back >> Shift) & 0xFF) * (255 - A)) / 255.0;
             Out |= uint32_t(std::lround(V)) << Shift;
         }
         return Out;
