@@ -402,7 +402,9 @@ shows_picture_skin() {
 }
 
 # build_example <name> <work folder>: installs the build into <work>/prefix and builds the program
-# in examples/<name> against that install with find_package; it is then <work>/<name>/<name>.
+# in examples/<name> against that install with find_package; it is then <work>/<name>/<name>. An
+# install moved from the prefix it was configured for finds its backend modules only where
+# KORVEL_BACKEND_PATH says, which is set to the install's here.
 build_example() {
     local name=$1 work=$2
     cmake --install "$DEMO_DIR" --prefix "$work/prefix" >"$SHOTS/install.log" 2>&1 ||
@@ -411,4 +413,6 @@ build_example() {
         cmake --build "$work/$name"; } >"$SHOTS/$name-build.log" 2>&1 ||
         { tail -n 30 "$SHOTS/$name-build.log"; fail "examples/$name builds against the install"; }
     log "ok: examples/$name built against the install"
+    KORVEL_BACKEND_PATH=$(find "$work/prefix" -type d -path '*/korvel/backends' | head -n 1)
+    export KORVEL_BACKEND_PATH
 }
