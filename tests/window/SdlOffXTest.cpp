@@ -18,7 +18,8 @@ class SdlOffX : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* Driver = std::getenv("SDL_VIDEODRIVER");
-        if (Driver == nullptr || (std::string(Driver) != "dummy" && std::string(Driver) != "offscreen"))
+        if (Driver == nullptr ||
+            (std::string(Driver) != "dummy" && std::string(Driver) != "offscreen"))
             GTEST_SKIP() << "SDL_VIDEODRIVER is not dummy or offscreen";
         std::string Error;
         System = CreateSdlWindowSystem(&Error);
@@ -92,9 +93,15 @@ TEST_F(SdlOffX, AWindowMovedOrResizedFromAPressFollowsThePointerUntilTheRelease)
         TRect Last;
     } Cases[] = {
         {"move", std::nullopt, {10, 10}, Bounds(130, 100, 200, 150), Bounds(-20, -50, 200, 150)},
-        {"bottom right", TWindowEdge::BottomRight, {199, 149}, Bounds(100, 80, 230, 170),
+        {"bottom right",
+         TWindowEdge::BottomRight,
+         {199, 149},
+         Bounds(100, 80, 230, 170),
          Bounds(100, 80, 120, 100)},
-        {"top left", TWindowEdge::TopLeft, {0, 0}, Bounds(130, 100, 170, 130),
+        {"top left",
+         TWindowEdge::TopLeft,
+         {0, 0},
+         Bounds(130, 100, 170, 130),
          Bounds(-20, -50, 320, 280)},
     };
     for (const TCase& C : Cases) {
@@ -115,7 +122,8 @@ TEST_F(SdlOffX, AWindowMovedOrResizedFromAPressFollowsThePointerUntilTheRelease)
         EXPECT_EQ(Moved->Y, C.After.Top);
         Motion({At.X - 120, At.Y - 130});
         EXPECT_EQ(SdlBounds(), C.Last);
-        const auto Released = Button(false, At.X - 120 - SdlBounds().Left, At.Y - 130 - SdlBounds().Top);
+        const auto Released =
+            Button(false, At.X - 120 - SdlBounds().Left, At.Y - 130 - SdlBounds().Top);
         ASSERT_TRUE(Find(Released, TWindowEventKind::MouseUp));
         // The release ends the drag: the pointer moves on alone.
         Motion({At.X + 200, At.Y + 200}, false);
