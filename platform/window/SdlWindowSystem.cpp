@@ -414,9 +414,17 @@ public:
             Follow(FOwnDrag->BoundsAt({B.Left + X, B.Top + Y}, FLimits),
                    FOwnDrag->Edge.has_value());
         if (!Down || Button == wbLeft) EndDrag();
-        if (!Down) return Presses().Release(Button);
+        if (!Down) {
+            const bool Told = Presses().Release(Button);
+            if (Presses().Held() == 0) SDL_CaptureMouse(SDL_FALSE);
+            return Told;
+        }
         if (Button == wbLeft) FPressAt = {B.Left + X, B.Top + Y};
         Presses().Press(Button);
+        // While a button is held the window hears of the pointer wherever it goes: SDL drops
+        // the motion outside a window that has not captured the mouse, and a window that grew
+        // behind a fast grip drag stopped short of where the pointer was released.
+        SDL_CaptureMouse(SDL_TRUE);
         return true;
     }
 
@@ -681,6 +689,7 @@ private:
     void LosePointer() {
         const unsigned Held = Presses().Lose();
         if (Held == 0) return;
+        SDL_CaptureMouse(SDL_FALSE);
         Display* D = nullptr;
         ::Window W = 0;
         int RootX = 0, RootY = 0;
@@ -903,9 +912,29 @@ private:
     bool TakeQueued(TWindowEvent& Event) {
         if (TakeSynthetic(Event)) return true;
         SDL_Event S;
-        while (SDL_PeepEvents(&S, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        while (SDL_PeepEvents(&S, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            // A motion that the queue already follows with another of the same window and
+            // buttons, and no press or release between, is out of date: only the last is told.
+            // A fast drag of the grip queued hundreds, each a new size of the window, between
+            // the size changes and exposes they brought, and the window was minutes behind.
+            if (S.type == SDL_MOUSEMOTION && Outdated(S.motion)) continue;
             if (Translate(S, Event)) return true;
+        }
         return TakeSynthetic(Event);
+    }
+
+    static bool Outdated(const SDL_MouseMotionEvent& M) {
+        std::array<SDL_Event, 256> Queued;
+        const int Count = SDL_PeepEvents(Queued.data(), static_cast<int>(Queued.size()),
+                                         SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        for (int I = 0; I < Count; ++I) {
+            const SDL_Event& Q = Queued[size_t(I)];
+            if (Q.type == SDL_MOUSEBUTTONDOWN || Q.type == SDL_MOUSEBUTTONUP) return false;
+            if (Q.type == SDL_MOUSEMOTION && Q.motion.windowID == M.windowID &&
+                Q.motion.state == M.state)
+                return true;
+        }
+        return false;
     }
 
     bool TakeSynthetic(TWindowEvent& Event) {
