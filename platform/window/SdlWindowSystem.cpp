@@ -1,7 +1,10 @@
-// The SDL backend. SDL gives windows, events and the window surface; the X window behind each SDL
-// window gives what SDL lacks: the shape mask, the true position after a window-manager change,
-// the window-manager move, and the pointer events of a move without one. A lost connection to the
-// X server ends the process; SIGINT and SIGTERM end the event loop.
+// The SDL backend. SDL gives windows, events and the window surface. On X (SDL's X11 driver) the X
+// window behind each SDL window gives what SDL lacks, through a part of the window that only X
+// has (TX11WindowPart): the shape mask, the true position after a window-manager change, the
+// states and the moves handed to the window manager, and the pointer events of a move without
+// one. Elsewhere the window moves and resizes itself from SDL's pointer events where SDL places
+// windows, and changes its state through SDL. A lost connection to the X server ends the
+// process; SIGINT and SIGTERM end the event loop.
 #include "window/BackendModule.h"
 #include "window/ShapeMask.h"
 #include "window/VisualPixels.h"
@@ -72,6 +75,11 @@ struct TSdlContext {
     std::optional<TRect> WorkArea;
     std::optional<std::vector<TMonitorInfo>> Monitors;
     std::optional<bool> RandR; // whether SDL's X server lists monitors
+    // Off X: whether someone manages the windows (SDL's dummy and offscreen drivers show nothing
+    // and have no one), and whether SDL can place them (its Wayland driver neither places a
+    // window nor tells where one is).
+    bool Managed = true;
+    bool Places = true;
     void Forget() {
         WorkArea.reset();
         Monitors.reset();
@@ -125,19 +133,73 @@ std::vector<TMonitorInfo> MonitorsOf(TSdlContext& Context) {
 // by SDL_VIDEODRIVER), the loop looks at SDL's queue this often.
 constexpr int UnwatchedWaitMs = 10;
 
-class TSdlWindow : public TX11Window {
+// What an SDL window on X takes from X itself: its part of a window on X, which asks the SDL
+// window for its place and size and hands its state requests to SDL or to the window manager.
+class TSdlXPart final : private TX11WindowPart::THost, public TX11WindowPart {
+public:
+    TSdlXPart(TSdlWindow& Window, TWindowStateMachine& States, Display* D, ::Window W)
+        : TX11WindowPart(static_cast<TX11WindowPart::THost&>(*this), States), XDisplay(D),
+          XWindow(W), FWindow(Window) {}
+    Display* const XDisplay;
+    const ::Window XWindow;
+
+private:
+    TRect Bounds() const override;
+    void SetBounds(const TRect& R) override;
+    bool XHandles(Display*& D, ::Window& W) const override {
+        D = XDisplay;
+        W = XWindow;
+        return true;
+    }
+    void RequestMaximize() override;
+    void RequestMinimize() override;
+    void RequestRestore() override;
+    TRect WorkArea() const override;
+    void Report(TWindowEventKind Kind) override;
+
+    TSdlWindow& FWindow;
+};
+
+class TSdlWindow : public TWindowBase {
 public:
     TSdlWindow(std::shared_ptr<TSdlContext> Context, TWindowPtr Window)
         : FContext(std::move(Context)), FWindow(std::move(Window)),
           FId(SDL_GetWindowID(FWindow.get())) {
         FContext->Windows[FId] = this;
-        Display* D = nullptr;
-        if (XHandles(D, FXWindow)) FContext->XDisplay = D;
-        StartStates();
+        SDL_SysWMinfo Info;
+        SDL_VERSION(&Info.version);
+        if (SDL_GetWindowWMInfo(FWindow.get(), &Info) && Info.subsystem == SDL_SYSWM_X11 &&
+            Info.info.x11.display != nullptr) {
+            FX = std::make_unique<TSdlXPart>(*this, States(), Info.info.x11.display,
+                                             Info.info.x11.window);
+            FContext->XDisplay = FX->XDisplay;
+            FXWindow = FX->XWindow;
+            FX->StartStates();
+        } else {
+            States().SetRestoreBounds(Bounds());
+        }
     }
     ~TSdlWindow() override {
         EndDrag();
         FContext->Windows.erase(FId);
+    }
+
+    // On X the part that only X has changes the state; elsewhere SDL does.
+    void Maximize() override {
+        if (FX) return FX->Maximize();
+        ChangeState(TWindowStateInput::Maximize);
+    }
+    void Minimize() override {
+        if (FX) return FX->Minimize();
+        ChangeState(TWindowStateInput::Minimize);
+    }
+    void Restore() override {
+        if (FX) return FX->Restore();
+        ChangeState(TWindowStateInput::Restore);
+    }
+    void ShowNormal() override {
+        if (FX) return FX->ShowNormal();
+        ChangeState(TWindowStateInput::Normal);
     }
 
     uint32_t Id() const override { return FId; }
@@ -182,7 +244,8 @@ public:
 
     void SetBounds(const TRect& R) override {
         const TRect Now = Bounds();
-        if (NoteBoundsRequest(R, Now)) SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
+        if (FX ? FX->NoteBoundsRequest(R, Now) : R.Left != Now.Left || R.Top != Now.Top)
+            SDL_SetWindowPosition(FWindow.get(), R.Left, R.Top);
         const int W = std::max(1, R.Width()), H = std::max(1, R.Height());
         if (W != Now.Width() || H != Now.Height()) FWholeShown = nullptr;
         SDL_SetWindowSize(FWindow.get(), W, H);
@@ -263,7 +326,9 @@ public:
                 Target->pitch / 4};
     }
 
+    // Off X no window is shaped: the seam's default.
     void SetShape(bool Enabled, uint32_t KeyPixel) override {
+        if (!FX) return INativeWindow::SetShape(Enabled, KeyPixel);
         Display* D = nullptr;
         ::Window W = 0;
         if (!Enabled) {
@@ -289,15 +354,12 @@ public:
     void SetKeyAreas(const TKeyAreas& Areas) override { FMask.SetKeyAreas(Areas); }
 
     // Only a left press that is still held starts a drag; a handler of a release or of another
-    // button moves nothing. Done here, the window follows the X server's own pointer events:
-    // SDL drops each motion that leaves the pointer where it was inside the window, which is
-    // every other one while the window keeps up with it.
-    void BeginMove() override {
-        if (Presses().LeftPressHeld()) BeginDrag(std::nullopt);
-    }
-    void BeginResize(TWindowEdge Edge) override {
-        if (Presses().LeftPressHeld()) BeginDrag(Edge);
-    }
+    // button moves nothing. Done here on X, the window follows the X server's own pointer
+    // events: SDL drops each motion that leaves the pointer where it was inside the window,
+    // which is every other one while the window keeps up with it. Elsewhere it follows SDL's,
+    // where SDL places windows.
+    void BeginMove() override { BeginDrag(std::nullopt); }
+    void BeginResize(TWindowEdge Edge) override { BeginDrag(Edge); }
 
     void SetCursor(TSystemCursor Cursor) override {
         auto& Slot = FContext->Cursors[Cursor];
@@ -345,20 +407,74 @@ public:
 
     SDL_Window* Handle() const { return FWindow.get(); }
 
-    // Seen by the event translation before the event is handed on; false for a release that
-    // only tells SDL what the program already knows (see LosePointer).
-    bool ButtonEvent(bool Down, int Button) {
+    // Seen by the event translation before the event is handed on, with the pointer at (X, Y) in
+    // the window; false for a release that only tells SDL what the program already knows (see
+    // LosePointer).
+    bool ButtonEvent(bool Down, int Button, int X, int Y) {
+        const TRect B = Bounds();
+        if (!Down && Button == wbLeft && FOwnDrag)
+            Follow(FOwnDrag->BoundsAt({B.Left + X, B.Top + Y}, FLimits),
+                   FOwnDrag->Edge.has_value());
         if (!Down || Button == wbLeft) EndDrag();
-        if (!Down) return Presses().Release(Button);
+        if (!Down) {
+            const bool Told = Presses().Release(Button);
+            if (Presses().Held() == 0) SDL_CaptureMouse(SDL_FALSE);
+            return Told;
+        }
+        if (Button == wbLeft) FPressAt = {B.Left + X, B.Top + Y};
         Presses().Press(Button);
+        // While a button is held the window hears of the pointer wherever it goes: SDL drops
+        // the motion outside a window that has not captured the mouse, and a window that grew
+        // behind a fast grip drag stopped short of where the pointer was released.
+        SDL_CaptureMouse(SDL_TRUE);
         return true;
+    }
+
+    // A state change SDL reports (Maximized, Minimized or Restored); false when it is no news.
+    bool StateReported(TWindowEventKind Kind) {
+        if (FX) return FX->StateReported(Kind);
+        // Off X the window took its own request at once; SDL's flags say where the window
+        // system has put the window since, and a change it made on its own is followed.
+        const Uint32 Flags = SDL_GetWindowFlags(FWindow.get());
+        const TNativeWindowState Says =
+            (Flags & SDL_WINDOW_MINIMIZED)   ? TNativeWindowState::Minimized
+            : (Flags & SDL_WINDOW_MAXIMIZED) ? TNativeWindowState::Maximized
+                                             : TNativeWindowState::Normal;
+        (void)Kind;
+        if (Says == State()) return false;
+        if (Says == TNativeWindowState::Maximized) {
+            if (State() == TNativeWindowState::Minimized)
+                States().Follow(TWindowStateInput::Normal);
+            States().Apply(TWindowStateInput::Maximize, Bounds());
+            Synthesize(TWindowEventKind::Maximized);
+        } else if (Says == TNativeWindowState::Minimized) {
+            States().Follow(TWindowStateInput::Minimize);
+            Synthesize(TWindowEventKind::Minimized);
+        } else {
+            States().Follow(TWindowStateInput::Normal);
+            Synthesize(TWindowEventKind::Restored);
+        }
+        return false;
+    }
+
+    void Placed(const TRect& B) {
+        if (FX) FX->Placed(B);
     }
 
     // SDL has been sent a release of Button that the program is not to see.
     bool Untold(int Button) const { return Presses().Lost(Button); }
 
-    void PointerMoved() {
-        if (Drag() != TDrag::Pending) return;
+    // SDL's pointer motion to (X, Y) in the window, with Buttons held.
+    void PointerMoved(int X, int Y, unsigned Buttons) {
+        if (!FX) {
+            if (!FOwnDrag) return;
+            if (!(Buttons & ButtonBit(wbLeft))) return EndDrag();
+            const TRect B = Bounds();
+            Follow(FOwnDrag->BoundsAt({B.Left + X, B.Top + Y}, FLimits),
+                   FOwnDrag->Edge.has_value());
+            return;
+        }
+        if (FX->Drag() != TX11WindowPart::TDrag::Pending) return;
         Display* D = nullptr;
         ::Window W = 0;
         int RootX = 0, RootY = 0;
@@ -366,17 +482,19 @@ public:
             EndDrag();
             return;
         }
-        if (DragDue(RootX, RootY)) StartWindowManagerDrag(D, W);
+        if (FX->DragDue(RootX, RootY)) StartWindowManagerDrag(D, W);
     }
 
     // An X event as SDL read it, before SDL's own event for it: the area of an expose (SDL's
     // expose carries none), and while the window moves by itself, the pointer's motion and the
     // left button's release, which put it where the pointer is.
     void SawXEvent(const XEvent& X) {
-        if (X.type == DestroyNotify && Manager() != None && X.xdestroywindow.window == Manager()) {
-            ForgetManager();
+        if (!FX) return;
+        if (X.type == DestroyNotify && FX->Manager() != None &&
+            X.xdestroywindow.window == FX->Manager()) {
+            FX->ForgetManager();
             FContext->Forget();
-            WindowManagerLeft();
+            FX->WindowManagerLeft();
             return;
         }
         if (X.type == PropertyNotify && FContext->XDisplay != nullptr &&
@@ -384,7 +502,7 @@ public:
             if (X.xproperty.atom ==
                 XInternAtom(FContext->XDisplay, "_NET_SUPPORTING_WM_CHECK", False)) {
                 FContext->Forget();
-                WindowManagerNamed();
+                FX->WindowManagerNamed();
             }
             return;
         }
@@ -404,7 +522,7 @@ public:
             return;
         }
         if (X.type == MapNotify) {
-            Mapped();
+            FX->Mapped();
             return;
         }
         if (X.type == Expose) {
@@ -412,7 +530,7 @@ public:
             x11::AddExposed(FExposed, R);
             return;
         }
-        if (Drag() != TDrag::Manual) return;
+        if (FX->Drag() != TX11WindowPart::TDrag::Manual) return;
         int RootX = 0, RootY = 0;
         bool Held = true;
         if (X.type == MotionNotify) {
@@ -426,16 +544,7 @@ public:
         } else {
             return;
         }
-        const TRect To = DragBounds(RootX, RootY, FLimits);
-        if (!Resizing() || To != Bounds()) {
-            if (Resizing())
-                SetBounds(To);
-            else
-                SDL_SetWindowPosition(FWindow.get(), To.Left, To.Top);
-            // SDL takes a place it was asked for as known and reports no move: the form learns
-            // it here.
-            Synthesize(TWindowEventKind::Moved, To.Left, To.Top);
-        }
+        Follow(FX->DragBounds(RootX, RootY, FLimits), FX->Resizing());
         if (!Held) EndDrag();
     }
 
@@ -446,34 +555,26 @@ public:
     // The mask is not touched: the first present at the new size rebuilds and applies it, once.
     void SizeChanged() { FWholeShown = nullptr; }
 
-private:
-    bool XHandles(Display*& D, ::Window& W) const override {
-        SDL_SysWMinfo Info;
-        SDL_VERSION(&Info.version);
-        if (!SDL_GetWindowWMInfo(FWindow.get(), &Info) || Info.subsystem != SDL_SYSWM_X11)
-            return false;
-        D = Info.info.x11.display;
-        W = Info.info.x11.window;
-        return D != nullptr;
-    }
+    // Where SDL's window manager (or none) put the window, as the X part asks for it.
+    TRect WorkAreaOnX() const { return MonitorWorkAreaFor(MonitorsOf(*FContext), Bounds()); }
 
     // SDL maximizes and restores only what its own flags say, and they lag behind the window
     // manager's state: its reports of a window brought back from minimized end in "restored"
     // while the window is maximized, and a "maximized" report of that coming back may still be
     // on its way when the window is normal again. Where the flags and the window's state
     // property disagree, the manager is asked itself.
-    void RequestMaximize() override {
+    void RequestMaximize() {
         Display* D = nullptr;
         ::Window W = 0;
-        if ((SDL_GetWindowFlags(FWindow.get()) & SDL_WINDOW_MAXIMIZED) && HasWindowManager() &&
+        if ((SDL_GetWindowFlags(FWindow.get()) & SDL_WINDOW_MAXIMIZED) && FX->HasWindowManager() &&
             XHandles(D, W) && !x11::IsMaximized(D, W)) {
             x11::AskWindowManagerMaximized(D, W, true);
             return;
         }
         SDL_MaximizeWindow(FWindow.get());
     }
-    void RequestMinimize() override { SDL_MinimizeWindow(FWindow.get()); }
-    void RequestRestore() override {
+    void RequestMinimize() { SDL_MinimizeWindow(FWindow.get()); }
+    void RequestRestore() {
         Display* D = nullptr;
         ::Window W = 0;
         if (State() == TNativeWindowState::Normal && XHandles(D, W) && x11::IsMaximized(D, W)) {
@@ -482,16 +583,83 @@ private:
         }
         SDL_RestoreWindow(FWindow.get());
     }
-    // Without a window manager a maximized window fills the display that holds most of it.
-    TRect WorkArea() const override { return MonitorWorkAreaFor(MonitorsOf(*FContext), Bounds()); }
-    void Report(TWindowEventKind Kind) override { Synthesize(Kind); }
+    void Synthesize(TWindowEventKind Kind, int X = 0, int Y = 0) {
+        TWindowEvent E;
+        E.Kind = Kind;
+        E.WindowId = FId;
+        E.X = X;
+        E.Y = Y;
+        FContext->Synthetic.push_back(E);
+    }
+
+private:
+    // The X window and its connection, on X.
+    bool XHandles(Display*& D, ::Window& W) const {
+        if (!FX) return false;
+        D = FX->XDisplay;
+        W = FX->XWindow;
+        return true;
+    }
+
+    // A move or resize from the left press held: on X as the X part does it, elsewhere from
+    // SDL's pointer, where SDL places windows.
+    void BeginDrag(std::optional<TWindowEdge> Edge) {
+        if (!Presses().LeftPressHeld()) return;
+        if (FX) return FX->BeginDrag(Edge);
+        EndDrag();
+        if (FContext->Places) FOwnDrag = TPointerDrag{Edge, FPressAt, Bounds()};
+    }
+    void EndDrag() {
+        if (FX) FX->EndDrag();
+        FOwnDrag.reset();
+    }
+    // The window goes where a drag done here puts it.
+    void Follow(const TRect& To, bool Resizing) {
+        if (Resizing && To == Bounds()) return;
+        if (Resizing)
+            SetBounds(To);
+        else
+            SDL_SetWindowPosition(FWindow.get(), To.Left, To.Top);
+        // SDL takes a place it was asked for as known and reports no move: the form learns it
+        // here.
+        Synthesize(TWindowEventKind::Moved, To.Left, To.Top);
+    }
+
+    // Off X: the window takes the request at once and asks SDL for it. Without anyone to manage
+    // the window (SDL's drivers that show nothing) it does what one would: a maximize fills the
+    // work area of its monitor, a step out of it goes back to the restore bounds.
+    void ChangeState(TWindowStateInput Input) {
+        const TWindowStateStep Step = States().Apply(Input, Bounds());
+        if (!Step.Changed()) return;
+        switch (Step.To) {
+        case TNativeWindowState::Maximized:
+            SDL_MaximizeWindow(FWindow.get());
+            break;
+        case TNativeWindowState::Minimized:
+            SDL_MinimizeWindow(FWindow.get());
+            break;
+        case TNativeWindowState::Normal:
+            SDL_RestoreWindow(FWindow.get());
+            break;
+        }
+        if (!FContext->Managed) {
+            if (Step.To == TNativeWindowState::Maximized)
+                SetBounds(MonitorWorkAreaFor(MonitorsOf(*FContext), Bounds()));
+            else if (Step.BackToRestoreBounds)
+                SetBounds(States().RestoreBounds());
+        }
+        if (Step.To == TNativeWindowState::Minimized)
+            return Synthesize(TWindowEventKind::Minimized);
+        if (Step.From != TNativeWindowState::Normal) Synthesize(TWindowEventKind::Restored);
+        if (Step.To == TNativeWindowState::Maximized) Synthesize(TWindowEventKind::Maximized);
+    }
 
     // The window manager takes the drag over from where the press was (the window keeps its
     // offset to the pointer exactly); SDL is told the button went up, which it will not see
     // otherwise.
     void StartWindowManagerDrag(Display* D, ::Window W) {
-        const int RootX = DragFrom().X, RootY = DragFrom().Y;
-        HandDragOver();
+        const int RootX = FX->DragFrom().X, RootY = FX->DragFrom().Y;
+        FX->HandDragOver();
         SendRelease(D, W, Button1, RootX, RootY);
         Presses().HandLeftOver();
     }
@@ -523,6 +691,7 @@ private:
     void LosePointer() {
         const unsigned Held = Presses().Lose();
         if (Held == 0) return;
+        SDL_CaptureMouse(SDL_FALSE);
         Display* D = nullptr;
         ::Window W = 0;
         int RootX = 0, RootY = 0;
@@ -564,15 +733,6 @@ private:
         if (XHandles(D, W) && FMask.Width() > 0 && FMask.Height() > 0) x11::ApplyShape(D, W, FMask);
     }
 
-    void Synthesize(TWindowEventKind Kind, int X = 0, int Y = 0) {
-        TWindowEvent E;
-        E.Kind = Kind;
-        E.WindowId = FId;
-        E.X = X;
-        E.Y = Y;
-        FContext->Synthetic.push_back(E);
-    }
-
     std::shared_ptr<TSdlContext> FContext;
     TWindowPtr FWindow;
     uint32_t FId;
@@ -580,12 +740,24 @@ private:
     uint32_t FKey = 0;
     TShapeMask FMask;
     std::vector<TRect> FExposed;
-    ::Window FXWindow = 0; // the X window SDL made, for the X events of every pointer move
-    TSizeLimits FLimits{1, 1, 0, 0}; // as SDL was given them
+    std::unique_ptr<TSdlXPart> FX; // on X only
+    ::Window FXWindow = 0;         // the X window SDL made, for the X events of every pointer move
+    std::optional<TPointerDrag> FOwnDrag; // off X, a drag the window does itself
+    TPoint FPressAt;                      // off X, the last left press on the screen
+    TSizeLimits FLimits{1, 1, 0, 0};      // as SDL was given them
     // The window surface as it was when a present last covered all of it.
     SDL_Surface* FWholeShown = nullptr;
     SDL_Surface* FPopulated = nullptr; // the window surface whose pages are in place
 };
+
+TRect TSdlXPart::Bounds() const { return FWindow.Bounds(); }
+void TSdlXPart::SetBounds(const TRect& R) { FWindow.SetBounds(R); }
+void TSdlXPart::RequestMaximize() { FWindow.RequestMaximize(); }
+void TSdlXPart::RequestMinimize() { FWindow.RequestMinimize(); }
+void TSdlXPart::RequestRestore() { FWindow.RequestRestore(); }
+// Without a window manager a maximized window fills the display that holds most of it.
+TRect TSdlXPart::WorkArea() const { return FWindow.WorkAreaOnX(); }
+void TSdlXPart::Report(TWindowEventKind Kind) { FWindow.Synthesize(Kind); }
 
 int ButtonOf(uint8_t SdlButton) {
     switch (SdlButton) {
@@ -621,6 +793,13 @@ class TSdlWindowSystem : public IWindowSystem {
 public:
     TSdlWindowSystem() : FContext(std::make_shared<TSdlContext>()) {
         SDL_SetEventFilter(TakeXEvent, FContext.get());
+        const char* Driver = SDL_GetCurrentVideoDriver();
+        const auto Is = [Driver](const char* Name) {
+            return Driver != nullptr && std::strcmp(Driver, Name) == 0;
+        };
+        FOnX = Is("x11");
+        FContext->Managed = !Is("dummy") && !Is("offscreen");
+        FContext->Places = !Is("wayland");
     }
     TSdlWindowSystem(const TSdlWindowSystem&) = delete;
     TSdlWindowSystem& operator=(const TSdlWindowSystem&) = delete;
@@ -693,6 +872,7 @@ public:
     int CaptionButtonHeight() const override { return 18; }
 
     bool HasWindowManager() const override {
+        if (!FOnX) return FContext->Managed;
         if (FContext->XDisplay != nullptr) return x11::WindowManagerRuns(FContext->XDisplay);
         Display* D = XOpenDisplay(nullptr);
         if (D == nullptr) return false;
@@ -700,6 +880,8 @@ public:
         XCloseDisplay(D);
         return Runs;
     }
+
+    bool PlacesWindows() const override { return FContext->Places; }
 
     // Xft.dpi of the X server SDL shows its windows on; before SDL has told us its connection, a
     // short one of our own reads it.
@@ -732,9 +914,29 @@ private:
     bool TakeQueued(TWindowEvent& Event) {
         if (TakeSynthetic(Event)) return true;
         SDL_Event S;
-        while (SDL_PeepEvents(&S, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        while (SDL_PeepEvents(&S, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            // A motion that the queue already follows with another of the same window and
+            // buttons, and no press or release between, is out of date: only the last is told.
+            // A fast drag of the grip queued hundreds, each a new size of the window, between
+            // the size changes and exposes they brought, and the window was minutes behind.
+            if (S.type == SDL_MOUSEMOTION && Outdated(S.motion)) continue;
             if (Translate(S, Event)) return true;
+        }
         return TakeSynthetic(Event);
+    }
+
+    static bool Outdated(const SDL_MouseMotionEvent& M) {
+        std::array<SDL_Event, 256> Queued;
+        const int Count = SDL_PeepEvents(Queued.data(), static_cast<int>(Queued.size()),
+                                         SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        for (int I = 0; I < Count; ++I) {
+            const SDL_Event& Q = Queued[size_t(I)];
+            if (Q.type == SDL_MOUSEBUTTONDOWN || Q.type == SDL_MOUSEBUTTONUP) return false;
+            if (Q.type == SDL_MOUSEMOTION && Q.motion.windowID == M.windowID &&
+                Q.motion.state == M.state)
+                return true;
+        }
+        return false;
     }
 
     bool TakeSynthetic(TWindowEvent& Event) {
@@ -777,7 +979,8 @@ private:
             E.Kind = TWindowEventKind::Quit;
             return true;
         case SDL_MOUSEMOTION: {
-            if (TSdlWindow* W = Find(S.motion.windowID)) W->PointerMoved();
+            if (TSdlWindow* W = Find(S.motion.windowID))
+                W->PointerMoved(S.motion.x, S.motion.y, ButtonsOf(S.motion.state));
             E.Kind = TWindowEventKind::MouseMove;
             E.WindowId = S.motion.windowID;
             E.X = S.motion.x;
@@ -797,7 +1000,7 @@ private:
             if (W == nullptr && !Down)
                 for (const auto& [Id, Any] : FContext->Windows)
                     if (Any->Untold(Button)) W = Any;
-            if (W != nullptr && !W->ButtonEvent(Down, Button)) return false;
+            if (W != nullptr && !W->ButtonEvent(Down, Button, S.button.x, S.button.y)) return false;
             E.Kind = Down ? TWindowEventKind::MouseDown : TWindowEventKind::MouseUp;
             E.WindowId = S.button.windowID;
             E.Button = Button;
@@ -882,6 +1085,7 @@ private:
     }
 
     std::shared_ptr<TSdlContext> FContext;
+    bool FOnX = false; // SDL's driver is X11's
     x11::TQuitSignals FSignals;
 };
 
