@@ -99,8 +99,7 @@ void Shape(benchmark::State& State, TCase C, bool FromKeyAreas) {
             else
                 Mask.Rebuild(View, Key);
             benchmark::DoNotOptimize(Mask.Bits().data());
-            if (FromKeyAreas)
-                GShare[CaseName(C)] = double(Mask.PixelsRead()) / (double(C.W) * C.H);
+            if (FromKeyAreas) GShare[CaseName(C)] = double(Mask.PixelsRead()) / (double(C.W) * C.H);
         }
     }
     delete F;
@@ -140,9 +139,8 @@ int main(int argc, char** argv) {
                 ->Repetitions(7)
                 ->ReportAggregatesOnly(true);
         for (const bool Fast : {false, true})
-            benchmark::RegisterBenchmark(((Fast ? "shape from key areas/" : "shape full/") + Name)
-                                             .c_str(),
-                                         Shape, C, Fast)
+            benchmark::RegisterBenchmark(
+                ((Fast ? "shape from key areas/" : "shape full/") + Name).c_str(), Shape, C, Fast)
                 ->MinTime(0.2)
                 ->Repetitions(7)
                 ->ReportAggregatesOnly(true);
@@ -163,8 +161,7 @@ int main(int argc, char** argv) {
         if (Fast > 0 && Full > 0)
             std::printf("shape %s: %.2fx reading every pixel (%.3f ms against %.3f ms; %.1f %% "
                         "of the pixels read)\n",
-                        Label(C).c_str(), Fast / Full, Fast / 1e6, Full / 1e6,
-                        100 * GShare[Name]);
+                        Label(C).c_str(), Fast / Full, Fast / 1e6, Full / 1e6, 100 * GShare[Name]);
     }
     std::fflush(stdout);
     Application = Saved;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -251,22 +252,32 @@ TEST(TextShaping, KerningMarksAndLigatures) {
 
 // Fontconfig's rendering settings for the face reach the glyphs: with antialiasing off every
 // pixel is the text's colour or the background.
-TEST(TextSettings, AntialiasingFollowsFontconfig) {
-    ASSERT_TRUE(FcInit());
-    const char* Rule = R"(<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+// The rule changes fontconfig's settings and the fonts opened under it for the whole process: it
+// is tried in a process of its own, so that no other test draws with it.
+TEST(TextSettingsDeathTest, AntialiasingFollowsFontconfig) {
+    EXPECT_EXIT(
+        {
+            if (!FcInit()) std::_Exit(2);
+            const char* Rule = R"(<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd">
         <fontconfig><match target="font"><edit name="antialias" mode="assign"><bool>false</bool>
         </edit></match></fontconfig>)";
-    ASSERT_TRUE(FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
-                                               reinterpret_cast<const FcChar8*>(Rule), FcTrue));
-    const TLine L("Verdana", -15, 0, "Korvel W\u00F3g");
-    int Solid = 0;
-    for (int Y = 0; Y < L.Surface.Height(); ++Y)
-        for (int X = 0; X < L.Surface.Width(); ++X) {
-            const uint32_t P = GetPixel(L.Surface.View(), X, Y);
-            ASSERT_TRUE(P == Back || P == Ink) << X << ", " << Y;
-            Solid += P == Ink;
-        }
-    EXPECT_GT(Solid, 40);
+            if (!FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                                reinterpret_cast<const FcChar8*>(Rule), FcTrue))
+                std::_Exit(3);
+            const TLine L("Verdana", -15, 0, "Korvel W\u00F3g");
+            int Solid = 0;
+            for (int Y = 0; Y < L.Surface.Height(); ++Y)
+                for (int X = 0; X < L.Surface.Width(); ++X) {
+                    const uint32_t P = GetPixel(L.Surface.View(), X, Y);
+                    if (P != Back && P != Ink) {
+                        std::fprintf(stderr, "a pixel between: %d, %d\n", X, Y);
+                        std::_Exit(4);
+                    }
+                    Solid += P == Ink;
+                }
+            std::_Exit(Solid > 40 ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 std::string TempFile(const std::string& Name) {
@@ -312,25 +323,36 @@ TEST(TextFaces, FilesThatAreNoFontDoNotOpen) {
 
 // A face that fontconfig knows but that no longer opens (damaged since it was scanned): the next
 // face in fontconfig's order draws; with none left, nothing is drawn and nothing is measured.
-TEST(TextFaces, AFaceThatCannotBeOpenedGivesWayOrDrawsNothing) {
-    const std::string Copy = TempFile("damaged-symbola.ttf");
-    WriteFile(Copy, ReadFile(Symbola));
-    FcConfig* Config = FcConfigCreate();
-    ASSERT_TRUE(FcConfigAppFontAddFile(Config, reinterpret_cast<const FcChar8*>(Copy.c_str())));
-    WriteFile(Copy, "damaged");
-    ASSERT_TRUE(FcConfigSetCurrent(Config));
-    FcConfigDestroy(Config);
+// fontconfig's settings change for the whole process here, and the fonts opened under them stay:
+// tried in a process of its own, so that no other test draws with them.
+TEST(TextFacesDeathTest, AFaceThatCannotBeOpenedGivesWayOrDrawsNothing) {
+    EXPECT_EXIT(
+        {
+            const std::string Copy = TempFile("damaged-symbola.ttf");
+            WriteFile(Copy, ReadFile(Symbola));
+            FcConfig* Config = FcConfigCreate();
+            if (!FcConfigAppFontAddFile(Config, reinterpret_cast<const FcChar8*>(Copy.c_str())))
+                std::_Exit(2);
+            WriteFile(Copy, "damaged");
+            if (!FcConfigSetCurrent(Config)) std::_Exit(3);
+            FcConfigDestroy(Config);
 
-    const TLine Nothing("Symbola", -15, 0, "Korvel");
-    EXPECT_EQ(Nothing.Canvas.Font()->Handle(), nullptr);
-    EXPECT_EQ(Nothing.Width, 0);
-    EXPECT_EQ(Nothing.Height_, 0);
-    EXPECT_EQ(Nothing.InkCount(), 0);
-
-    ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(DejaVu.c_str())));
-    const TLine GivesWay("Symbola", -15, fsItalic, "Korvel");
-    EXPECT_EQ(TextFontFile(GivesWay.Canvas.Font()->Handle()), DejaVu);
-    EXPECT_GT(GivesWay.InkCount(), 50);
+            const TLine Nothing("Symbola", -15, 0, "Korvel");
+            if (Nothing.Canvas.Font()->Handle() != nullptr || Nothing.Width != 0 ||
+                Nothing.Height_ != 0 || Nothing.InkCount() != 0) {
+                std::fprintf(stderr, "a face that cannot be opened drew or measured\n");
+                std::_Exit(4);
+            }
+            if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(DejaVu.c_str())))
+                std::_Exit(5);
+            const TLine GivesWay("Symbola", -15, fsItalic, "Korvel");
+            if (TextFontFile(GivesWay.Canvas.Font()->Handle()) != DejaVu) {
+                std::fprintf(stderr, "the face did not give way to the next\n");
+                std::_Exit(6);
+            }
+            std::_Exit(GivesWay.InkCount() > 50 ? 0 : 7);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TextCache, HoldsAtMostItsBound) {

@@ -98,7 +98,12 @@ const TCall Calls[] = {
      1,
      "err",
      "none.ico"},
-    {"PreviewWithoutDisplay", {"preview", "SKIN"}, 1, "err", "needs a display", {"DISPLAY="}},
+    {"PreviewWithoutDisplay",
+     {"preview", "SKIN"},
+     1,
+     "err",
+     "needs a display",
+     {"DISPLAY=", "SDL_VIDEODRIVER="}},
 };
 
 std::string Expand(std::string S, const std::string& Skin, const std::string& Root) {
