@@ -17,10 +17,14 @@ namespace {
 class SdlOffX : public ::testing::Test {
 protected:
     void SetUp() override {
+        // SDL's dummy driver unless the run names dummy or offscreen itself.
         const char* Driver = std::getenv("SDL_VIDEODRIVER");
-        if (Driver == nullptr ||
-            (std::string(Driver) != "dummy" && std::string(Driver) != "offscreen"))
-            GTEST_SKIP() << "SDL_VIDEODRIVER is not dummy or offscreen";
+        if (Driver == nullptr || *Driver == '\0') {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            FDriverSet = true;
+        } else if (std::string(Driver) != "dummy" && std::string(Driver) != "offscreen") {
+            GTEST_SKIP() << "SDL_VIDEODRIVER names a driver that is neither dummy nor offscreen";
+        }
         std::string Error;
         System = CreateSdlWindowSystem(&Error);
         ASSERT_TRUE(System) << Error;
@@ -33,7 +37,9 @@ protected:
     void TearDown() override {
         Window.reset();
         System.reset();
+        if (FDriverSet) unsetenv("SDL_VIDEODRIVER");
     }
+    bool FDriverSet = false;
 
     std::vector<TWindowEvent> Drain() {
         std::vector<TWindowEvent> Events;
