@@ -1,6 +1,7 @@
 // What the skin's paint covers and where it may draw a colour: the form fills with its colour only
 // what the skin leaves, and a shaped window looks for its key colour only where it may be.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <tuple>
@@ -87,6 +88,28 @@ private:
 void AddOffset(std::vector<TRect>& Areas, const std::vector<TRect>& Rects, int X, int Y) {
     for (const TRect& R : Rects) Areas.push_back(OffsetRect(R, X, Y));
 }
+
+// Where the frame's pieces are drawn on a component W x H: the four corners at their places
+// (LeftTop, RightTop, LeftDown, RightDown) and the four edges stretched between them (top,
+// bottom, left, right), as the paint puts them.
+struct TFramePlaces {
+    std::array<std::pair<TSkinPiece, TPoint>, 4> Corners;
+    std::array<std::pair<TSkinPiece, TRect>, 4> Edges;
+};
+
+template <typename TPieceOf> TFramePlaces FramePlaces(TPieceOf Piece, int W, int H) {
+    const TBitmap *LT = Piece(spLeftTop), *RT = Piece(spRightTop), *LD = Piece(spLeftDown),
+                  *RD = Piece(spRightDown), *CT = Piece(spCenterTop), *CD = Piece(spCenterDown),
+                  *CL = Piece(spCenterLeft), *CR = Piece(spCenterRight);
+    return {{{{spLeftTop, TPoint{0, 0}},
+              {spRightTop, TPoint{W - RT->Width(), 0}},
+              {spLeftDown, TPoint{0, H - LD->Height()}},
+              {spRightDown, TPoint{W - RD->Width(), H - RD->Height()}}}},
+            {{{spCenterTop, Rect(LT->Width(), 0, W - RT->Width(), CT->Height())},
+              {spCenterDown, Rect(LD->Width(), H - CD->Height(), W - RD->Width(), H)},
+              {spCenterLeft, Rect(0, LT->Height(), CL->Width(), H - LD->Height())},
+              {spCenterRight, Rect(W - CR->Width(), RT->Height(), W, H - RD->Height())}}}};
+}
 } // namespace
 
 const TKorvel::TPieceLook& TKorvel::PieceLook(bool Picture, int Index, TBitmap* Piece,
@@ -161,20 +184,9 @@ void TKorvel::PaintCovers(std::vector<TRect>& Areas) {
     }
     if (FBackgroundStyle == bsDraw) AddOffset(Areas, Look(spBackground).Covers, 0, 0);
     // The corners at their places, the edges where their whole rows or columns are drawn.
-    const TBitmap *LT = Piece(spLeftTop), *RT = Piece(spRightTop), *LD = Piece(spLeftDown),
-                  *RD = Piece(spRightDown);
-    AddOffset(Areas, Look(spLeftTop).Covers, 0, 0);
-    AddOffset(Areas, Look(spRightTop).Covers, W - RT->Width(), 0);
-    AddOffset(Areas, Look(spLeftDown).Covers, 0, H - LD->Height());
-    AddOffset(Areas, Look(spRightDown).Covers, W - RD->Width(), H - RD->Height());
-    const TBitmap *CT = Piece(spCenterTop), *CD = Piece(spCenterDown), *CL = Piece(spCenterLeft),
-                  *CR = Piece(spCenterRight);
-    const std::pair<TSkinPiece, TRect> Edges[] = {
-        {spCenterTop, Rect(LT->Width(), 0, W - RT->Width(), CT->Height())},
-        {spCenterDown, Rect(LD->Width(), H - CD->Height(), W - RD->Width(), H)},
-        {spCenterLeft, Rect(0, LT->Height(), CL->Width(), H - LD->Height())},
-        {spCenterRight, Rect(W - CR->Width(), RT->Height(), W, H - RD->Height())}};
-    for (const auto& [P, R] : Edges)
+    const TFramePlaces Frame = FramePlaces(Piece, W, H);
+    for (const auto& [P, At] : Frame.Corners) AddOffset(Areas, Look(P).Covers, At.X, At.Y);
+    for (const auto& [P, R] : Frame.Edges)
         if (!R.IsEmpty() && Look(P).Whole) Areas.push_back(R);
 }
 
@@ -211,21 +223,10 @@ void TKorvel::PaintMayHold(uint32_t Pixel, std::vector<TRect>& Areas) {
         AddOffset(Areas, Look(spBackground).Holds, 0, 0);
         break;
     }
-    const TBitmap *LT = Piece(spLeftTop), *RT = Piece(spRightTop), *LD = Piece(spLeftDown),
-                  *RD = Piece(spRightDown);
-    AddOffset(Areas, Look(spLeftTop).Holds, 0, 0);
-    AddOffset(Areas, Look(spRightTop).Holds, W - RT->Width(), 0);
-    AddOffset(Areas, Look(spLeftDown).Holds, 0, H - LD->Height());
-    AddOffset(Areas, Look(spRightDown).Holds, W - RD->Width(), H - RD->Height());
     // A stretched edge that holds the colour anywhere may hold it anywhere it is drawn.
-    const TBitmap *CT = Piece(spCenterTop), *CD = Piece(spCenterDown), *CL = Piece(spCenterLeft),
-                  *CR = Piece(spCenterRight);
-    const std::pair<TSkinPiece, TRect> Edges[] = {
-        {spCenterTop, Rect(LT->Width(), 0, W - RT->Width(), CT->Height())},
-        {spCenterDown, Rect(LD->Width(), H - CD->Height(), W - RD->Width(), H)},
-        {spCenterLeft, Rect(0, LT->Height(), CL->Width(), H - LD->Height())},
-        {spCenterRight, Rect(W - CR->Width(), RT->Height(), W, H - RD->Height())}};
-    for (const auto& [P, R] : Edges)
+    const TFramePlaces Frame = FramePlaces(Piece, W, H);
+    for (const auto& [P, At] : Frame.Corners) AddOffset(Areas, Look(P).Holds, At.X, At.Y);
+    for (const auto& [P, R] : Frame.Edges)
         if (!R.IsEmpty() && !Look(P).Holds.empty()) Areas.push_back(R);
     // A button, the icon and the caption wherever they are drawn: a button that holds the
     // colour anywhere in its strip, the icon and the text always (they blend).
